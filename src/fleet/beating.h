@@ -1,0 +1,5 @@
+#pragma once
+
+struct Game;
+
+void beatingTactics(Game& g, int i, float bearing);

@@ -1,0 +1,5 @@
+#pragma once
+
+struct Game;
+
+void layTarget(Game& g, int i, float bearing);

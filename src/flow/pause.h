@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+struct Game;
+
+// The number of passes of the pause loop for a pause length at a difficulty.
+int32_t pausePasses(int16_t difficulty, int16_t pauseLength);
+// Holds the screen for a pause of SHORT_PAUSE or LONG_PAUSE at the player's difficulty.
+void pause(Game& g, int16_t pauseLength);
+// The short fixed wait after the instruments panel.
+void fixedWait(Game& g);

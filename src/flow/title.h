@@ -1,0 +1,7 @@
+#pragma once
+
+struct Game;
+
+void showTitle(Game& g);
+void askDifficulty(Game& g);
+void drawComputerDifficulties(Game& g);

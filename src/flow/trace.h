@@ -1,0 +1,15 @@
+#pragma once
+
+#include <iosfwd>
+
+struct Boat;
+struct Game;
+
+// The trace of the game state as JSON Lines. Every call does nothing while no
+// stream is attached.
+void attachTrace(Game& g, std::ostream* out);  // also reports every random draw
+void traceSetup(const Game& g);
+void traceStep(const Game& g);
+void traceAir(const Game& g);
+void traceTurn(const Game& g, int i, const Boat& before);
+void traceResults(const Game& g);

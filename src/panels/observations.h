@@ -1,0 +1,6 @@
+#pragma once
+
+struct Game;
+
+void showObservations(Game& g);
+void playSiren(Game& g);

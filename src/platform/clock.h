@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+// Virtual time, in whole microseconds since the program started. It moves
+// only in pauses, fixed waits, waits for the speaker and waits for input.
+using Micros = int64_t;
+
+constexpr Micros MICROS_PER_SECOND = 1'000'000;
+
+class Clock {
+public:
+    Micros now() const { return now_; }
+    void advanceTo(Micros t) {
+        if (t > now_) now_ = t;
+    }
+
+private:
+    Micros now_ = 0;
+};

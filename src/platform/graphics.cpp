@@ -1,0 +1,84 @@
+#include "platform/graphics.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+bool onScreen(int x, int y) { return x >= 0 && x < Graphics::WIDTH && y >= 0 && y < Graphics::HEIGHT; }
+
+size_t at(int x, int y) { return static_cast<size_t>(y * Graphics::WIDTH + x); }
+
+}  // namespace
+
+uint32_t rgbiColour(int colour) {
+    static constexpr uint32_t canonical[16] = {
+        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+    };
+    return canonical[colour & 15];
+}
+
+void Graphics::clear() { pixels_.fill(0); }
+
+void Graphics::setPixel(int x, int y, int colour) {
+    lastX_ = x;
+    lastY_ = y;
+    if (onScreen(x, y)) pixels_[at(x, y)] = static_cast<uint8_t>(colour & 3);
+}
+
+int Graphics::pixel(int x, int y) const { return onScreen(x, y) ? pixels_[at(x, y)] : 0; }
+
+void Graphics::line(int x0, int y0, int x1, int y1, int colour) {
+    // Bresenham from end to end; points off the screen are skipped, which is
+    // the same picture as clipping the line at the edges.
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    int x = x0, y = y0;
+    const uint8_t c = static_cast<uint8_t>(colour & 3);
+    for (;;) {
+        if (onScreen(x, y)) pixels_[at(x, y)] = c;
+        if (x == x1 && y == y1) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    lastX_ = x1;
+    lastY_ = y1;
+}
+
+void Graphics::lineTo(int x, int y, int colour) { line(lastX_, lastY_, x, y, colour); }
+
+void Graphics::fill(int x, int y, int fillColour, int borderColour) {
+    if (!onScreen(x, y) || pixels_[at(x, y)] == borderColour) return;
+    // Every pixel connected to the seed that is not of the border colour,
+    // found with an explicit stack so no region is too large.
+    std::vector<bool> seen(pixels_.size(), false);
+    std::vector<std::pair<int, int>> stack{{x, y}};
+    seen[at(x, y)] = true;
+    const uint8_t c = static_cast<uint8_t>(fillColour & 3);
+    while (!stack.empty()) {
+        const auto [px, py] = stack.back();
+        stack.pop_back();
+        pixels_[at(px, py)] = c;
+        const std::pair<int, int> next[] = {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
+        for (const auto& [nx, ny] : next) {
+            if (!onScreen(nx, ny) || seen[at(nx, ny)] || pixels_[at(nx, ny)] == borderColour) continue;
+            seen[at(nx, ny)] = true;
+            stack.emplace_back(nx, ny);
+        }
+    }
+}
+
+std::array<uint32_t, 4> Graphics::shownColours() const {
+    // Palette 1 at high intensity: cyan, magenta, white; palette 0: green, red, yellow.
+    if (palette_ == 1) return {rgbiColour(background_), rgbiColour(11), rgbiColour(13), rgbiColour(15)};
+    return {rgbiColour(background_), rgbiColour(10), rgbiColour(12), rgbiColour(14)};
+}

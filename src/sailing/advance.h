@@ -1,0 +1,5 @@
+#pragma once
+
+struct Game;
+
+void advanceBoat(Game& g, int i);

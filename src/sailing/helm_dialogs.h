@@ -1,0 +1,6 @@
+#pragma once
+
+struct Game;
+
+void offerTackDialog(Game& g);
+void offerReachingDialog(Game& g);

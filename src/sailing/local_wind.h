@@ -1,0 +1,7 @@
+#pragma once
+
+struct Game;
+
+void drawWindProfile(Game& g);
+// The true wind speed at yacht i, into work.localWindSpeed; returns it.
+float localWindSpeedAt(Game& g, int i);

@@ -1,0 +1,6 @@
+#pragma once
+
+struct Game;
+
+void selectPointingAngle(Game& g);  // goes on into selectSailPower
+void selectSailPower(Game& g);

@@ -1,0 +1,8 @@
+#pragma once
+
+struct Game;
+
+void drawShiftParameters(Game& g);
+void updateSeaBreeze(Game& g, float t);
+void updateWind(Game& g, float t);
+void applyWindShift(Game& g, float t);

@@ -1,7 +1,122 @@
 #include "sailing/helm_dialogs.h"
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "chart/chart_screen.h"
+#include "sailing/start_dialogs.h"
 #include "state/game.h"
 
-// Not built yet: each operation is filled in with its subsystem.
-void offerTackDialog(Game&) { }
-void offerReachingDialog(Game&) { }
+namespace {
+
+bool isYes(const std::string& a) { return a == "Y" || a == "y"; }
+bool isNo(const std::string& a) { return a == "N" || a == "n"; }
+bool isHigh(const std::string& a) { return a == "H" || a == "h"; }
+bool isLow(const std::string& a) { return a == "L" || a == "l"; }
+
+// The player's key opens a dialog only if one is waiting; the look consumes it.
+// A key without a character (an arrow, a function key) leaves keyText empty.
+bool keyPending(Game& g) {
+    const auto key = g.pc.pollKey();
+    if (!key) return false;
+    g.display.keyText = *key < 0x100 ? std::string(1, static_cast<char>(*key)) : std::string();
+    return true;
+}
+
+void openDialogScreen(Game& g, HelmDialog dialog) {
+    g.work.dialog = dialog;
+    g.pc.selectText();
+    g.pc.text.setColours(7, 5, 5);
+    g.pc.text.clear();
+}
+
+// Asks until the answer is one of the single letters Y or N, in either case.
+bool answeredYes(Game& g, std::string_view prompt, std::string& answer) {
+    for (;;) {
+        answer = g.pc.readLine(prompt);
+        if (isYes(answer)) return true;
+        if (isNo(answer)) return false;
+    }
+}
+
+void question(Game& g, int row, std::string_view text) {
+    g.pc.text.clear();
+    g.pc.text.locate(row, 1);
+    g.pc.text.printLine(text);
+}
+
+}  // namespace
+
+void offerTackDialog(Game& g) {
+    if (!keyPending(g)) return;
+    Boat& player = g.yacht(1);
+    std::string& answer = g.display.answerText;
+    openDialogScreen(g, HelmDialog::tack);
+
+    g.pc.text.locate(10, 1);
+    g.pc.text.printLine("WANT TO TACK?");
+    if (answeredYes(g, "ENTER Y OR N ", answer)) {
+        player.tack = static_cast<int16_t>(-player.tack);
+        player.lastTackTime = g.clock.clockHours;
+    }
+
+    question(g, 10, "CHANGE POINTING ANGLE");
+    g.pc.text.printLine("OR SAIL POWER?");
+    if (answeredYes(g, "ENTER Y OR N ", answer)) selectPointingAngle(g);
+
+    restoreChart(g);
+}
+
+void offerReachingDialog(Game& g) {
+    if (!keyPending(g)) return;
+    Boat& player = g.yacht(1);
+    TextScreen& t = g.pc.text;
+    std::string& reply = g.display.replyText;
+    openDialogScreen(g, HelmDialog::reaching);
+
+    // With the wind from 80 degrees aft the spinnaker is offered instead of
+    // the sail power; a refused question is asked again below the last one.
+    if (g.work.playerTrueWindAngle < 80) {
+        for (;;) {
+            t.newLine();
+            t.newLine();
+            t.printLine("CHANGE SAIL POWER ?");
+            reply = g.pc.readLine("ENTER Y OR N  ");
+            if (isYes(reply) || isNo(reply)) break;
+        }
+        if (isYes(reply)) selectSailPower(g);
+    } else {
+        t.newLine();
+        t.printLine("WANT SPINNAKER?");
+        reply = g.pc.readLine("ENTER Y OR N ");
+        if (isYes(reply))
+            player.sailPower = 0;
+        else if (isNo(reply))
+            selectSailPower(g);
+    }
+
+    question(g, 2, "HEAD DIRECTLY FOR MARK?");
+    if (answeredYes(g, "ENTER Y OR N ", reply)) {
+        player.headingOffset = 0;
+        restoreChart(g);
+        return;
+    }
+
+    question(g, 2, "HIGH OR LOW ?");
+    do {
+        reply = g.pc.readLine("ENTER H OR L ");
+    } while (!isHigh(reply) && !isLow(reply));
+
+    question(g, 2, "HOW MANY DEGREES ?");
+    g.display.degreesEntered = g.pc.readWholeNumber("ENTER ANGLE  ");
+
+    // High turns towards the wind on either tack: on starboard tack the wind
+    // comes from the right of the bow, where a positive offset turns.
+    // The degrees are negated while whole, so that 0 stays an unsigned 0.
+    const int32_t degrees = g.display.degreesEntered;
+    const bool towardsRight = isHigh(reply) == (player.tack > 0);
+    player.headingOffset = static_cast<float>(towardsRight ? degrees : -degrees) / DEG_PER_RAD;
+
+    restoreChart(g);
+}

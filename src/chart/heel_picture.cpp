@@ -1,6 +1,112 @@
 #include "chart/heel_picture.h"
 
+#include <cmath>
+
+#include "state/convert.h"
 #include "state/game.h"
 
-// Not built yet: each operation is filled in with its subsystem.
-void drawHeelPicture(Game&) { }
+namespace {
+
+constexpr float HEEL_VIEW_X = 160, HEEL_VIEW_Y = 115;  // the centre of the waterline
+constexpr float WATERLINE_HALF_LENGTH = 40;
+constexpr float DECK_HEIGHT = 8;
+constexpr float KEEL_DEPTH = 6;
+constexpr float DECK_HALF_WIDTH = 16;
+constexpr float HULL_HALF_WIDTH = 13;
+constexpr float MAST_HEIGHT = 75;
+constexpr float GOOSENECK_HEIGHT = 4;
+constexpr float BOOM_LENGTH = 25;
+constexpr float BOOM_ANGLE_DIVISOR = 114;  // degrees of true wind angle per radian of boom swing
+constexpr float SPINNAKER_HALYARD = 0.803f * MAST_HEIGHT;
+constexpr float SPINNAKER_CLEW = 0.55f * MAST_HEIGHT;
+constexpr float SPINNAKER_TACK = 0.3f * MAST_HEIGHT;
+constexpr float SPINNAKER_SHEET = 1.25f;  // times the boom's reach
+
+struct Point {
+    float x, y;
+};
+
+// The picture's two axes: up the mast and across the deck to the right, in
+// chart coordinates (y downwards), turned by the heel.
+struct Axes {
+    float s, k;
+    Point up() const { return {s, -k}; }
+    Point right() const { return {k, s}; }
+};
+
+// Every point is rounded as soon as it is found, so the points built on it
+// start from whole pixels.
+Point offset(Point from, float length, Point along) {
+    return {static_cast<float>(roundToWhole(from.x + length * along.x)),
+            static_cast<float>(roundToWhole(from.y + length * along.y))};
+}
+
+void drawLineTo(Game& g, Point p, int colour) {
+    g.pc.graphics.lineTo(static_cast<int>(p.x), static_cast<int>(p.y), colour);
+}
+
+void drawLine(Game& g, Point p, Point q, int colour) {
+    g.pc.graphics.line(static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(q.x), static_cast<int>(q.y),
+                       colour);
+}
+
+}  // namespace
+
+void drawHeelPicture(Game& g) {
+    g.pc.selectGraphics();
+    g.pc.graphics.setBackground(1);
+    g.pc.graphics.setPalette(1);
+    const Boat& b = g.yacht(1);
+    const int colour = static_cast<int>(g.display.drawColour);
+
+    // On starboard tack the boom swings out to the left, on port to the right.
+    const float trueWindAngle = static_cast<float>(g.work.playerTrueWindAngle);
+    const float boomReach = static_cast<float>(
+        roundToWhole(std::sin(trueWindAngle / BOOM_ANGLE_DIVISOR) * static_cast<float>(b.tack) * -BOOM_LENGTH));
+    // On starboard tack the yacht heels to the left, on port to the right.
+    const float theta = -static_cast<float>(b.tack) * b.heel;
+    const Axes axes{std::sin(theta), std::cos(theta)};
+    const Point up = axes.up(), right = axes.right();
+
+    g.pc.graphics.line(roundToWhole(HEEL_VIEW_X - WATERLINE_HALF_LENGTH), roundToWhole(HEEL_VIEW_Y),
+                       roundToWhole(HEEL_VIEW_X + WATERLINE_HALF_LENGTH), roundToWhole(HEEL_VIEW_Y), colour);
+
+    const Point centre{HEEL_VIEW_X, HEEL_VIEW_Y};
+    const Point deck = offset(centre, DECK_HEIGHT, up);
+    const Point deckRight = offset(deck, DECK_HALF_WIDTH, right);
+    const Point hullRight = offset(centre, HULL_HALF_WIDTH, right);
+    const Point keel = offset(centre, -KEEL_DEPTH, up);
+    const Point hullLeft = offset(centre, -HULL_HALF_WIDTH, right);
+    const Point deckLeft = offset(deck, -DECK_HALF_WIDTH, right);
+    const Point masthead = offset(deck, MAST_HEIGHT, up);
+    const Point gooseneck = offset(deck, GOOSENECK_HEIGHT, up);
+    const Point boomEnd = offset(gooseneck, boomReach, right);
+    // Reefing lowers the head of the mainsail: at the masthead with the
+    // spinnaker, 0.54 of the mast with the fourth reef.
+    const Point mainHead = offset(deck, MAST_HEIGHT * std::cos(static_cast<float>(b.sailPower) / 7.0f), up);
+    const Point halyard = offset(deck, SPINNAKER_HALYARD, up);
+    const Point clew = offset(gooseneck, -boomReach, right);
+    const Point leech = offset(clew, SPINNAKER_CLEW, up);
+    const Point spinnakerTack = offset(gooseneck, SPINNAKER_TACK, up);
+    const Point belly = offset(spinnakerTack, -SPINNAKER_SHEET * boomReach, right);
+
+    drawLine(g, deckRight, hullRight, colour);
+    drawLineTo(g, keel, colour);
+    drawLineTo(g, hullLeft, colour);
+    drawLineTo(g, deckLeft, colour);
+    drawLineTo(g, deckRight, colour);
+
+    // Without the spinnaker its outline is drawn in the background colour: it
+    // stays invisible, and clears the chart under it until the restore.
+    const int spinnakerColour = b.sailPower == 0 ? colour : 0;
+    drawLine(g, halyard, leech, spinnakerColour);
+    drawLineTo(g, belly, spinnakerColour);
+    drawLineTo(g, clew, spinnakerColour);
+    drawLineTo(g, gooseneck, spinnakerColour);
+
+    g.display.drawColour = 3;
+    drawLine(g, deck, masthead, 3);
+    drawLineTo(g, mainHead, 3);
+    drawLineTo(g, boomEnd, 3);
+    drawLineTo(g, gooseneck, 3);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,7 @@ public:
 
     Frontend* frontend = nullptr;      // none: nothing is shown, time jumps, no key ever comes
     Transcript* transcript = nullptr;  // none: no transcript is written
+    std::ostream* trace = nullptr;     // none: no trace of the game state is written
     uint32_t daySeed = 0;              // the seed the game starts with: the time of day, or chosen
     int32_t stepLimit = 0;             // race steps before the run ends with status 4; 0: no limit
     std::string endMessage;            // why a run ended early, for the player

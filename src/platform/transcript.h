@@ -1,17 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/frontend.h"
+#include "platform/graphics.h"
 #include "platform/speaker.h"
 
 class Machine;
 
-// The transcript of a run as JSON Lines: every screen shown at a wait, every
-// tone, and the end. With a frames folder, every graphics screen written is
-// also saved as a PNG there.
+// The transcript of a run as JSON Lines: the screen at the start of every
+// wait and at the end, every tone, and the end. With a frames folder, every
+// graphics screen written is also saved there as a PNG.
 class Transcript {
 public:
     explicit Transcript(std::ostream& out, std::string framesDir = {});
@@ -24,3 +26,9 @@ private:
     std::string framesDir_;
     int frames_ = 0;
 };
+
+// FNV-1a 64 over the pixel values, one byte each, row by row.
+uint64_t pictureHash(const Graphics::Image& pixels);
+// The screen as a 320 x 200 8-bit indexed PNG whose palette is the colours
+// shown; throws std::runtime_error when the file cannot be written.
+void writeFrame(const std::string& path, const Graphics& graphics);

@@ -71,7 +71,7 @@ TEST(StartDialogs, SailPowerFromOneToSeven) {
         int16_t power;
     };
     const PowerCase cases[] = {
-        {{"1"}, 1}, {{"7"}, 7}, {{"7.4"}, 7}, {{"7.5", "0", "8", "3"}, 3}, {{"0.5", "2"}, 1},
+        {{"1"}, 1}, {{"7"}, 7}, {{"7.4"}, 7}, {{"7.5", "0", "8", "3"}, 3}, {{"0.4", "0.5"}, 1},
     };
     for (const auto& c : cases) {
         Game g;

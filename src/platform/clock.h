@@ -18,3 +18,7 @@ public:
 private:
     Micros now_ = 0;
 };
+
+// The seconds into the current hour of the local time of day (minutes x 60
+// + seconds): the game's seed when none is chosen.
+uint32_t secondsIntoHour();

@@ -11,3 +11,14 @@ float Random::draw() {
     if (onDraw) onDraw(r);
     return r;
 }
+
+std::optional<uint32_t> parseSeed(std::string_view text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    uint64_t v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (v > 0xFFFFFFFFull) return std::nullopt;
+    return static_cast<uint32_t>(v);
+}

@@ -1,0 +1,120 @@
+#include "app/options.h"
+
+#include "platform/random.h"
+
+namespace {
+
+std::optional<int32_t> parseStepCount(std::string_view text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    int32_t v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    if (v < 1) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::variant<Options, std::string> parseOptions(const std::vector<std::string_view>& arguments) {
+    Options o;
+    bool maxStepsGiven = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view a = arguments[i];
+        const std::string name(a);
+        // The value that follows an option, or nullopt at the end of the line.
+        const auto next = [&]() -> std::optional<std::string_view> {
+            if (i + 1 >= arguments.size()) return std::nullopt;
+            return arguments[++i];
+        };
+        const auto flag = [&](bool& field) -> std::optional<std::string> {
+            if (field) return name + " is given twice";
+            field = true;
+            return std::nullopt;
+        };
+        const auto text = [&](std::string& field, const char* what) -> std::optional<std::string> {
+            if (!field.empty()) return name + " is given twice";
+            const auto v = next();
+            if (!v || v->empty()) return name + " needs " + what;
+            field = std::string(*v);
+            return std::nullopt;
+        };
+
+        std::optional<std::string> error;
+        if (a == "--help" || a == "-h") {
+            error = flag(o.help);
+        } else if (a == "--version") {
+            error = flag(o.version);
+        } else if (a == "--headless") {
+            error = flag(o.headless);
+        } else if (a == "--window") {
+            error = flag(o.window);
+        } else if (a == "--terminal") {
+            error = flag(o.terminal);
+        } else if (a == "--mute") {
+            error = flag(o.mute);
+        } else if (a == "--square-pixels") {
+            error = flag(o.squarePixels);
+        } else if (a == "--integer-scale") {
+            error = flag(o.integerScale);
+        } else if (a == "--script") {
+            error = text(o.script, "a file");
+        } else if (a == "--transcript") {
+            error = text(o.transcript, "a file");
+        } else if (a == "--trace") {
+            error = text(o.trace, "a file");
+        } else if (a == "--frames") {
+            error = text(o.frames, "a folder");
+        } else if (a == "--seed") {
+            if (o.seed) return name + " is given twice";
+            const auto v = next();
+            o.seed = v ? parseSeed(*v) : std::nullopt;
+            if (!o.seed) return "--seed needs a whole number from 0 to 4294967295";
+        } else if (a == "--max-steps") {
+            if (maxStepsGiven) return name + " is given twice";
+            maxStepsGiven = true;
+            const auto v = next();
+            const auto n = v ? parseStepCount(*v) : std::nullopt;
+            if (!n) return "--max-steps needs a whole number from 1 to 999999999";
+            o.maxSteps = *n;
+        } else if (a.starts_with("-")) {
+            return "unknown option " + name;
+        } else {
+            return "unexpected argument \"" + name + "\"";
+        }
+        if (error) return *error;
+    }
+
+    if (o.help || o.version) return o;
+    if (int(o.headless) + int(o.window) + int(o.terminal) > 1) return "choose one of --headless, --window and --terminal";
+    if (o.headless && o.script.empty()) return "--headless needs --script FILE";
+    if (!o.headless && !o.script.empty()) return "--script works only with --headless";
+    if (!o.headless && maxStepsGiven) return "--max-steps works only with --headless";
+    if (o.headless && !maxStepsGiven) o.maxSteps = DEFAULT_MAX_STEPS;
+    return o;
+}
+
+std::string usage() {
+    return "usage: kelvano [--window | --terminal] [--mute] [--square-pixels] [--integer-scale]\n"
+           "               [--seed N] [--transcript FILE] [--trace FILE] [--frames DIR]\n"
+           "       kelvano --headless --script FILE [--seed N] [--max-steps N]\n"
+           "               [--transcript FILE] [--trace FILE] [--frames DIR]\n"
+           "       kelvano --help | --version\n"
+           "\n"
+           "  --headless         play from a script, with no screen, sound or real time\n"
+           "  --script FILE      the keys a headless run types (seed, line, key and wait lines)\n"
+           "  --seed N           the random seed, 0 to 4294967295 (default: the script's seed,\n"
+           "                     else the seconds into the hour of the time of day)\n"
+           "  --max-steps N      end a headless race still running after N steps (default 20000)\n"
+           "  --transcript FILE  write every screen, tone and the end as JSON Lines\n"
+           "  --trace FILE       write the game state, step by step, as JSON Lines\n"
+           "  --frames DIR       save every graphics screen of the transcript as a PNG in DIR\n"
+           "  --window           play in a window\n"
+           "  --terminal         play in the terminal\n"
+           "  --mute             no sound\n"
+           "  --square-pixels    show the chart with square pixels\n"
+           "  --integer-scale    scale the window's picture by whole numbers only\n"
+           "  --help             this text\n"
+           "  --version          the program's version\n";
+}

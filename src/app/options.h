@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+// The command line. With no options the program is the game as it always
+// was; the rest serve testing, replays and the choice of frontend.
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool window = false;
+    bool terminal = false;
+    bool mute = false;
+    bool squarePixels = false;
+    bool integerScale = false;
+    std::string script;      // headless: the keys to type
+    std::string transcript;  // where the transcript goes; empty: none
+    std::string trace;       // where the trace goes; empty: none
+    std::string frames;      // the folder for the PNG frames; empty: none
+    std::optional<uint32_t> seed;
+    int32_t maxSteps = 0;    // headless: race steps before the run ends with status 4
+};
+
+constexpr int32_t DEFAULT_MAX_STEPS = 20000;
+
+// The arguments after the program's name, or a one-line message naming the
+// option that is wrong.
+std::variant<Options, std::string> parseOptions(const std::vector<std::string_view>& arguments);
+
+// The text of --help.
+std::string usage();

@@ -147,3 +147,31 @@ TEST(ReachingDialog, HighTurnsTowardsTheWindAndLowAwayOnEitherTack) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SailChange {
+    int16_t trueWindAngle;
+    std::initializer_list<std::string_view> answers;
+    int16_t sailPower;
+};
+
+TEST(ReachingDialog, SailPowerChosenAfterYesToChangeOrNoToSpinnaker) {
+    const SailChange cases[] = {
+        {79, {"y", "9", "7.5", "7.4", "y"}, 7},
+        {0, {"Y", "1", "Y"}, 1},
+        {80, {"n", "6", "y"}, 6},
+        {150, {"N", "0", "2", "y"}, 2},
+    };
+    for (const SailChange& c : cases) {
+        SCOPED_TRACE(c.trueWindAngle);
+        Game g = reaching(c.trueWindAngle);
+        pressKeyAndAnswer(g, c.answers);
+        offerReachingDialog(g);
+        EXPECT_EQ(g.yacht(1).sailPower, c.sailPower);
+        EXPECT_EQ(g.yacht(1).headingOffset, 0.0f);
+        EXPECT_TRUE(g.pc.keyboard.empty());
+    }
+}
+
+}  // namespace

@@ -111,3 +111,35 @@ TEST(TackDialog, SecondQuestionRefusesLongAnswersToo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TackDialog, NewPointingAngleAndSailPowerWithTheirRefusals) {
+    Game g = beatingOnStarboard();
+    pressKeyAndAnswer(g, {"N", "Y", "39.9", "50.1", "45.5", "8", "0", "4"});
+    offerTackDialog(g);
+    EXPECT_EQ(g.yacht(1).tack, 1);
+    EXPECT_EQ(g.yacht(1).pointingAngle, 45.5f / DEG_PER_RAD);
+    EXPECT_EQ(g.yacht(1).sailPower, 4);
+    EXPECT_EQ(shownRow(g, 10), "SELECT SAIL POWER");
+    EXPECT_EQ(shownRow(g, 18), "ENTER 1,2,3,4,5,6 OR 7 8");
+    EXPECT_EQ(shownRow(g, 19), "ENTER 1,2,3,4,5,6 OR 7 0");
+    EXPECT_EQ(shownRow(g, 20), "ENTER 1,2,3,4,5,6 OR 7 4");
+    EXPECT_TRUE(g.pc.keyboard.empty());
+}
+
+TEST(TackDialog, PointingAngleRefusalsAskAgainOnTheNextLine) {
+    Game g = beatingOnStarboard();
+    pressKeyAndAnswer(g, {"y", "y", "39.9", "50.1", "abc"});
+    EXPECT_THROW(offerTackDialog(g), RunEnded);
+    EXPECT_EQ(g.yacht(1).tack, -1);
+    EXPECT_EQ(shownRow(g, 10), "SELECT POINTING ANGLE");
+    EXPECT_EQ(shownRow(g, 11), "ENTER A NUMBER FROM 40 TO 50: 39.9");
+    EXPECT_EQ(shownRow(g, 12), "ENTER A NUMBER FROM 40 TO 50: 50.1");
+    EXPECT_EQ(shownRow(g, 13), "ENTER A NUMBER FROM 40 TO 50: abc");
+    EXPECT_EQ(shownRow(g, 14), "?Redo from start");
+    EXPECT_EQ(shownRow(g, 15), "ENTER A NUMBER FROM 40 TO 50:");
+    EXPECT_EQ(g.yacht(1).pointingAngle, 0.75f);
+}
+
+}  // namespace

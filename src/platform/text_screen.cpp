@@ -26,6 +26,10 @@ void TextScreen::locate(int row, int column) {
 
 void TextScreen::print(std::string_view text) {
     for (const char c : text) {
+        if (c == '\n') {
+            newLine();
+            continue;
+        }
         if (pendingWrap_) {
             pendingWrap_ = false;
             newLine();

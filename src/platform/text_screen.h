@@ -20,7 +20,7 @@ public:
     void setColours(int foreground, int background, int border);
     void clear();                     // all blank in the current colours, cursor to row 1, column 1
     void locate(int row, int column); // moves the cursor there and shows it
-    void print(std::string_view text);  // at the cursor; wraps at column 40, scrolls below row 25
+    void print(std::string_view text);  // at the cursor; "\n" breaks the line; wraps at column 40, scrolls below row 25
     void newLine();                     // the line break of a printed line
     void printLine(std::string_view text) {
         print(text);

@@ -1,6 +1,17 @@
 #include "sailing/advance.h"
 
+#include <cmath>
+
+#include "flow/distance.h"
 #include "state/game.h"
 
-// Not built yet: each operation is filled in with its subsystem.
-void advanceBoat(Game&, int) { }
+void advanceBoat(Game& g, int i) {
+    Boat& b = g.yacht(i);
+    const TurnWork& w = g.work;
+    measureDistanceToTarget(g, i);
+    b.timeToMark = w.distanceToTarget / (PIXELS_PER_MILE * w.boatSpeed);
+    const float vx = PIXELS_PER_MILE * w.currentEast + PIXELS_PER_MILE * std::sin(b.heading) * w.boatSpeed;
+    const float vy = PIXELS_PER_MILE * std::cos(b.heading) * w.boatSpeed + PIXELS_PER_MILE * w.currentNorth;
+    b.x = b.x + vx * g.clock.timeStep;
+    b.y = b.y - vy * g.clock.timeStep;
+}

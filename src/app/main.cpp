@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include "flow/trace.h"
 #include "platform/headless/headless_frontend.h"
 #include "platform/headless/script.h"
+#include "platform/terminal/terminal_play.h"
+#include "platform/terminal/terminal_session.h"
 #include "platform/transcript.h"
 #include "state/game.h"
 
@@ -87,6 +90,27 @@ int runHeadless(const Options& o) {
     return status;
 }
 
+bool hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+}
+
+int runInTerminal(const Options& o) {
+    if (!TerminalSession::available()) throw Fault{"--terminal needs a terminal on standard input and output"};
+    auto game = std::make_unique<Game>();
+    Game& g = *game;
+    g.pc.daySeed = o.seed ? *o.seed : secondsIntoHour();
+    int status = 0;
+    {
+        TerminalPlay terminal(o.mute);
+        g.pc.frontend = &terminal.frontend();
+        status = runGame(g);
+    }
+    if (status != 0 && !g.pc.endMessage.empty()) std::cerr << "kelvano: " << g.pc.endMessage << "\n";
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +128,19 @@ int main(int argc, char** argv) {
     if (o.version) {
         std::cout << "kelvano " << KELVANO_VERSION << "\n";
         return 0;
+    }
+    const bool noChoice = !o.headless && !o.window && !o.terminal;
+    if (noChoice && !hasDisplay() && !TerminalSession::available()) {
+        std::cerr << "kelvano: no display and no terminal to play in\n";
+        return 1;
+    }
+    if (o.terminal || (noChoice && !hasDisplay())) {
+        try {
+            return runInTerminal(o);
+        } catch (const Fault& e) {
+            std::cerr << "kelvano: " << e.message << "\n";
+            return 1;
+        }
     }
     if (!o.headless) {
         std::cerr << "kelvano: no interactive frontend is built yet; play headless with --headless --script FILE\n";

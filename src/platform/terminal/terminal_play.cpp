@@ -1,0 +1,29 @@
+#include "platform/terminal/terminal_play.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/audio/tone_output.h"
+#include "platform/terminal/terminal_frontend.h"
+#include "platform/terminal/terminal_session.h"
+
+TerminalPlay::TerminalPlay(bool muted, double realSecondsPerVirtualSecond)
+    : sound_(std::make_unique<ToneOutput>(muted, realSecondsPerVirtualSecond)) {
+    if (!muted && !sound_->isOpen())
+        std::fprintf(stderr, "kelvano: no sound (%s); the game plays silent\n", sound_->failure().c_str());
+    const ColourMode colours = colourModeFor(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
+    session_ = std::make_unique<TerminalSession>();
+    std::string typeahead;
+    const bool sixels = session_->drawsSixels(typeahead);
+    frontend_ = std::make_unique<TerminalFrontend>(*session_, sound_->isOpen() ? sound_.get() : nullptr, colours,
+                                                   sixels, realSecondsPerVirtualSecond);
+    frontend_->typeAhead(typeahead);
+}
+
+TerminalPlay::~TerminalPlay() {
+    session_->restore();
+    session_->write(frontend_->finalScreen());
+}
+
+Frontend& TerminalPlay::frontend() { return *frontend_; }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The terminal on standard input and output, in raw mode on the alternate
+// screen with the cursor hidden, from construction until restore(). Every way
+// out gives the terminal back as it was: restore(), the destructor, exit(),
+// and the signals that end the program (Ctrl+C, SIGTERM, SIGHUP, a crash),
+// which restore it and then take their course. Ctrl+Z gives it back while the
+// program is stopped.
+class TerminalSession {
+public:
+    // Standard input and output are both terminals.
+    static bool available();
+
+    TerminalSession();
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    void restore();  // the normal screen and the saved modes back; again is harmless
+    void write(std::string_view bytes) const;
+
+    struct Size {
+        int columns = 80, rows = 24;
+        int cellWidth = 0, cellHeight = 0;  // pixels of a cell; 0 when the terminal does not say
+    };
+    Size size() const;
+
+    // What arrived while waiting.
+    struct Events {
+        std::string bytes;     // typed
+        bool changed = false;  // resized, or back from a stop: draw everything again
+    };
+    // Up to timeoutMs milliseconds (-1: no limit) for input or a change; the
+    // program sleeps meanwhile. Ends the run with status 1 when input has ended.
+    Events wait(int timeoutMs);
+
+    // Asks the terminal whether it draws sixel images (its device attributes),
+    // waiting a short while for the answer. Keys typed before the answer are
+    // kept in typeahead.
+    bool drawsSixels(std::string& typeahead);
+};

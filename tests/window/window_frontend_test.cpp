@@ -1,0 +1,307 @@
+#include "platform/window/window_frontend.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "chart/chart_screen.h"
+#include "fleet/shore.h"
+#include "flow/race.h"
+#include "flow/title.h"
+#include "state/game.h"
+
+namespace {
+
+// Colour 7, the text screen's white, is the light grey of the RGBI monitor.
+constexpr uint32_t MAGENTA = 0xAA00AA, TEXT_WHITE = 0xAAAAAA, BLUE = 0x0000AA, BLACK = 0x000000;
+
+// A window with no display: SDL's dummy video driver, its software renderer
+// and its dummy audio driver. The game's time runs a thousand times faster.
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        game_ = std::make_unique<Game>();
+    }
+    void TearDown() override {
+        window_.reset();
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("SDL_RENDER_DRIVER");
+        unsetenv("SDL_AUDIODRIVER");
+    }
+
+    WindowFrontend& open(WindowSettings settings = {}) {
+        settings.realSecondsPerVirtualSecond = 0.001;
+        std::string why;
+        window_ = WindowFrontend::open(settings, why);
+        if (!window_) throw std::runtime_error("no window: " + why);
+        game_->pc.frontend = window_.get();
+        return *window_;
+    }
+
+    void resize(int w, int h) {
+        SDL_SetWindowSize(SDL_GetWindowFromID(1), w, h);
+        SDL_PumpEvents();
+    }
+
+    // Every pixel of the picture whose eight neighbours have its colour shows
+    // exactly that colour at its centre in the window; returns how many of
+    // each colour were seen.
+    std::map<uint32_t, int> checkPicture(const std::vector<uint32_t>& window, int w, int h, const Scaling& s) {
+        Picture picture;
+        composePicture(game_->pc, true, picture);
+        std::map<uint32_t, int> seen;
+        for (int y = 1; y + 1 < Picture::HEIGHT; ++y) {
+            for (int x = 1; x + 1 < Picture::WIDTH; ++x) {
+                const uint32_t c = picture.pixels[static_cast<size_t>(y * Picture::WIDTH + x)];
+                bool uniform = true;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        uniform = uniform && picture.pixels[static_cast<size_t>((y + dy) * Picture::WIDTH + x + dx)] == c;
+                if (!uniform) continue;
+                const int wx = s.shown.x + static_cast<int>((x + 0.5) * s.shown.w / Picture::WIDTH);
+                const int wy = s.shown.y + static_cast<int>((y + 0.5) * s.shown.h / Picture::HEIGHT);
+                EXPECT_LT(wx, w);
+                EXPECT_LT(wy, h);
+                EXPECT_EQ(window[static_cast<size_t>(wy * w + wx)], c) << "picture pixel " << x << "," << y;
+                ++seen[c];
+            }
+        }
+        return seen;
+    }
+
+    void expectBarsBlack(const std::vector<uint32_t>& window, int w, int h, const Scaling& s) {
+        int bar = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool inside = x >= s.shown.x && x < s.shown.x + s.shown.w && y >= s.shown.y && y < s.shown.y + s.shown.h;
+                if (inside) continue;
+                ++bar;
+                ASSERT_EQ(window[static_cast<size_t>(y * w + x)], BLACK) << "window pixel " << x << "," << y;
+            }
+        EXPECT_GT(bar, 0);
+    }
+
+    std::unique_ptr<Game> game_;
+    std::unique_ptr<WindowFrontend> window_;
+};
+
+TEST_F(Window, TheTitleShowsWhiteLettersOnMagentaInsideItsBorder) {
+    WindowFrontend& w = open();
+    Game& g = *game_;
+    g.pc.text.setColours(7, 5, 5);
+    showTitle(g);
+    resize(1000, 600);
+    int width = 0, height = 0;
+    const auto pixels = w.capture(g.pc, width, height);
+    ASSERT_EQ(width, 1000);
+    ASSERT_EQ(height, 600);
+    const Scaling s = fitPicture(width, height, false, false);
+    EXPECT_GT(s.shown.x, 0);  // bars left and right of a picture as tall as the window
+    auto seen = checkPicture(pixels, width, height, s);
+    EXPECT_GT(seen[MAGENTA], 50000);
+    EXPECT_GT(seen[TEXT_WHITE], 5);  // a letter of this font has few solid blocks
+    expectBarsBlack(pixels, width, height, s);
+    // The first letter of the title, "*" in row 10, column 5: its middle line is lit.
+    const int x = s.shown.x + (Picture::FRAME_X + 4 * 8 + 3) * s.shown.w / Picture::WIDTH;
+    const int y = s.shown.y + static_cast<int>((Picture::FRAME_Y + 9 * 8 + 3.5) * s.shown.h / Picture::HEIGHT);
+    EXPECT_EQ(pixels[static_cast<size_t>(y * width + x)] & 0xF0F0F0, TEXT_WHITE & 0xF0F0F0);
+}
+
+TEST_F(Window, TheChartShowsBlueWaterInItsWhiteBorder) {
+    WindowFrontend& w = open();
+    Game& g = *game_;
+    g.pc.random.seed(1);
+    drawShore(g);
+    drawChart(g);
+    resize(800, 800);
+    int width = 0, height = 0;
+    const auto pixels = w.capture(g.pc, width, height);
+    const Scaling s = fitPicture(width, height, false, false);
+    EXPECT_GT(s.shown.y, 0);  // bars above and below
+    auto seen = checkPicture(pixels, width, height, s);
+    EXPECT_GT(seen[BLUE], 30000);
+    expectBarsBlack(pixels, width, height, s);
+    // The chart's white edge, one pixel wide, in the middle of its left side,
+    // between the blue overscan and the blue water.
+    const int y = s.shown.y + s.shown.h / 2;
+    const auto at = [&](float px) {
+        return pixels[static_cast<size_t>(y * width + s.shown.x + static_cast<int>(px * s.shown.w / Picture::WIDTH))];
+    };
+    EXPECT_EQ(at(Picture::FRAME_X - 4), BLUE);
+    const uint32_t edge = at(Picture::FRAME_X + 0.5f);
+    EXPECT_GE(edge & 0xFF, 0xF0u);
+    EXPECT_GE(edge >> 16, 0xC0u);
+}
+
+TEST_F(Window, SquarePixelsAndWholeMultiples) {
+    WindowFrontend& w = open({.squarePixels = true, .integerScale = true});
+    Game& g = *game_;
+    g.pc.text.setColours(7, 5, 5);
+    showTitle(g);
+    resize(1100, 900);
+    int width = 0, height = 0;
+    const auto pixels = w.capture(g.pc, width, height);
+    const Scaling s = fitPicture(width, height, true, true);
+    EXPECT_EQ(s.shown.w, 3 * Picture::WIDTH);
+    EXPECT_EQ(s.shown.h, 3 * Picture::HEIGHT);
+    checkPicture(pixels, width, height, s);
+    expectBarsBlack(pixels, width, height, s);
+}
+
+SDL_Event textEvent(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
+    return e;
+}
+
+SDL_Event keyEvent(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+TEST_F(Window, TypedKeysEnterTheBufferOnceAndWindowKeysNever) {
+    WindowFrontend& w = open();
+    Machine& pc = game_->pc;
+    // A typed letter comes both as a key and as text, as SDL reports it.
+    std::vector<SDL_Event> events = {keyEvent(SDLK_a), textEvent("a"), keyEvent(SDLK_7), textEvent("7"),
+                                     keyEvent(SDLK_BACKSPACE), keyEvent(SDLK_RETURN), keyEvent(SDLK_F5),
+                                     keyEvent(SDLK_UP), keyEvent(SDLK_F11), keyEvent(SDLK_RETURN, KMOD_LALT),
+                                     keyEvent(SDLK_m, KMOD_LCTRL), textEvent("\xc3\xa9")};
+    for (SDL_Event& e : events) SDL_PushEvent(&e);
+    const Micros start = pc.clock.now(), end = start + 50'000;
+    w.pass(pc, end);
+    std::vector<KeyCode> got;
+    std::vector<Micros> stamps;
+    while (const auto stamp = pc.keyboard.nextStamp()) {
+        stamps.push_back(*stamp);
+        got.push_back(*pc.keyboard.take(*stamp));
+    }
+    EXPECT_EQ(got, (std::vector<KeyCode>{'a', '7', keys::Backspace, keys::Enter, keys::F1 + 4, keys::Up}));
+    for (Micros s : stamps) {
+        EXPECT_GT(s, start);
+        EXPECT_LT(s, end);
+    }
+    EXPECT_TRUE(w.sound().muted());
+}
+
+TEST_F(Window, AnyKeyEndsAKeyWait) {
+    WindowFrontend& w = open();
+    Machine& pc = game_->pc;
+    SDL_Event e = keyEvent(SDLK_ESCAPE);
+    SDL_PushEvent(&e);
+    w.awaitKey(pc);
+    const auto stamp = pc.keyboard.nextStamp();
+    ASSERT_TRUE(stamp.has_value());
+    EXPECT_GE(*stamp, pc.clock.now());
+    EXPECT_EQ(pc.keyboard.take(*stamp), keys::Escape);
+}
+
+// Pushes a quit event after a moment, as closing the window does.
+std::thread closeSoon() {
+    return std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+}
+
+TEST_F(Window, ClosingTheWindowEndsALongPauseWithStatusZero) {
+    open();
+    Machine& pc = game_->pc;
+    std::thread closer = closeSoon();
+    int status = -1;
+    try {
+        pc.pause(1'000'000'000);  // eleven days of the game's time, some sixteen minutes of real time
+    } catch (const RunEnded& e) {
+        status = e.status;
+    }
+    closer.join();
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(Window, ClosingTheWindowEndsTheGameWithStatusZero) {
+    open();
+    std::thread closer = closeSoon();
+    // The game waits for the degree of difficulty when the window closes;
+    // the last screen does not wait for a key then.
+    const int status = runGame(*game_);
+    closer.join();
+    EXPECT_EQ(status, 0);
+}
+
+TEST(Scaling, TheMonitorsPixelsAreTallerThanWide) {
+    const Scaling s = fitPicture(1920, 1080, false, false);
+    EXPECT_EQ(s.shown.h, 1080);
+    EXPECT_NEAR(static_cast<double>(s.shown.w) / s.shown.h, Picture::WIDTH / (Picture::HEIGHT * 1.2), 0.005);
+    // The 320 x 200 screen inside the frame is 4:3.
+    EXPECT_NEAR((s.shown.w * 320.0 / Picture::WIDTH) / (s.shown.h * 200.0 / Picture::HEIGHT), 4.0 / 3, 0.005);
+    EXPECT_EQ(s.shown.x, (1920 - s.shown.w) / 2);
+    EXPECT_EQ(s.yMultiple, (1080 + Picture::HEIGHT - 1) / Picture::HEIGHT);
+    EXPECT_TRUE(s.smooth);
+}
+
+TEST(Scaling, SquarePixelsKeepThePicturesProportions) {
+    const Scaling s = fitPicture(1920, 1080, true, false);
+    EXPECT_NEAR(static_cast<double>(s.shown.w) / s.shown.h, static_cast<double>(Picture::WIDTH) / Picture::HEIGHT, 0.005);
+}
+
+TEST(Scaling, WholeMultiplesOnly) {
+    struct Case {
+        int w, h;
+        bool square;
+        int xMultiple, yMultiple;
+    } cases[] = {
+        {1920, 1080, true, 4, 4},  {1920, 1080, false, 3, 4}, {1280, 1024, false, 3, 4},
+        {2560, 1600, false, 6, 7}, {300, 200, false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const Scaling s = fitPicture(c.w, c.h, c.square, true);
+        EXPECT_EQ(s.xMultiple, c.xMultiple) << c.w << "x" << c.h;
+        EXPECT_EQ(s.yMultiple, c.yMultiple) << c.w << "x" << c.h;
+        EXPECT_FALSE(s.smooth);
+        EXPECT_EQ(s.shown.w, Picture::WIDTH * c.xMultiple);
+    }
+}
+
+TEST(Scaling, ANewWindowTakesTheLargestMultipleThatFits) {
+    EXPECT_EQ(initialWindow(1920, 1080, false), (Rect{0, 0, 3 * Picture::WIDTH, 821}));
+    EXPECT_EQ(initialWindow(1920, 1080, true), (Rect{0, 0, 4 * Picture::WIDTH, 4 * Picture::HEIGHT}));
+    EXPECT_EQ(initialWindow(640, 480, false), (Rect{0, 0, Picture::WIDTH, 274}));
+}
+
+TEST(Picture, TheCursorIsTheCellsTwoBottomLinesWhenLit) {
+    Machine pc;
+    pc.text.setColours(7, 5, 5);
+    pc.text.clear();
+    pc.text.locate(3, 4);
+    Picture lit, dark;
+    composePicture(pc, true, lit);
+    composePicture(pc, false, dark);
+    const auto at = [](const Picture& p, int x, int y) {
+        return p.pixels[static_cast<size_t>((Picture::FRAME_Y + y) * Picture::WIDTH + Picture::FRAME_X + x)];
+    };
+    for (int x = 24; x < 32; ++x) {
+        EXPECT_EQ(at(lit, x, 16 + 5), 0xAA00AAu);
+        EXPECT_EQ(at(lit, x, 16 + 6), 0xAAAAAAu);
+        EXPECT_EQ(at(lit, x, 16 + 7), 0xAAAAAAu);
+        EXPECT_EQ(at(dark, x, 16 + 7), 0xAA00AAu);
+    }
+    EXPECT_EQ(lit.pixels[0], 0xAA00AAu);  // the border
+    pc.selectGraphics();
+    composePicture(pc, true, lit);
+    EXPECT_EQ(lit.pixels[0], 0x0000AAu);  // the graphics screen's background in the overscan
+}
+
+}  // namespace

@@ -8,6 +8,40 @@
 
 namespace {
 
+// The wind as the wind model leaves it: the vector pointing upwind.
+void setWind(Game& g, float direction, float speed) {
+    g.wind.trueWindDirection = direction;
+    g.wind.trueWindSpeed = speed;
+    g.wind.windEastOut = speed * std::sin(direction);
+    g.wind.windNorthOut = speed * std::cos(direction);
+}
+
+// A current of the given strength on open water: the tide gives its greatest
+// strength three hours after low tide and the opposite six hours later.
+void setCurrent(Game& g, float strength, float axis) {
+    g.tide.lowTideHour = 7;
+    g.tide.maxTidalCurrent = std::fabs(strength);
+    g.tide.currentAxis = axis;
+    g.clock.clockHours = strength >= 0 ? 10.0f : 16.0f;
+}
+
+void setMarks(Game& g) {
+    g.course.windwardMarkX = 154;
+    g.course.windwardMarkY = 25;
+    g.course.wingMarkX = 25;
+    g.course.wingMarkY = 94;
+}
+
+// The two crosses of setMarks.
+Pixels markCrosses() {
+    Pixels p;
+    addRow(p, 25, 151, 157);
+    addColumn(p, 154, 22, 28);
+    addRow(p, 94, 23, 27);
+    addColumn(p, 25, 92, 96);
+    return p;
+}
+
 class Symbols : public testing::Test {
 protected:
     Game g;
@@ -15,23 +49,6 @@ protected:
     void SetUp() override { g.display.drawColour = 3; }
 
     Pixels white() const { return pixelsOf(g.pc.graphics, 3); }
-
-    // The wind as the wind model leaves it: the vector pointing upwind.
-    void setWind(float direction, float speed) {
-        g.wind.trueWindDirection = direction;
-        g.wind.trueWindSpeed = speed;
-        g.wind.windEastOut = speed * std::sin(direction);
-        g.wind.windNorthOut = speed * std::cos(direction);
-    }
-
-    // referenceCurrent gives maxTidalCurrent three hours after low tide and
-    // its opposite six hours later.
-    void setCurrent(float strength, float axis) {
-        g.tide.lowTideHour = 7;
-        g.tide.maxTidalCurrent = std::fabs(strength);
-        g.tide.currentAxis = axis;
-        g.clock.clockHours = strength >= 0 ? 10.0f : 16.0f;
-    }
 };
 
 TEST_F(Symbols, StartLineWithTheWindFromTheNorthRunsEastToTheCommitteeBoat) {
@@ -83,26 +100,14 @@ TEST_F(Symbols, MarksAreCrossesWithStreamersBlowingDownwind) {
     for (const auto& w : winds) {
         for (float speed : {4.0f, 11.3f, 27.0f}) {
             Game fresh;
-            fresh.course.windwardMarkX = 154;
-            fresh.course.windwardMarkY = 25;
-            fresh.course.wingMarkX = 25;
-            fresh.course.wingMarkY = 94;
-            fresh.wind.trueWindSpeed = speed;
-            fresh.wind.windEastOut = speed * std::sin(w.direction);
-            fresh.wind.windNorthOut = speed * std::cos(w.direction);
+            setMarks(fresh);
+            setWind(fresh, w.direction, speed);
             drawMarks(fresh);
             EXPECT_EQ(fresh.display.drawColour, 3);
-            Pixels expected;
-            addRow(expected, 25, 151, 157);
-            addColumn(expected, 154, 22, 28);
-            addRow(expected, 94, 23, 27);
-            addColumn(expected, 25, 92, 96);
-            if (w.dx != 0) {
-                addRow(expected, 25, 154, 154 + w.dx);
-                addRow(expected, 94, 25, 25 + w.dx);
-            } else {
-                addColumn(expected, 154, 25, 25 + w.dy);
-                addColumn(expected, 25, 94, 94 + w.dy);
+            Pixels expected = markCrosses();
+            for (int step = 0; step <= 7; ++step) {
+                expected.insert({154 + step * w.dx / 7, 25 + step * w.dy / 7});
+                expected.insert({25 + step * w.dx / 7, 94 + step * w.dy / 7});
             }
             EXPECT_EQ(pixelsOf(fresh.pc.graphics, 3), expected) << "wind from the " << w.wind << " at " << speed;
         }
@@ -110,19 +115,12 @@ TEST_F(Symbols, MarksAreCrossesWithStreamersBlowingDownwind) {
 }
 
 TEST_F(Symbols, ErasingTheStreamersLeavesTheCrossesWithoutTheirCentres) {
-    g.course.windwardMarkX = 154;
-    g.course.windwardMarkY = 25;
-    g.course.wingMarkX = 25;
-    g.course.wingMarkY = 94;
-    setWind(PI * 0.25f, 9);
+    setMarks(g);
+    setWind(g, PI * 0.25f, 9);
     drawMarks(g);
     eraseStreamers(g);
     EXPECT_EQ(g.display.drawColour, 0);
-    Pixels expected;
-    addRow(expected, 25, 151, 157);
-    addColumn(expected, 154, 22, 28);
-    addRow(expected, 94, 23, 27);
-    addColumn(expected, 25, 92, 96);
+    Pixels expected = markCrosses();
     expected.erase({154, 25});
     expected.erase({25, 94});
     EXPECT_EQ(white(), expected);
@@ -152,23 +150,20 @@ TEST_F(Symbols, CurrentArrowPointsTheWayTheWaterFlows) {
     for (const auto& c : cases) {
         Game fresh;
         fresh.display.drawColour = 3;
-        fresh.tide.lowTideHour = 7;
-        fresh.tide.maxTidalCurrent = std::fabs(c.strength);
-        fresh.tide.currentAxis = HALF_PI;
-        fresh.clock.clockHours = c.strength >= 0 ? 10.0f : 16.0f;
+        setCurrent(fresh, c.strength, HALF_PI);
         drawCurrentArrow(fresh);
         EXPECT_TRUE(sameScreen(c.expected.pixels(), fresh.pc.graphics.pixels())) << "strength " << c.strength;
     }
 }
 
 TEST_F(Symbols, CurrentArrowAlongACoastToTheSouthTurnsRound) {
-    setCurrent(0.5f, THREE_HALVES_PI);
+    setCurrent(g, 0.5f, THREE_HALVES_PI);
     drawCurrentArrow(g);
     EXPECT_TRUE(sameScreen(arrow(148, 99, 156, 97, 156, 101).pixels(), g.pc.graphics.pixels()));
 }
 
 TEST_F(Symbols, NoCurrentArrowAtSlackWater) {
-    setCurrent(0, HALF_PI);
+    setCurrent(g, 0, HALF_PI);
     drawCurrentArrow(g);
     EXPECT_TRUE(white().empty());
 }
@@ -191,7 +186,7 @@ TEST_F(Symbols, DrawingAgainInColourZeroGivesBackTheBackground) {
     g.course.startBuoyY = 174;
     g.display.markerX = 200.5f;
     g.display.markerY = 80.5f;
-    setCurrent(-0.7f, HALF_PI);
+    setCurrent(g, -0.7f, HALF_PI);
     const struct {
         const char* figure;
         void (*draw)(Game&);

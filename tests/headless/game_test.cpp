@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "flow/title.h"
+#include "headless/run.h"
+#include "state/game.h"
+
+namespace {
+
+const std::string DIFFICULTY_ANSWERS = "line 0\nline 11\nline -3\nline abc\nline 7.5\n";
+const std::string PROMPT = "ENTER A NUMBER FROM 1 TO 10 :";
+
+std::string padded(const std::string& s) { return s + std::string(40 - s.size(), ' '); }
+
+// The screens shown while the difficulty is asked, in order.
+std::vector<Json> difficultyScreens(const ProgramRun& r) {
+    std::vector<Json> found;
+    for (const Json& s : r.screens())
+        if (s["mode"].text == "text" && s["rows"][9].text == padded("SELECT DEGREE OF DIFFICULTY")) found.push_back(s);
+    return found;
+}
+
+TEST(HeadlessGame, TheTitleComesFirstAndHoldsForTheEasyPause) {
+    const ProgramRun r = runHeadless("seed 7\n" + DIFFICULTY_ANSWERS + REST_OF_SET_UP, {"--max-steps", "1"});
+    const auto screens = r.screens();
+    ASSERT_GE(screens.size(), 2u);
+    const Json& title = screens[0];
+    EXPECT_EQ(title["wait"].text, "pause");
+    EXPECT_EQ(title["t"].number, 0);
+    EXPECT_EQ(title["rows"][9].text, padded("    *** KELVANO ***"));
+    EXPECT_EQ(title["rows"][10].text, padded(""));
+    EXPECT_NE(title["rows"][11].text.substr(0, 5), "     ");  // the credit lines start in column 5
+    EXPECT_EQ(title["rows"][11].text.substr(0, 4), "    ");
+    EXPECT_NE(title["rows"][13].text.substr(0, 5), "     ");
+    EXPECT_EQ(title["rows"][13].text.substr(0, 4), "    ");
+    EXPECT_EQ(title["fg"].number, 7);
+    EXPECT_EQ(title["bg"].number, 5);
+    EXPECT_EQ(title["border"].number, 5);
+    // The next screen comes after the pause of difficulty 1: 2090 passes.
+    EXPECT_DOUBLE_EQ(screens[1]["t"].number, 2.09);
+}
+
+TEST(HeadlessGame, TheDifficultyIsAskedAgainUntilItIsFromOneToTen) {
+    const ProgramRun r = runHeadless("seed 7\n" + DIFFICULTY_ANSWERS + REST_OF_SET_UP, {"--max-steps", "50"});
+    const auto asked = difficultyScreens(r);
+    ASSERT_EQ(asked.size(), 5u);  // the first prompt and one after each refused answer
+    const auto& first = asked.front()["rows"];
+    EXPECT_EQ(first[9].text, padded("SELECT DEGREE OF DIFFICULTY"));
+    EXPECT_EQ(first[10].text, padded(""));
+    EXPECT_EQ(first[11].text, padded("1 IS EASY   10 IS HARD"));
+    EXPECT_EQ(first[12].text, padded(""));
+    EXPECT_EQ(first[13].text, padded(PROMPT));
+    EXPECT_EQ(asked.front()["wait"].text, "line");
+    EXPECT_EQ(asked.front()["cursor"][0].number, 14);
+    EXPECT_EQ(asked.front()["cursor"][1].number, 30);
+
+    const auto& last = asked.back()["rows"];
+    EXPECT_EQ(last[9].text, padded("SELECT DEGREE OF DIFFICULTY"));
+    EXPECT_EQ(last[13].text, padded(PROMPT + "0"));
+    EXPECT_EQ(last[14].text, padded(PROMPT + "11"));
+    EXPECT_EQ(last[15].text, padded(PROMPT + "-3"));
+    EXPECT_EQ(last[16].text, padded(PROMPT + "abc"));
+    EXPECT_EQ(last[17].text, padded("?Redo from start"));
+    EXPECT_EQ(last[18].text, padded(PROMPT));
+    EXPECT_EQ(asked.back()["cursor"][0].number, 19);
+
+    // 7.5 is taken as 8, and the race is cut off after 50 steps.
+    EXPECT_EQ(r.status, 4) << r.errors;
+    EXPECT_NE(r.errors.find("50"), std::string::npos) << r.errors;
+    const auto setup = r.traced("setup");
+    ASSERT_EQ(setup.size(), 1u);
+    EXPECT_EQ(setup[0]["difficulty"][0].number, 8);
+    EXPECT_EQ(r.traced("step").size(), 50u);
+    EXPECT_EQ(parseJsonLines(r.transcript).back()["type"].text, "end");
+    EXPECT_EQ(parseJsonLines(r.transcript).back()["status"].number, 4);
+    r.checkFormats();
+}
+
+TEST(HeadlessGame, TheComputerYachtsDifficultiesAreFiveDrawsInTheTrace) {
+    const ProgramRun r = runHeadless("seed 12345\nline 10\n" + std::string(REST_OF_SET_UP), {"--max-steps", "1"});
+    const auto setup = r.traced("setup");
+    ASSERT_EQ(setup.size(), 1u);
+    EXPECT_EQ(setup[0]["difficulty"][0].number, 10);
+    // Somewhere among the set-up draws, five in a row give the difficulties of yachts 2 to 6.
+    std::vector<float> draws;
+    for (const auto& line : parseJsonLines(r.trace)) {
+        if (line["type"].text == "setup") break;
+        if (line["type"].text == "draw") draws.push_back(static_cast<float>(line["r"].number));
+    }
+    bool found = false;
+    for (size_t k = 0; k + 5 <= draws.size() && !found; ++k) {
+        found = true;
+        for (size_t y = 0; y < 5; ++y)
+            found = found && std::floor(draws[k + y] * 9.0f + 1.0f) == setup[0]["difficulty"][y + 1].number;
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(HeadlessGame, ComputerDifficultiesComeFromOneDrawEachInYachtOrder) {
+    Game g;
+    std::vector<float> draws;
+    g.pc.random.seed(99);
+    g.pc.random.onDraw = [&](float r) { draws.push_back(r); };
+    drawComputerDifficulties(g);
+    ASSERT_EQ(draws.size(), 5u);
+    for (int i = 2; i <= YACHTS; ++i) {
+        EXPECT_EQ(g.yacht(i).difficulty, static_cast<int16_t>(std::floor(draws[size_t(i - 2)] * 9.0f + 1.0f)));
+        EXPECT_GE(g.yacht(i).difficulty, 1);
+        EXPECT_LE(g.yacht(i).difficulty, 9);
+    }
+}
+
+TEST(HeadlessGame, TheSameSeedAndScriptGiveTheSameRunByteForByte) {
+    const std::string script = "line 5\n" + std::string(REST_OF_SET_UP);
+    const ProgramRun a = runHeadless(script, {"--seed", "2024", "--max-steps", "20"});
+    const ProgramRun b = runHeadless(script, {"--seed", "2024", "--max-steps", "20"});
+    EXPECT_FALSE(a.transcript.empty());
+    EXPECT_FALSE(a.trace.empty());
+    EXPECT_EQ(a.transcript, b.transcript);
+    EXPECT_EQ(a.trace, b.trace);
+
+    const ProgramRun c = runHeadless(script, {"--seed", "2025", "--max-steps", "20"});
+    EXPECT_NE(a.traced("draw")[0]["r"].number, c.traced("draw")[0]["r"].number);
+    EXPECT_NE(a.trace, c.trace);
+}
+
+TEST(HeadlessGame, TheSeedComesFromTheOptionBeforeTheScript) {
+    const std::string script = "seed 77\nline 5\n" + std::string(REST_OF_SET_UP);
+    EXPECT_EQ(runHeadless(script, {"--max-steps", "1"}).traced("setup")[0]["seed"].number, 77);
+    EXPECT_EQ(runHeadless(script, {"--max-steps", "1", "--seed", "4294967295"}).traced("setup")[0]["seed"].number,
+              4294967295.0);
+}
+
+TEST(HeadlessGame, FramesAreSavedForEveryGraphicsScreen) {
+    const ProgramRun r = runHeadless("line 5\n" + std::string(REST_OF_SET_UP), {"--seed", "3", "--max-steps", "2", "--frames", "frames"});
+    EXPECT_EQ(r.status, 4) << r.errors;
+    int graphics = 0;
+    for (const auto& s : r.screens()) {
+        if (s["mode"].text != "graphics") continue;
+        ++graphics;
+        ASSERT_EQ(s["png"].kind, Json::Kind::text);
+        EXPECT_TRUE(std::filesystem::exists(r.folder / s["png"].text)) << s["png"].text;
+        EXPECT_EQ(s["hash"].text.size(), 16u);
+    }
+    EXPECT_GT(graphics, 0);
+    r.checkFormats();
+}
+
+TEST(HeadlessGame, AScriptUsedUpEndsTheRunNamingThePrompt) {
+    const ProgramRun r = runHeadless("seed 1\nline 0\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.errors.find(PROMPT), std::string::npos) << r.errors;
+    const auto lines = parseJsonLines(r.transcript);
+    EXPECT_EQ(lines.back()["type"].text, "end");
+    EXPECT_EQ(lines.back()["status"].number, 3);
+    EXPECT_EQ(lines[lines.size() - 2]["wait"].text, "end");
+    r.checkFormats();
+}
+
+TEST(HeadlessGame, AScriptWithAMistakeIsRefusedNamingTheLine) {
+    const ProgramRun r = runHeadless("seed 1\nline 5\njump 3\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.errors.find("line 3"), std::string::npos) << r.errors;
+    EXPECT_TRUE(r.transcript.empty());
+}
+
+TEST(HeadlessGame, ExitStatusesOfTheCommandLineAndTheSurroundings) {
+    EXPECT_EQ(runProgram({"--help"}).status, 0);
+    const ProgramRun version = runProgram({"--version"});
+    EXPECT_EQ(version.status, 0);
+    const ProgramRun bad = runProgram({"--headless", "--script", "script.txt", "--seed", "x"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.errors.find("--seed"), std::string::npos) << bad.errors;
+    const ProgramRun missing = runProgram({"--headless", "--script", "no-such-script.txt"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.errors.find("no-such-script.txt"), std::string::npos) << missing.errors;
+    const ProgramRun unwritable = runProgram({"--headless", "--script", "script.txt", "--transcript", "no/such/folder/t.jsonl"}, "line 1\n");
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.errors.find("no/such/folder/t.jsonl"), std::string::npos) << unwritable.errors;
+}
+
+}  // namespace

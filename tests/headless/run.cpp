@@ -1,0 +1,85 @@
+#include "headless/run.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int exitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
+
+}  // namespace
+
+const char* const REST_OF_SET_UP =
+    "key Enter\n"  // the weather forecast
+    "key Enter\n"  // the tide
+    "key Enter\n"  // the wind at the starting line
+    "key Enter\n"  // the chart
+    "line B\n"
+    "line 45\n"
+    "line 1\n";
+
+std::vector<Json> ProgramRun::screens() const {
+    std::vector<Json> s;
+    for (Json& j : parseJsonLines(transcript))
+        if (j["type"].text == "screen") s.push_back(std::move(j));
+    return s;
+}
+
+std::vector<Json> ProgramRun::traced(const std::string& type) const {
+    std::vector<Json> s;
+    for (Json& j : parseJsonLines(trace))
+        if (j["type"].text == type) s.push_back(std::move(j));
+    return s;
+}
+
+int ProgramRun::checkFormats() const {
+    const std::string tool = std::string(KELVANO_SOURCE_DIR) + "/../shared/tools/check-formats";
+    std::string command = "python3 " + quoted(tool);
+    if (!transcript.empty()) command += " --transcript " + quoted((folder / "t.jsonl").string());
+    if (!trace.empty()) command += " --trace " + quoted((folder / "r.jsonl").string());
+    command += " >" + quoted((folder / "check.txt").string()) + " 2>&1";
+    const int status = exitStatus(std::system(command.c_str()));
+    if (status != 0) ADD_FAILURE() << slurp(folder / "check.txt");
+    return status;
+}
+
+ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& script) {
+    ProgramRun r;
+    std::string name = (std::filesystem::temp_directory_path() / "kelvano-run-XXXXXX").string();
+    if (!mkdtemp(name.data())) throw std::runtime_error("cannot make a folder for the run");
+    r.folder = name;
+    r.cleanup = std::shared_ptr<void>(nullptr, [folder = r.folder](void*) { std::filesystem::remove_all(folder); });
+    std::ofstream(r.folder / "script.txt", std::ios::binary) << script;
+    std::string command = "cd " + quoted(r.folder.string()) + " && " + quoted(KELVANO_BINARY);
+    for (const auto& a : arguments) command += " " + quoted(a);
+    command += " </dev/null 2>errors.txt >output.txt";
+    r.status = exitStatus(std::system(command.c_str()));
+    r.errors = slurp(r.folder / "errors.txt");
+    r.transcript = slurp(r.folder / "t.jsonl");
+    r.trace = slurp(r.folder / "r.jsonl");
+    return r;
+}
+
+ProgramRun runHeadless(const std::string& script, const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"--headless", "--script", "script.txt", "--transcript", "t.jsonl", "--trace", "r.jsonl"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return runProgram(args, script);
+}

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "platform/headless/script.h"
+
+namespace {
+
+Script parsed(std::string_view text) {
+    auto result = parseScript(text);
+    if (const auto* e = std::get_if<ScriptError>(&result)) {
+        ADD_FAILURE() << "line " << e->line << ": " << e->message;
+        return {};
+    }
+    return std::get<Script>(result);
+}
+
+std::vector<KeyCode> keysOf(const Script& s) {
+    std::vector<KeyCode> k;
+    for (const auto& e : s.keys) k.push_back(e.key);
+    return k;
+}
+
+TEST(Script, LinesAreTypedWithEnterAndTakenExactlyAsWritten) {
+    const Script s = parsed("line 7.5\nline\nline  b \n");
+    const std::vector<KeyCode> expected = {'7', '.', '5', keys::Enter, keys::Enter, ' ', 'b', ' ', keys::Enter};
+    EXPECT_EQ(keysOf(s), expected);
+}
+
+TEST(Script, KeysByCharacterOrName) {
+    const Script s = parsed("key c\nkey\nkey Enter\nkey F12\nkey Backspace\nkey Up\nkey #\nkey  \n");
+    const std::vector<KeyCode> expected = {'c', ' ', keys::Enter, keys::F12, keys::Backspace, keys::Up, '#', ' '};
+    EXPECT_EQ(keysOf(s), expected);
+}
+
+TEST(Script, CommentsBlankLinesAndWindowsLineEndsAreSkipped) {
+    const Script s = parsed("# set-up\n\n   \n  # indented comment\r\nline 5\r\n");
+    const std::vector<KeyCode> expected = {'5', keys::Enter};
+    EXPECT_EQ(keysOf(s), expected);
+}
+
+TEST(Script, AWaitHoldsBackEverythingAfterIt) {
+    const Script s = parsed("key a\nwait 1.5\nkey b\nline x\nwait 0.000001\nwait 2\nkey c\n");
+    ASSERT_EQ(s.keys.size(), 5u);
+    EXPECT_EQ(s.keys[0].stamp, 0);
+    EXPECT_EQ(s.keys[1].stamp, 1'500'000);
+    EXPECT_EQ(s.keys[2].stamp, 1'500'000);
+    EXPECT_EQ(s.keys[3].stamp, 1'500'000);
+    EXPECT_EQ(s.keys[4].stamp, 3'500'001);
+}
+
+TEST(Script, TheSeed) {
+    EXPECT_EQ(parsed("seed 4294967295\n").seed, 4294967295u);
+    EXPECT_EQ(parsed("line 1\n").seed, std::nullopt);
+}
+
+TEST(Script, MistakesNameTheirLine) {
+    const struct {
+        const char* text;
+        int line;
+    } cases[] = {
+        {"line 1\n\nfoo 3\n", 3},           {"seed -1\n", 1},       {"seed 4294967296\n", 1},
+        {"seed 1\nseed 2\n", 2},            {"key Return\n", 1},    {"key ab\n", 1},
+        {"wait -1\n", 1},                   {"wait 1e3\n", 1},      {"wait 0.0000001\n", 1},
+        {"wait\n", 1},                      {"# c\nline caf\xc3\xa9\n", 2}, {"Line 5\n", 1},
+        {"wait 999999999\nwait 999999999\n", 2},
+    };
+    for (const auto& c : cases) {
+        const auto result = parseScript(c.text);
+        const auto* e = std::get_if<ScriptError>(&result);
+        ASSERT_NE(e, nullptr) << c.text;
+        EXPECT_EQ(e->line, c.line) << c.text;
+        EXPECT_FALSE(e->message.empty());
+    }
+}
+
+TEST(Script, KeysGoIntoTheBufferWithTheirStamps) {
+    Keyboard k;
+    pressScript(parsed("key a\nwait 2\nkey b\n"), k);
+    EXPECT_EQ(k.take(0), 'a');
+    EXPECT_EQ(k.take(1'999'999), std::nullopt);
+    EXPECT_EQ(k.take(2'000'000), 'b');
+    EXPECT_TRUE(k.empty());
+}
+
+}  // namespace

@@ -81,6 +81,15 @@ TEST(WindData, ReadingsOfTheShiftingNortherly) {
     EXPECT_EQ(t.rowText(16), padded("9:54      343        11 "));
 }
 
+TEST(WindData, SpeedsAreRoundedDownEvenBelowTheFourKnotFloor) {
+    // Four and a half knots in the deepest lull at 9:30: 3.33 knots shows as 3.
+    auto g = northerlyDay();
+    g->weather.baseWindSpeed = 4.5f;
+    showWindData(*g);
+    EXPECT_EQ(g->pc.text.rowText(12), padded("9:30      359        3 "));
+    EXPECT_EQ(g->pc.text.rowText(7), padded("9:00      0          4 "));
+}
+
 TEST(WindData, EveryReadingIsTheWindAtTheBuoyThen) {
     for (int16_t octant = 1; octant <= 8; ++octant) {
         auto g = northerlyDay();

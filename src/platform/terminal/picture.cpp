@@ -55,6 +55,7 @@ TermCell brailleCell(const uint8_t px[4][2], const std::array<uint32_t, 4>& colo
     cell.bg = colours[static_cast<size_t>(background)];
     cell.fg = dotValue >= 0 ? colours[static_cast<size_t>(dotValue)] : cell.bg;
     cell.glyph = dots ? BRAILLE_BLANK + dots : U' ';
+    if (!dots) cell.fg = cell.bg;
     return cell;
 }
 
@@ -117,7 +118,10 @@ Picture textPicture(const TextScreen& text, int columns, int rows) {
     for (int r = 0; r < shown; ++r)
         for (int c = 0; c < TextScreen::COLUMNS; ++c) {
             const Cell& cell = text.cell(first + r, c + 1);
-            p.at(left + c, top + r) = TermCell{glyphOf(cell.ch), rgbiColour(cell.fg), rgbiColour(cell.bg)};
+            const char32_t glyph = glyphOf(cell.ch);
+            const uint32_t bg = rgbiColour(cell.bg);
+            // A blank shows no foreground: blanks of one background are the same cell.
+            p.at(left + c, top + r) = TermCell{glyph, glyph == U' ' ? bg : rgbiColour(cell.fg), bg};
         }
     const int cursorRow = text.row() - first;
     if (text.cursorShown() && cursorRow >= 0 && cursorRow < shown)

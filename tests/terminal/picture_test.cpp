@@ -1,0 +1,175 @@
+#include "platform/terminal/picture.h"
+
+#include <gtest/gtest.h>
+
+#include "terminal/chart_pictures.h"
+
+namespace {
+
+constexpr uint32_t MAGENTA = 0xAA00AA, GREY = 0xAAAAAA, WHITE = 0xFFFFFF;
+
+TextScreen titleLikeScreen() {
+    TextScreen t;
+    t.setColours(7, 5, 5);
+    t.clear();
+    t.locate(10, 5);
+    t.print("*** KELVANO ***");
+    t.showCursor(false);
+    return t;
+}
+
+TEST(TextPicture, IsCentredWithTheBorderColourAround) {
+    const TextScreen t = titleLikeScreen();
+    const Picture p = textPicture(t, 100, 31);
+    // 30 columns and 3 rows of margin before the screen.
+    EXPECT_EQ(p.at(0, 0), (TermCell{U' ', MAGENTA, MAGENTA}));
+    EXPECT_EQ(p.at(99, 30), (TermCell{U' ', MAGENTA, MAGENTA}));
+    EXPECT_EQ(p.at(34, 12), (TermCell{U'*', GREY, MAGENTA}));
+    EXPECT_EQ(p.at(34 + 4, 12), (TermCell{U'K', GREY, MAGENTA}));
+    EXPECT_FALSE(p.cursor);
+}
+
+TEST(TextPicture, TheBorderAndCellColoursAreTheScreens) {
+    TextScreen t;
+    t.setColours(14, 1, 4);
+    t.clear();
+    t.print("A");
+    const Picture p = textPicture(t, 40, 25);
+    EXPECT_EQ(p.at(0, 0), (TermCell{U'A', 0xFFFF55, 0x0000AA}));
+    const Picture wide = textPicture(t, 42, 25);
+    EXPECT_EQ(wide.at(0, 0).bg, 0xAA0000u);
+}
+
+TEST(TextPicture, TheCursorIsWhereTheScreenShowsIt) {
+    TextScreen t = titleLikeScreen();
+    t.locate(14, 1);
+    t.print("ENTER A NUMBER FROM 1 TO 10 :");
+    const Picture p = textPicture(t, 80, 25);
+    ASSERT_TRUE(p.cursor);
+    EXPECT_EQ(*p.cursor, (CellPosition{20 + 29, 13}));
+}
+
+TEST(TextPicture, TwentyFourRowsShowTheRowsThatMatter) {
+    struct Case {
+        const char* name;
+        bool textOnRow25, cursorOnRow25;
+        int first;
+    };
+    const Case cases[] = {
+        {"nothing on row 25", false, false, 1},
+        {"text on row 25", true, false, 2},
+        {"the cursor on row 25", false, true, 2},
+    };
+    for (const Case& c : cases) {
+        TextScreen t = titleLikeScreen();
+        t.locate(1, 1);
+        t.print("TOP");
+        if (c.textOnRow25) {
+            t.locate(25, 3);
+            t.print("BOTTOM");
+        }
+        if (c.cursorOnRow25)
+            t.locate(25, 1);
+        else
+            t.showCursor(false);
+        EXPECT_EQ(firstShownRow(t, 24), c.first) << c.name;
+        EXPECT_EQ(firstShownRow(t, 25), 1) << c.name;
+        const Picture p = textPicture(t, 80, 24);
+        const int topRowShown = p.at(20, 0).glyph == U'T' ? 1 : 2;
+        EXPECT_EQ(topRowShown, c.first) << c.name;
+        if (c.textOnRow25) {
+            EXPECT_EQ(p.at(22, 23).glyph, U'B') << c.name;
+        }
+        if (c.cursorOnRow25) {
+            EXPECT_EQ(*p.cursor, (CellPosition{20, 23})) << c.name;
+        }
+    }
+}
+
+TEST(ChartLayout, FullBrailleWhereItFitsElseHalfBlocksThatFit) {
+    struct Case {
+        int columns, rows;
+        ChartCells cells;
+        int width, height;
+    };
+    const Case cases[] = {
+        {160, 50, ChartCells::braille, 320, 200},
+        {200, 60, ChartCells::braille, 320, 200},
+        {80, 25, ChartCells::halfBlocks, 80, 50},
+        {80, 24, ChartCells::halfBlocks, 76, 48},
+        {159, 50, ChartCells::halfBlocks, 159, 99},
+        {400, 40, ChartCells::halfBlocks, 128, 80},
+        {40, 24, ChartCells::halfBlocks, 40, 25},
+    };
+    for (const Case& c : cases) {
+        const ChartLayout l = chartLayoutFor(c.columns, c.rows);
+        EXPECT_EQ(l.cells, c.cells) << c.columns << "x" << c.rows;
+        EXPECT_EQ(l.width, c.width) << c.columns << "x" << c.rows;
+        EXPECT_EQ(l.height, c.height) << c.columns << "x" << c.rows;
+        EXPECT_LE(l.cells == ChartCells::braille ? l.height / 4 : (l.height + 1) / 2, c.rows);
+    }
+}
+
+TEST(ChartPicture, BrailleShowsEveryPixelOfTheChart) {
+    const Graphics g = testChart();
+    const auto colours = g.shownColours();
+    const Picture p = chartPicture(g.pixels(), colours, 170, 52, true);
+    const DecodedChart d = decodeBraille(p, 5, 1);
+    int whites = 0;
+    for (int y = 0; y < Graphics::HEIGHT; ++y)
+        for (int x = 0; x < Graphics::WIDTH; ++x) {
+            const int v = g.pixel(x, y);
+            // A cell holds two colours: white lines, or else the water and one other.
+            if (v == 3) {
+                ++whites;
+                EXPECT_EQ(d.at(x, y), WHITE) << x << "," << y;
+            } else {
+                EXPECT_NE(d.at(x, y), WHITE) << x << "," << y;
+            }
+        }
+    EXPECT_GT(whites, 400);
+    // Deep in the land and out on the water the colours are the chart's own.
+    EXPECT_EQ(d.at(150, 195), colours[2]);
+    EXPECT_EQ(d.at(250, 20), colours[0]);
+    EXPECT_EQ(d.at(40, 77), colours[1]);
+    EXPECT_EQ(p.at(0, 0), (TermCell{U' ', colours[0], colours[0]}));
+}
+
+TEST(ChartPicture, ReducedHalfBlocksKeepEveryOnePixelLine) {
+    const Graphics g = testChart();
+    const auto colours = g.shownColours();
+    const Picture p = chartPicture(g.pixels(), colours, 80, 25, true);
+    const DecodedChart d = decodeHalfBlocks(p, 0, 0, 80, 50);
+    for (int y = 0; y < Graphics::HEIGHT; ++y)
+        for (int x = 0; x < Graphics::WIDTH; ++x)
+            if (g.pixel(x, y) == 3) {
+                EXPECT_EQ(d.at(x / 4, y / 4), WHITE) << x << "," << y;
+            }
+    EXPECT_EQ(d.at(40, 48), colours[2]);  // the land
+    EXPECT_EQ(d.at(60, 10), colours[0]);  // the water
+    EXPECT_EQ(d.at(60, 12), colours[0]);
+}
+
+TEST(ChartPicture, ReductionTakesWhiteFirstThenTheMostFrequent) {
+    Graphics::Image image{};
+    image[0] = 3;                                   // one white pixel in the first 4 x 4 block
+    for (int x = 4; x < 8; ++x)                     // the second block: 12 of 16 magenta
+        for (int y = 0; y < 3; ++y) image[static_cast<size_t>(y * Graphics::WIDTH + x)] = 2;
+    const auto reduced = reduceChart(image, 80, 50);
+    EXPECT_EQ(reduced[0], 3);
+    EXPECT_EQ(reduced[1], 2);
+    EXPECT_EQ(reduced[2], 0);
+}
+
+TEST(ChartPicture, WithoutColourTheLinesAreSolidAndTheLandShaded) {
+    const Graphics g = testChart();
+    const Picture braille = chartPicture(g.pixels(), g.shownColours(), 160, 50, false);
+    EXPECT_EQ(braille.at(3, 3).glyph, U'\u2800' + 0x10);  // the one pixel at (7, 13): right column, second dot row
+    EXPECT_NE(braille.at(75, 48).glyph, U' ');             // land
+    EXPECT_EQ(braille.at(120, 5).glyph, U' ');             // water
+    const Picture halves = chartPicture(g.pixels(), g.shownColours(), 80, 25, false);
+    EXPECT_EQ(halves.at(40, 24).glyph, U'\u2591');
+    EXPECT_EQ(halves.at(60, 5).glyph, U' ');
+}
+
+}  // namespace

@@ -40,7 +40,7 @@ bool answeredYes(Game& g, std::string_view prompt, std::string& answer) {
     }
 }
 
-void question(Game& g, int row, std::string_view text) {
+void showQuestion(Game& g, int row, std::string_view text) {
     g.pc.text.clear();
     g.pc.text.locate(row, 1);
     g.pc.text.printLine(text);
@@ -61,7 +61,7 @@ void offerTackDialog(Game& g) {
         player.lastTackTime = g.clock.clockHours;
     }
 
-    question(g, 10, "CHANGE POINTING ANGLE");
+    showQuestion(g, 10, "CHANGE POINTING ANGLE");
     g.pc.text.printLine("OR SAIL POWER?");
     if (answeredYes(g, "ENTER Y OR N ", answer)) selectPointingAngle(g);
 
@@ -96,19 +96,19 @@ void offerReachingDialog(Game& g) {
             selectSailPower(g);
     }
 
-    question(g, 2, "HEAD DIRECTLY FOR MARK?");
+    showQuestion(g, 2, "HEAD DIRECTLY FOR MARK?");
     if (answeredYes(g, "ENTER Y OR N ", reply)) {
         player.headingOffset = 0;
         restoreChart(g);
         return;
     }
 
-    question(g, 2, "HIGH OR LOW ?");
+    showQuestion(g, 2, "HIGH OR LOW ?");
     do {
         reply = g.pc.readLine("ENTER H OR L ");
     } while (!isHigh(reply) && !isLow(reply));
 
-    question(g, 2, "HOW MANY DEGREES ?");
+    showQuestion(g, 2, "HOW MANY DEGREES ?");
     g.display.degreesEntered = g.pc.readWholeNumber("ENTER ANGLE  ");
 
     // High turns towards the wind on either tack: on starboard tack the wind

@@ -143,3 +143,21 @@ TEST(TackDialog, PointingAngleRefusalsAskAgainOnTheNextLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TackDialog, AKeyWithoutACharacterOpensItToo) {
+    Game g = beatingOnStarboard();
+    g.display.keyText = "q";
+    g.pc.keyboard.press(keys::Left, 0);
+    for (const char* answer : {"n", "n"}) {
+        g.pc.keyboard.press(answer[0], 0);
+        g.pc.keyboard.press(keys::Enter, 0);
+    }
+    offerTackDialog(g);
+    EXPECT_EQ(g.work.dialog, HelmDialog::tack);
+    EXPECT_EQ(g.display.keyText, "");
+    EXPECT_TRUE(g.pc.keyboard.empty());
+}
+
+}  // namespace

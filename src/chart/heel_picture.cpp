@@ -1,14 +1,15 @@
 #include "chart/heel_picture.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "state/convert.h"
 #include "state/game.h"
 
 namespace {
 
-constexpr float HEEL_VIEW_X = 160, HEEL_VIEW_Y = 115;  // the centre of the waterline
-constexpr float WATERLINE_HALF_LENGTH = 40;
+constexpr int16_t HEEL_VIEW_X = 160, HEEL_VIEW_Y = 115;  // the centre of the waterline
+constexpr int16_t WATERLINE_HALF_LENGTH = 40;
 constexpr float DECK_HEIGHT = 8;
 constexpr float KEEL_DEPTH = 6;
 constexpr float DECK_HALF_WIDTH = 16;
@@ -22,7 +23,12 @@ constexpr float SPINNAKER_CLEW = 0.55f * MAST_HEIGHT;
 constexpr float SPINNAKER_TACK = 0.3f * MAST_HEIGHT;
 constexpr float SPINNAKER_SHEET = 1.25f;  // times the boom's reach
 
+// A corner of the picture, in whole pixels.
 struct Point {
+    int16_t x, y;
+};
+
+struct Direction {
     float x, y;
 };
 
@@ -30,25 +36,20 @@ struct Point {
 // chart coordinates (y downwards), turned by the heel.
 struct Axes {
     float s, k;
-    Point up() const { return {s, -k}; }
-    Point right() const { return {k, s}; }
+    Direction up() const { return {s, -k}; }
+    Direction right() const { return {k, s}; }
 };
 
 // Every point is rounded as soon as it is found, so the points built on it
 // start from whole pixels.
-Point offset(Point from, float length, Point along) {
-    return {static_cast<float>(roundToWhole(from.x + length * along.x)),
-            static_cast<float>(roundToWhole(from.y + length * along.y))};
+Point offset(Point from, float length, Direction along) {
+    return {roundToWhole(static_cast<float>(from.x) + length * along.x),
+            roundToWhole(static_cast<float>(from.y) + length * along.y)};
 }
 
-void drawLineTo(Game& g, Point p, int colour) {
-    g.pc.graphics.lineTo(static_cast<int>(p.x), static_cast<int>(p.y), colour);
-}
+void drawLineTo(Game& g, Point p, int colour) { g.pc.graphics.lineTo(p.x, p.y, colour); }
 
-void drawLine(Game& g, Point p, Point q, int colour) {
-    g.pc.graphics.line(static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(q.x), static_cast<int>(q.y),
-                       colour);
-}
+void drawLine(Game& g, Point p, Point q, int colour) { g.pc.graphics.line(p.x, p.y, q.x, q.y, colour); }
 
 }  // namespace
 
@@ -66,10 +67,10 @@ void drawHeelPicture(Game& g) {
     // On starboard tack the yacht heels to the left, on port to the right.
     const float theta = -static_cast<float>(b.tack) * b.heel;
     const Axes axes{std::sin(theta), std::cos(theta)};
-    const Point up = axes.up(), right = axes.right();
+    const Direction up = axes.up(), right = axes.right();
 
-    g.pc.graphics.line(roundToWhole(HEEL_VIEW_X - WATERLINE_HALF_LENGTH), roundToWhole(HEEL_VIEW_Y),
-                       roundToWhole(HEEL_VIEW_X + WATERLINE_HALF_LENGTH), roundToWhole(HEEL_VIEW_Y), colour);
+    g.pc.graphics.line(HEEL_VIEW_X - WATERLINE_HALF_LENGTH, HEEL_VIEW_Y, HEEL_VIEW_X + WATERLINE_HALF_LENGTH,
+                       HEEL_VIEW_Y, colour);
 
     const Point centre{HEEL_VIEW_X, HEEL_VIEW_Y};
     const Point deck = offset(centre, DECK_HEIGHT, up);

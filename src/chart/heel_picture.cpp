@@ -54,6 +54,7 @@ void drawLine(Game& g, Point p, Point q, int colour) { g.pc.graphics.line(p.x, p
 }  // namespace
 
 void drawHeelPicture(Game& g) {
+    // The chart is already shown, so selecting it again clears nothing.
     g.pc.selectGraphics();
     g.pc.graphics.setBackground(1);
     g.pc.graphics.setPalette(1);

@@ -91,6 +91,7 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string_vi
     if (o.headless && o.script.empty()) return "--headless needs --script FILE";
     if (!o.headless && !o.script.empty()) return "--script works only with --headless";
     if (!o.headless && maxStepsGiven) return "--max-steps works only with --headless";
+    if (!o.frames.empty() && o.transcript.empty()) return "--frames works only with --transcript";
     if (o.headless && !maxStepsGiven) o.maxSteps = DEFAULT_MAX_STEPS;
     return o;
 }

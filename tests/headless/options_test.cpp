@@ -76,6 +76,7 @@ TEST(Options, MistakesNameTheOption) {
         {{"--window", "--terminal"}, "--terminal"},
         {{"--transcript"}, "--transcript"},
         {{"--mute", "--mute"}, "--mute"},
+        {{"--frames", "out"}, "--transcript"},
     };
     for (const auto& c : cases) {
         const auto r = parse(c.args);

@@ -143,6 +143,7 @@ TEST(ReachingDialog, HighTurnsTowardsTheWindAndLowAwayOnEitherTack) {
         EXPECT_EQ(g.yacht(1).sailPower, 3);
         EXPECT_EQ(shownRow(g, 3), std::string("ENTER ANGLE  ") + c.degrees);
         EXPECT_TRUE(g.pc.keyboard.empty());
+        EXPECT_TRUE(g.pc.graphicsShown());
     }
 }
 
@@ -171,6 +172,26 @@ TEST(ReachingDialog, SailPowerChosenAfterYesToChangeOrNoToSpinnaker) {
         EXPECT_EQ(g.yacht(1).sailPower, c.sailPower);
         EXPECT_EQ(g.yacht(1).headingOffset, 0.0f);
         EXPECT_TRUE(g.pc.keyboard.empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HelmDialogs, EachEndsWithTheChartOfTheStepShownAgain) {
+    for (const bool beating : {true, false}) {
+        Game g = reaching(100);
+        g.display.chartImage[static_cast<size_t>(50 * 320 + 100)] = 3;
+        pressKeyAndAnswer(g, beating ? std::initializer_list<std::string_view>{"n", "n"}
+                                     : std::initializer_list<std::string_view>{"", "y"});
+        if (beating)
+            offerTackDialog(g);
+        else
+            offerReachingDialog(g);
+        EXPECT_TRUE(g.pc.graphicsShown());
+        EXPECT_EQ(g.pc.graphics.pixel(100, 50), 3);
+        EXPECT_EQ(g.pc.graphics.pixel(101, 50), 0);
     }
 }
 

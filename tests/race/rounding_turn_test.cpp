@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "flow/race.h"
+#include "state/game.h"
+
+namespace {
+
+// Mid-race on open water: the wind from the north at 12 knots, the coast
+// straight along the north edge, every yacht on its way to the windward mark.
+Game midRace() {
+    Game g;
+    g.shore.shoreSide = 1;
+    g.shore.shoreAmplitude = 0;
+    g.shore.shoreWavelength = 400;
+    g.wind.trueWindDirection = 0;
+    g.wind.trueWindSpeed = 12;
+    g.wind.onshoreDirection = PI;
+    g.wind.shiftCycles = 1;
+    g.weather.skyCover = 1;
+    g.clock.clockHours = 10.5f;
+    g.clock.timeStep = 0.07f;
+    g.clock.stepCount = 7;
+    Course& c = g.course;
+    c.windwardMarkX = 154;
+    c.windwardMarkY = 25;
+    c.wingMarkX = 25;
+    c.wingMarkY = 94;
+    c.startBuoyX = 154;
+    c.startBuoyY = 174;
+    c.committeeBoatX = 164;
+    c.committeeBoatY = 174;
+    for (int i = 1; i <= YACHTS; ++i) {
+        Boat& b = g.yacht(i);
+        b.x = 40.0f * static_cast<float>(i);
+        b.y = 120;
+        b.leg = 1;
+        b.targetX = c.windwardMarkX;
+        b.targetY = c.windwardMarkY;
+        b.tack = 1;
+        b.pointingAngle = 45.0f / DEG_PER_RAD;
+        b.sailPower = 1;
+        b.difficulty = 5;
+        b.lastTackTime = 10;
+        b.airFactor = 1;
+    }
+    g.pc.random.seed(11);
+    return g;
+}
+
+TEST(RoundingInATurn, BelowFivePixelsNotAtFive) {
+    struct Case {
+        float distance;
+        bool rounds;
+    };
+    for (const Case c : {Case{5.0f, false}, Case{4.99f, true}}) {
+        Game g = midRace();
+        Boat& b = g.yacht(4);
+        b.x = 154;
+        b.y = 25 + c.distance;
+        yachtTurn(g, 4);
+        EXPECT_EQ(b.leg, c.rounds ? 2 : 1) << c.distance;
+        EXPECT_EQ(g.pc.speaker.tones().size(), c.rounds ? 1u : 0u) << c.distance;
+        if (c.rounds) {
+            EXPECT_EQ(b.targetX, 25);
+            EXPECT_EQ(b.targetY, 94);
+            // Steered for the wing mark in the same turn: it lies off the wind, so the yacht lays it.
+            EXPECT_TRUE(g.work.laid);
+            EXPECT_GT(b.heading, PI);
+        }
+    }
+}
+
+TEST(RoundingInATurn, TwoFinishersInOneStepLeaveTheLaterOne) {
+    Game g = midRace();
+    for (int i : {1, 5}) {
+        Boat& b = g.yacht(i);
+        b.leg = 3;
+        b.targetX = 159;
+        b.targetY = 174;
+        b.x = 160;
+        b.y = 172;
+    }
+    for (int i = 1; i <= YACHTS; ++i) yachtTurn(g, i);
+    EXPECT_EQ(g.outcome.finisher, 5);
+    EXPECT_EQ(g.yacht(1).airFactor, 10);
+    EXPECT_EQ(g.yacht(5).airFactor, 10);
+    EXPECT_EQ(g.yacht(1).targetX, 164) << "a finished yacht sails on for the committee boat";
+    EXPECT_EQ(g.yacht(3).airFactor, 1);
+}
+
+}  // namespace

@@ -148,6 +148,17 @@ TEST(HeadlessGame, FramesAreSavedForEveryGraphicsScreen) {
     r.checkFormats();
 }
 
+TEST(HeadlessGame, TheSetUpAnswersAlonePlayAWholeRaceToTheResults) {
+    const ProgramRun r = runHeadless("line 3\n" + std::string(REST_OF_SET_UP), {"--seed", "2024", "--max-steps", "2000"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(r.errors.empty()) << r.errors;
+    EXPECT_EQ(r.traced("results").size(), 1u);
+    const auto lines = parseJsonLines(r.transcript);
+    EXPECT_EQ(lines.back()["type"].text, "end");
+    EXPECT_EQ(lines.back()["status"].number, 0);
+    r.checkFormats();
+}
+
 TEST(HeadlessGame, AScriptUsedUpEndsTheRunNamingThePrompt) {
     const ProgramRun r = runHeadless("seed 1\nline 0\n");
     EXPECT_EQ(r.status, 3);

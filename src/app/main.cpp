@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/terminal/terminal_play.h"
 #include "platform/terminal/terminal_session.h"
 #include "platform/transcript.h"
+#include "platform/window/window_frontend.h"
 #include "state/game.h"
 
 namespace {
@@ -111,6 +113,20 @@ int runInTerminal(const Options& o) {
     return status;
 }
 
+// The game in a window; nothing when no window can be opened, the reason in `why`.
+std::optional<int> runInWindow(const Options& o, std::string& why) {
+    const WindowSettings settings{.mute = o.mute, .squarePixels = o.squarePixels, .integerScale = o.integerScale};
+    auto window = WindowFrontend::open(settings, why);
+    if (!window) return std::nullopt;
+    auto game = std::make_unique<Game>();
+    Game& g = *game;
+    g.pc.daySeed = o.seed ? *o.seed : secondsIntoHour();
+    g.pc.frontend = window.get();
+    const int status = runGame(g);
+    if (status != 0 && !g.pc.endMessage.empty()) std::cerr << "kelvano: " << g.pc.endMessage << "\n";
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,7 +150,15 @@ int main(int argc, char** argv) {
         std::cerr << "kelvano: no display and no terminal to play in\n";
         return 1;
     }
-    if (o.terminal || (noChoice && !hasDisplay())) {
+    if (o.window || (noChoice && hasDisplay())) {
+        std::string why;
+        if (const auto status = runInWindow(o, why)) return *status;
+        if (o.window) {
+            std::cerr << "kelvano: cannot open a window: " << why << "\n";
+            return 1;
+        }
+    }
+    if (o.terminal || noChoice) {
         try {
             return runInTerminal(o);
         } catch (const Fault& e) {

@@ -1,0 +1,25 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+TEST(WindowOption, WithoutADisplayItSaysSoAndEndsWithStatusOne) {
+    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + KELVANO_BINARY +
+                                " --window 2>&1 </dev/null";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string said;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p)) said += buffer;
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(said, "kelvano: cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+}
+
+}  // namespace

@@ -10,7 +10,14 @@ namespace {
 void expectShows(const ScreenReader& screen, const Picture& p, const char* what) {
     for (int r = 0; r < p.rows; ++r)
         for (int c = 0; c < p.columns; ++c) {
-            ASSERT_EQ(screen.at(c, r), p.at(c, r)) << what << ": cell " << c << "," << r;
+            // A blank shows its background only.
+            const TermCell& shown = screen.at(c, r);
+            const TermCell& want = p.at(c, r);
+            ASSERT_EQ(shown.glyph, want.glyph) << what << ": cell " << c << "," << r;
+            ASSERT_EQ(shown.bg, want.bg) << what << ": cell " << c << "," << r;
+            if (want.glyph != U' ') {
+                ASSERT_EQ(shown.fg, want.fg) << what << ": cell " << c << "," << r;
+            }
         }
     ASSERT_EQ(screen.cursorShown(), p.cursor.has_value()) << what;
     if (p.cursor) {

@@ -23,7 +23,10 @@ public:
         return rgbiColour(RGBI[sgr]);
     }
 
-    ScreenReader(int columns, int rows) : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns * rows)) {}
+    // Cells nothing was written to hold the glyph 0 (tmux leaves out what was
+    // only erased).
+    ScreenReader(int columns, int rows)
+        : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns * rows), TermCell{U'\0', DEFAULT, DEFAULT}) {}
 
     void write(std::string_view bytes) {
         size_t i = 0;
@@ -57,13 +60,17 @@ public:
         }
     }
 
+    bool written(int column, int row) const { return at(column, row).glyph != U'\0'; }
     const TermCell& at(int column, int row) const { return cells_[static_cast<size_t>(row * columns_ + column)]; }
     int cursorColumn() const { return column_; }
     int cursorRow() const { return row_; }
     bool cursorShown() const { return cursorShown_; }
     std::string text(int row, int from, int count) const {
         std::string s;
-        for (int c = from; c < from + count; ++c) s += static_cast<char>(at(c, row).glyph < 128 ? at(c, row).glyph : '#');
+        for (int c = from; c < from + count; ++c) {
+            const char32_t g = at(c, row).glyph;
+            s += g == U'\0' ? ' ' : g < 128 ? static_cast<char>(g) : '#';
+        }
         return s;
     }
 

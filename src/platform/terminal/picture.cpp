@@ -100,7 +100,7 @@ TermCell halfBlockCellWithoutColour(int top, int bottom) {
 }  // namespace
 
 Picture::Picture(int columns_, int rows_, TermCell fill)
-    : columns(columns_), rows(rows_), cells(static_cast<size_t>(columns_ * rows_), fill) {}
+    : columns(columns_), rows(rows_), cells(static_cast<size_t>(columns_ * rows_), fill), ground(fill.bg) {}
 
 int firstShownRow(const TextScreen& text, int rows) {
     if (rows >= TextScreen::ROWS) return 1;

@@ -26,6 +26,7 @@ struct Picture {
     int columns = 0, rows = 0;
     std::vector<TermCell> cells;
     std::optional<CellPosition> cursor;
+    uint32_t ground = 0;  // the colour around: the border, the water
 
     Picture() = default;
     Picture(int columns, int rows, TermCell fill);

@@ -24,9 +24,11 @@ public:
             while (c + blanks < to && picture_.at(c + blanks, row).glyph == U' ' &&
                    (mode_ == ColourMode::none || picture_.at(c + blanks, row).bg == cell.bg))
                 ++blanks;
-            if (cell.glyph == U' ' && blanks >= MIN_ERASED_RUN) {
+            // Only the ground is erased; other blanks are written, so that what
+            // a terminal keeps of a line (and a screen capture shows) is whole.
+            if (cell.glyph == U' ' && cell.bg == picture_.ground && blanks >= MIN_ERASED_RUN) {
                 place(c, row);
-                usePen(Pen{cell.fg, cell.bg});
+                useBackground(cell);
                 if (c + blanks == picture_.columns)
                     out_ += "\x1b[K";
                 else
@@ -35,7 +37,10 @@ public:
                 continue;
             }
             place(c, row);
-            usePen(Pen{cell.fg, cell.bg});
+            if (cell.glyph == U' ')
+                useBackground(cell);
+            else
+                usePen(Pen{cell.fg, cell.bg});
             appendUtf8(out_, cell.glyph);
             // After the last column the cursor's place is the terminal's guess.
             cursor_ = c + 1 < picture_.columns ? std::optional<CellPosition>(CellPosition{c + 1, row}) : std::nullopt;
@@ -56,6 +61,12 @@ private:
         if (mode_ == ColourMode::none || (pen_ && *pen_ == pen)) return;
         out_ += penSequence(mode_, pen.fg, pen.bg);
         pen_ = pen;
+    }
+
+    // A blank shows only its background: any pen with that background will do.
+    void useBackground(const TermCell& blank) {
+        if (pen_ && pen_->bg == blank.bg) return;
+        usePen(Pen{blank.fg, blank.bg});
     }
 
     const Picture& picture_;

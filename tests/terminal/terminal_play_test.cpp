@@ -1,0 +1,242 @@
+// The game played in a terminal: tmux panes of fixed sizes, compared with the
+// headless run of the same seed.
+
+#include <gtest/gtest.h>
+
+#include "terminal/chart_pictures.h"
+#include "terminal/tmux_pane.h"
+
+namespace {
+
+constexpr unsigned SEED = 1234;
+constexpr uint32_t MAGENTA = 0xAA00AA, GREY = 0xAAAAAA, WHITE = 0xFFFFFF, WATER = 0x0000AA;
+// The difficulty, the forecast, the tide, the wind data, the chart.
+const std::string SETUP_KEYS = "line 5\nkey\nkey\nkey\nkey\n";
+
+std::string game(const std::string& environment = "COLORTERM=truecolor") {
+    return "env -u DISPLAY -u WAYLAND_DISPLAY TERM=tmux-256color " + environment + " " + KELVANO_BINARY +
+           " --terminal --mute --seed " + std::to_string(SEED) + "; echo \"status $?\"; sleep 60";
+}
+
+// The pane shows rows first..first+count-1 of the text screen from (left, top).
+bool shows(const ScreenReader& pane, const TranscriptScreen& s, int left, int top, int first, int count) {
+    for (int r = 0; r < count; ++r)
+        if (pane.text(top + r, left, 40) != s.rows[static_cast<size_t>(first - 1 + r)]) return false;
+    return true;
+}
+
+std::string describe(const TmuxPane& pane) { return "the pane shows:\n" + pane.text(); }
+
+std::vector<TranscriptScreen> keyScreens(const std::vector<TranscriptScreen>& all) {
+    std::vector<TranscriptScreen> waits;
+    for (const auto& s : all)
+        if (s.wait == "key") waits.push_back(s);
+    return waits;
+}
+
+// Types the difficulty, waits for the forecast.
+void answerDifficulty(const TmuxPane& pane) {
+    ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(pane);
+    pane.send("5 Enter");
+}
+
+TEST(TerminalPlay, TitleAndDifficultyInTheirColours) {
+    struct Case {
+        const char* environment;
+        uint32_t fg, bg;  // the text's colours as the pane holds them
+    };
+    const Case cases[] = {
+        {"COLORTERM=truecolor", GREY, MAGENTA},
+        {"COLORTERM=", ScreenReader::sgrColour(7), ScreenReader::sgrColour(5)},
+        {"NO_COLOR=1", ScreenReader::DEFAULT, ScreenReader::DEFAULT},
+    };
+    for (const Case& c : cases) {
+        TmuxPane pane(80, 25, game(c.environment));
+        ASSERT_TRUE(pane.waitForText("*** KELVANO ***")) << c.environment << "\n" << describe(pane);
+        const ScreenReader title = pane.screen();
+        EXPECT_EQ(title.text(9, 24, 15), "*** KELVANO ***") << c.environment;
+        EXPECT_EQ(title.at(24, 9).fg, c.fg) << c.environment;
+        EXPECT_EQ(title.at(24, 9).bg, c.bg) << c.environment;
+        // tmux's capture leaves out cells that were only erased: the margin is
+        // seen where text follows it.
+        EXPECT_EQ(title.at(2, 9).bg, c.bg) << c.environment << ": the border";
+
+        ASSERT_TRUE(pane.waitForText("SELECT DEGREE OF DIFFICULTY")) << c.environment << "\n" << describe(pane);
+        ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(pane);
+        const ScreenReader dialog = pane.screen();
+        EXPECT_EQ(dialog.text(9, 20, 27), "SELECT DEGREE OF DIFFICULTY");
+        EXPECT_EQ(dialog.text(11, 20, 22), "1 IS EASY   10 IS HARD");
+        EXPECT_EQ(dialog.at(20, 13).bg, c.bg) << c.environment;
+        EXPECT_EQ(pane.format("#{cursor_flag} #{cursor_x} #{cursor_y}"), "1 49 13\n") << c.environment;
+        EXPECT_EQ(pane.format("#{alternate_on}"), "1\n");
+    }
+}
+
+TEST(TerminalPlay, TheSetUpScreensAreTheHeadlessOnesCellForCell) {
+    ScratchFolder folder;
+    const auto screens = keyScreens(headlessScreens(folder, SEED, SETUP_KEYS));
+    ASSERT_GE(screens.size(), 4u);
+    TmuxPane pane(80, 25, game());
+    answerDifficulty(pane);
+    for (int i = 0; i < 3; ++i) {  // the forecast, the tide, the wind data
+        const TranscriptScreen& s = screens[static_cast<size_t>(i)];
+        ASSERT_EQ(s.mode, "text");
+        ASSERT_TRUE(pane.waitFor([&](const ScreenReader& p) { return shows(p, s, 20, 0, 1, 25); }))
+            << "screen " << i << "\n" << describe(pane);
+        const ScreenReader p = pane.screen();
+        for (int r = 0; r < 25; ++r)
+            for (int c = 0; c < 40; ++c) {
+                if (!p.written(20 + c, r)) continue;
+                ASSERT_EQ(p.at(20 + c, r).bg, MAGENTA) << "screen " << i << " at " << c << "," << r;
+                if (p.at(20 + c, r).glyph != U' ') {
+                    ASSERT_EQ(p.at(20 + c, r).fg, GREY);
+                }
+            }
+        pane.send("Space");
+    }
+}
+
+TEST(TerminalPlay, TheChartInBrailleShowsEveryWhitePixel) {
+    ScratchFolder folder;
+    const auto screens = keyScreens(headlessScreens(folder, SEED, SETUP_KEYS));
+    ASSERT_GE(screens.size(), 4u);
+    ASSERT_EQ(screens[3].mode, "graphics");
+    const std::vector<uint32_t> frame = readFrame(screens[3].png);
+    ASSERT_EQ(frame.size(), size_t{Graphics::WIDTH * Graphics::HEIGHT});
+    const auto shownColours = Graphics{}.shownColours();  // the chart's: blue water, cyan, magenta, white
+    const std::vector<uint32_t> palette(shownColours.begin(), shownColours.end());
+
+    TmuxPane pane(160, 50, game());
+    answerDifficulty(pane);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(pane.waitFor([&](const ScreenReader& p) { return shows(p, screens[static_cast<size_t>(i)], 60, 12, 1, 25); }))
+            << describe(pane);
+        pane.send("Space");
+    }
+    int missing = -1;
+    size_t first = 0;
+    const bool whole = pane.waitFor([&](const ScreenReader& p) {
+        const DecodedChart d = decodeBraille(p, 0, 0);
+        missing = 0;
+        for (size_t k = 0; k < frame.size(); ++k)
+            if (frame[k] == WHITE && d.pixels[k] != WHITE && missing++ == 0) first = k;
+        return missing == 0;
+    });
+    EXPECT_TRUE(whole) << missing << " white pixels are not white, the first at " << first % Graphics::WIDTH << ","
+                       << first / Graphics::WIDTH << "\n" << describe(pane);
+    const ScreenReader shown = pane.screen();
+    const DecodedChart d = decodeBraille(shown, 0, 0);
+    size_t same = 0, seen = 0;
+    for (size_t k = 0; k < frame.size(); ++k) {
+        if (!shown.written(static_cast<int>(k % Graphics::WIDTH) / 2, static_cast<int>(k / Graphics::WIDTH) / 4)) continue;
+        ++seen;
+        EXPECT_TRUE(std::find(palette.begin(), palette.end(), d.pixels[k]) != palette.end())
+            << "pixel " << k % Graphics::WIDTH << "," << k / Graphics::WIDTH << " shows " << std::hex << d.pixels[k];
+        if (d.pixels[k] == frame[k]) ++same;
+    }
+    // Only cells of three colours lose one.
+    EXPECT_GT(same, seen * 99 / 100);
+}
+
+TEST(TerminalPlay, TheChartInHalfBlocksKeepsEveryWhitePixel) {
+    ScratchFolder folder;
+    const auto screens = keyScreens(headlessScreens(folder, SEED, SETUP_KEYS));
+    ASSERT_GE(screens.size(), 4u);
+    const std::vector<uint32_t> frame = readFrame(screens[3].png);
+    ASSERT_EQ(frame.size(), size_t{Graphics::WIDTH * Graphics::HEIGHT});
+
+    TmuxPane pane(80, 25, game());
+    answerDifficulty(pane);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(pane.waitFor([&](const ScreenReader& p) { return shows(p, screens[static_cast<size_t>(i)], 20, 0, 1, 25); }))
+            << describe(pane);
+        pane.send("Space");
+    }
+    int missing = -1;
+    std::string first;
+    const bool whole = pane.waitFor([&](const ScreenReader& p) {
+        const DecodedChart d = decodeHalfBlocks(p, 0, 0, 80, 50);
+        missing = 0;
+        for (int y = 0; y < Graphics::HEIGHT; ++y)
+            for (int x = 0; x < Graphics::WIDTH; ++x)
+                if (frame[static_cast<size_t>(y * Graphics::WIDTH + x)] == WHITE && d.at(x / 4, y / 4) != WHITE &&
+                    missing++ == 0)
+                    first = std::to_string(x) + "," + std::to_string(y);
+        return missing == 0;
+    });
+    EXPECT_TRUE(whole) << missing << " white pixels are not white, the first at " << first << "\n" << describe(pane);
+    // Open water, four pixels by four of it, keeps the water's colour.
+    const ScreenReader shown = pane.screen();
+    const DecodedChart d = decodeHalfBlocks(shown, 0, 0, 80, 50);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 80; ++x) {
+            if (!shown.written(x, y / 2)) continue;
+            bool water = true;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx)
+                    water = water && frame[static_cast<size_t>((4 * y + sy) * Graphics::WIDTH + 4 * x + sx)] == WATER;
+            if (water) {
+                ASSERT_EQ(d.at(x, y), WATER) << x << "," << y;
+            }
+        }
+}
+
+TEST(TerminalPlay, EightyByTwentyFourPlaysTheSetUp) {
+    ScratchFolder folder;
+    const auto all = headlessScreens(folder, SEED, SETUP_KEYS);
+    const auto screens = keyScreens(all);
+    ASSERT_GE(screens.size(), 3u);
+    TmuxPane pane(80, 24, game());
+    ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(pane);
+    pane.send("5 Enter");
+    for (int i = 0; i < 3; ++i) {
+        const TranscriptScreen& s = screens[static_cast<size_t>(i)];
+        const bool row25 = s.cursorRow == 25 || s.rows[24].find_first_not_of(' ') != std::string::npos;
+        ASSERT_TRUE(pane.waitFor([&](const ScreenReader& p) { return shows(p, s, 20, 0, row25 ? 2 : 1, 24); }))
+            << "screen " << i << "\n" << describe(pane);
+        pane.send("Space");
+    }
+}
+
+// The game is ended by a signal: the terminal is as it was before and the
+// normal screen is back with the cursor.
+void expectRestoredAfter(const std::function<void(const TmuxPane&, const ScratchFolder&)>& end, const std::string& status) {
+    ScratchFolder folder;
+    const std::string command = "stty -g > " + quoted(folder / "before") + "; sh -c 'echo $$ > " + folder / "pid" +
+                                "; exec env -u DISPLAY COLORTERM=truecolor " + KELVANO_BINARY +
+                                " --terminal --mute'; echo \"status $?\"; stty -g > " + quoted(folder / "after") +
+                                "; sleep 60";
+    // The shell stays to report, as an interactive one would.
+    TmuxPane pane(80, 25, "trap : INT; " + command);
+    ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(pane);
+    pane.send("7");
+    ASSERT_TRUE(pane.waitForText(":7"));
+    end(pane, folder);
+    ASSERT_TRUE(pane.waitForText(status)) << describe(pane);
+    ASSERT_TRUE(pane.waitForText(status) && std::filesystem::exists(folder / "after"));
+    std::ifstream before(folder / "before"), after(folder / "after");
+    std::string modesBefore, modesAfter;
+    std::getline(before, modesBefore);
+    std::getline(after, modesAfter);
+    EXPECT_FALSE(modesBefore.empty());
+    EXPECT_EQ(modesAfter, modesBefore);
+    EXPECT_EQ(pane.format("#{alternate_on} #{cursor_flag}"), "0 1\n");
+}
+
+TEST(TerminalPlay, CtrlCRestoresTheTerminalAndQuitsWith130) {
+    expectRestoredAfter([](const TmuxPane& pane, const ScratchFolder&) { pane.send("C-c"); }, "status 130");
+}
+
+TEST(TerminalPlay, SigtermRestoresTheTerminal) {
+    expectRestoredAfter(
+        [](const TmuxPane&, const ScratchFolder& folder) {
+            std::ifstream pid(folder / "pid");
+            int p = 0;
+            pid >> p;
+            ASSERT_GT(p, 0);
+            kill(p, SIGTERM);
+        },
+        "status 143");
+}
+
+}  // namespace

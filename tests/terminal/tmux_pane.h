@@ -1,0 +1,174 @@
+#pragma once
+
+// The game played in a tmux pane of a fixed size on a server of its own, and
+// the headless run of the same seed that the pane is compared with.
+
+#include <png.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "terminal/screen_reader.h"
+
+inline std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+inline std::string commandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// A folder for one test's files, removed afterwards.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        static int count = 0;
+        path_ = std::filesystem::temp_directory_path() /
+                ("kelvano-terminal-" + std::to_string(getpid()) + "-" + std::to_string(++count));
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(path_); }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+class TmuxPane {
+public:
+    TmuxPane(int columns, int rows, const std::string& command) : columns_(columns), rows_(rows) {
+        static int count = 0;
+        socket_ = "kelvano-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+        tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
+             quoted(command));
+    }
+    ~TmuxPane() { tmux("kill-server"); }
+
+    std::string tmux(const std::string& arguments) const {
+        return commandOutput("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+    }
+    void send(const std::string& keys) const { tmux("send-keys -t 0 " + keys); }
+    std::string format(const std::string& f) const { return tmux("display-message -p -t 0 " + quoted(f)); }
+
+    // What the pane shows, colours included.
+    ScreenReader screen() const {
+        ScreenReader reader(columns_, rows_);
+        reader.write(tmux("capture-pane -p -e -N -t 0"));
+        return reader;
+    }
+    std::string text() const { return tmux("capture-pane -p -N -t 0"); }
+
+    // Polls until `shown` holds for what the pane shows; false after `seconds`.
+    bool waitFor(const std::function<bool(const ScreenReader&)>& shown, double seconds = 20) const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            if (shown(screen())) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        return false;
+    }
+    bool waitForText(const std::string& text, double seconds = 20) const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            if (this->text().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        return false;
+    }
+
+private:
+    std::string socket_;
+    int columns_, rows_;
+};
+
+// One screen of a headless transcript.
+struct TranscriptScreen {
+    std::string mode, wait;
+    std::vector<std::string> rows;  // text screens: the 25 rows
+    int cursorRow = 0, cursorColumn = 0;  // 0: no cursor
+    std::string png;                // graphics screens: the frame
+};
+
+// The string value of "name" in a JSON line, from its opening quote; the
+// game's texts hold no escapes other than \" and \\.
+inline std::string jsonString(const std::string& line, size_t& at) {
+    std::string s;
+    for (++at; at < line.size() && line[at] != '"'; ++at) {
+        if (line[at] == '\\') ++at;
+        s += line[at];
+    }
+    ++at;
+    return s;
+}
+
+inline std::string jsonField(const std::string& line, const std::string& name) {
+    size_t at = line.find("\"" + name + "\":\"");
+    if (at == std::string::npos) return {};
+    at += name.size() + 3;
+    return jsonString(line, at);
+}
+
+inline std::vector<TranscriptScreen> readTranscript(const std::string& path) {
+    std::vector<TranscriptScreen> screens;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (jsonField(line, "type") != "screen") continue;
+        TranscriptScreen s{jsonField(line, "mode"), jsonField(line, "wait"), {}, 0, 0, jsonField(line, "png")};
+        size_t at = line.find("\"rows\":[");
+        if (at != std::string::npos) {
+            at += 8;
+            while (line[at] == '"') {
+                s.rows.push_back(jsonString(line, at));
+                if (line[at] == ',') ++at;
+            }
+        }
+        at = line.find("\"cursor\":[");
+        if (at != std::string::npos) std::sscanf(line.c_str() + at, "\"cursor\":[%d,%d]", &s.cursorRow, &s.cursorColumn);
+        screens.push_back(s);
+    }
+    return screens;
+}
+
+// The screens of a headless run of `seed` typing the script's keys.
+inline std::vector<TranscriptScreen> headlessScreens(const ScratchFolder& folder, unsigned seed, const std::string& script) {
+    std::ofstream(folder / "keys") << script;
+    std::filesystem::create_directories(folder / "frames");
+    const std::string command = std::string(KELVANO_BINARY) + " --headless --seed " + std::to_string(seed) +
+                                " --script " + quoted(folder / "keys") + " --transcript " +
+                                quoted(folder / "transcript") + " --frames " + quoted(folder / "frames") +
+                                " >/dev/null 2>&1";
+    [[maybe_unused]] const int status = std::system(command.c_str());
+    return readTranscript(folder / "transcript");
+}
+
+// A frame as 0xRRGGBB pixels.
+inline std::vector<uint32_t> readFrame(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<uint32_t> pixels;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return pixels;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return pixels;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        pixels.push_back(static_cast<uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]));
+    return pixels;
+}

@@ -1,6 +1,7 @@
 #include "sailing/performance.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "state/convert.h"
 #include "state/game.h"
@@ -29,13 +30,17 @@ SailLoad loadOf(int16_t sailPower, float pressure, float trueWindAngle, int16_t 
     return {force, std::cos(trueWindAngle / 2.0f) * force / HEEL_DIVISOR};
 }
 
+// Levels as bits of a set; none beyond the 32nd is ever reached.
+uint32_t levelBit(int16_t level) { return level >= 0 && level < 32 ? 1u << level : 0u; }
+
 // A computer yacht trims until its heel is in band, with the stops that keep
-// it off the spinnaker with the wind forward of the beam. Once it has reefed
-// it does not shake a reef out again in the same trim, so that in a gale it
+// it off the spinnaker with the wind forward of the beam. It never shakes out
+// into a level it has just found heeling to 0.5 or more, so that in a gale it
 // settles on the deeper reef instead of going back and forth between two.
 void trimSails(Boat& b, SailLoad& load, float pressure, float trueWindAngle) {
     int16_t s = b.sailPower;
-    bool reefed = false;
+    int16_t sailed = s;  // the level the heel was worked out for
+    uint32_t overPressed = 0;
     for (;;) {
         if (trueWindAngle < HALF_PI && s == 0) {
             s = 1;
@@ -47,16 +52,17 @@ void trimSails(Boat& b, SailLoad& load, float pressure, float trueWindAngle) {
         if (s == 0 && heel < TOO_LITTLE_HEEL) return;
         if (b.airFactor == 3 && heel < BAND_LOW) return;
         if (heel < TOO_LITTLE_HEEL) {
-            if (reefed) return;
+            if (overPressed & levelBit(static_cast<int16_t>(s - 1))) return;
             s = static_cast<int16_t>(s - 1);
         }
         if (heel >= BROACH_HEEL) {
+            overPressed |= levelBit(sailed);
             s = static_cast<int16_t>(s + 1);
-            reefed = true;
         }
         b.sailPower = s;
         load = loadOf(s, pressure, trueWindAngle, b.airFactor);
         b.heel = load.heel;
+        sailed = s;
     }
 }
 

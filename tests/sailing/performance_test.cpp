@@ -158,6 +158,7 @@ TEST(AutomaticTrim, StopRules) {
         {"bad air holds a reef below the band", 8, 45 * DEG, 4, 3, 4},
         {"clear air shakes the reef out", 8, 45 * DEG, 4, 1, 1},
         {"abeam counts as forward of the beam", 4, HALF_PI, 1, 1, 1},
+        {"a spinnaker forward of the beam heeling past 0.5 goes back to full sails", 13, 80 * DEG, 0, 1, 1},
     };
     for (const auto& c : cases) {
         Game g = sailing(c.wind, c.a, c.startPower);

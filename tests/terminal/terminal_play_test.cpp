@@ -198,6 +198,27 @@ TEST(TerminalPlay, EightyByTwentyFourPlaysTheSetUp) {
     }
 }
 
+TEST(TerminalPlay, ATerminalTooSmallAsksForRoomAndTheGameWaits) {
+    TmuxPane pane(60, 12, game());
+    ASSERT_TRUE(pane.waitForText("Please make the terminal at least 40 x 24 (it is 60 x 12)")) << describe(pane);
+    pane.tmux("resize-window -t 0 -x 30 -y 30");
+    ASSERT_TRUE(pane.waitForText("Enlarge to 40 x 24")) << describe(pane);
+    EXPECT_EQ(pane.text().find("KELVANO"), std::string::npos);
+    pane.tmux("resize-window -t 0 -x 80 -y 25");
+    // The title's pause goes on once there is room: the title is seen.
+    ASSERT_TRUE(pane.waitForText("*** KELVANO ***")) << describe(pane);
+}
+
+TEST(TerminalPlay, ResizingDrawsTheScreenAgainCentred) {
+    TmuxPane pane(80, 25, game());
+    ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(pane);
+    pane.send("3");
+    pane.tmux("resize-window -t 0 -x 100 -y 31");
+    ASSERT_TRUE(pane.waitFor([](const ScreenReader& p) { return p.text(16, 30, 30) == "ENTER A NUMBER FROM 1 TO 10 :3"; }))
+        << describe(pane);
+    EXPECT_EQ(pane.format("#{cursor_x} #{cursor_y}"), "60 16\n");
+}
+
 // The game is ended by a signal: the terminal is as it was before and the
 // normal screen is back with the cursor.
 void expectRestoredAfter(const std::function<void(const TmuxPane&, const ScratchFolder&)>& end, const std::string& status) {
@@ -207,7 +228,7 @@ void expectRestoredAfter(const std::function<void(const TmuxPane&, const Scratch
                                 " --terminal --mute'; echo \"status $?\"; stty -g > " + quoted(folder / "after") +
                                 "; sleep 60";
     // The shell stays to report, as an interactive one would.
-    TmuxPane pane(80, 25, "trap : INT; " + command);
+    TmuxPane pane(80, 25, "trap : INT; ulimit -c 0; " + command);
     ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(pane);
     pane.send("7");
     ASSERT_TRUE(pane.waitForText(":7"));
@@ -227,16 +248,21 @@ TEST(TerminalPlay, CtrlCRestoresTheTerminalAndQuitsWith130) {
     expectRestoredAfter([](const TmuxPane& pane, const ScratchFolder&) { pane.send("C-c"); }, "status 130");
 }
 
-TEST(TerminalPlay, SigtermRestoresTheTerminal) {
-    expectRestoredAfter(
-        [](const TmuxPane&, const ScratchFolder& folder) {
-            std::ifstream pid(folder / "pid");
-            int p = 0;
-            pid >> p;
-            ASSERT_GT(p, 0);
-            kill(p, SIGTERM);
-        },
-        "status 143");
+void signalGame(const ScratchFolder& folder, int signal) {
+    std::ifstream pid(folder / "pid");
+    int p = 0;
+    pid >> p;
+    ASSERT_GT(p, 0);
+    kill(p, signal);
+}
+
+TEST(TerminalPlay, SigtermAndSighupRestoreTheTerminal) {
+    expectRestoredAfter([](const TmuxPane&, const ScratchFolder& f) { signalGame(f, SIGTERM); }, "status 143");
+    expectRestoredAfter([](const TmuxPane&, const ScratchFolder& f) { signalGame(f, SIGHUP); }, "status 129");
+}
+
+TEST(TerminalPlay, ACrashRestoresTheTerminalFirst) {
+    expectRestoredAfter([](const TmuxPane&, const ScratchFolder& f) { signalGame(f, SIGSEGV); }, "status 139");
 }
 
 }  // namespace

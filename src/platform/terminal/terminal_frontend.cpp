@@ -35,9 +35,10 @@ bool TerminalFrontend::roomEnough() const { return size_.columns >= MIN_COLUMNS 
 void TerminalFrontend::present(Machine& pc) {
     if (!roomEnough()) {
         if (tooSmallShown_) return;
-        const std::string ask = "Please make the terminal at least " + std::to_string(MIN_COLUMNS) + " x " +
-                                std::to_string(MIN_ROWS) + " (it is " + std::to_string(size_.columns) + " x " +
-                                std::to_string(size_.rows) + ")";
+        const std::string needed = std::to_string(MIN_COLUMNS) + " x " + std::to_string(MIN_ROWS);
+        std::string ask = "Please make the terminal at least " + needed + " (it is " + std::to_string(size_.columns) +
+                          " x " + std::to_string(size_.rows) + ")";
+        if (ask.size() > static_cast<size_t>(size_.columns)) ask = "Enlarge to " + needed;
         session_.write("\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1H" + ask.substr(0, static_cast<size_t>(size_.columns)));
         tooSmallShown_ = true;
         shown_.reset();

@@ -43,18 +43,60 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-std::unique_ptr<std::ofstream> openOutput(const std::string& path, const char* what) {
-    if (path.empty()) return nullptr;
-    auto out = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
-    if (!*out) throw Fault{std::string("cannot write the ") + what + " " + path + ": " + std::strerror(errno)};
-    return out;
-}
-
 void makeFolder(const std::string& path) {
     std::error_code e;
     std::filesystem::create_directories(path, e);
     if (e || !std::filesystem::is_directory(path))
         throw Fault{"cannot make the frames folder " + path + (e ? ": " + e.message() : "")};
+}
+
+// The transcript, the trace and the frames of a run, whichever frontend plays it.
+class Outputs {
+public:
+    explicit Outputs(const Options& o)
+        : transcriptFile_(open(o.transcript, "transcript")), traceFile_(open(o.trace, "trace")) {
+        if (!o.frames.empty()) makeFolder(o.frames);
+        if (transcriptFile_) transcript_ = std::make_unique<Transcript>(*transcriptFile_, o.frames);
+    }
+
+    void attach(Game& g) {
+        g.pc.transcript = transcript_.get();
+        attachTrace(g, traceFile_.get());
+    }
+
+    // Everything written out, or a fault.
+    void close() {
+        for (std::ofstream* out : {transcriptFile_.get(), traceFile_.get()}) {
+            if (!out) continue;
+            out->flush();
+            if (!*out) throw Fault{"cannot write the transcript or trace: " + std::string(std::strerror(errno))};
+        }
+    }
+
+private:
+    static std::unique_ptr<std::ofstream> open(const std::string& path, const char* what) {
+        if (path.empty()) return nullptr;
+        auto out = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
+        if (!*out) throw Fault{std::string("cannot write the ") + what + " " + path + ": " + std::strerror(errno)};
+        return out;
+    }
+
+    std::unique_ptr<std::ofstream> transcriptFile_, traceFile_;
+    std::unique_ptr<Transcript> transcript_;
+};
+
+// One game on a frontend, from the seed to the exit status.
+int play(Game& g, Frontend& frontend, uint32_t seed, Outputs& outputs) {
+    g.pc.frontend = &frontend;
+    g.pc.daySeed = seed;
+    outputs.attach(g);
+    const int status = runGame(g);
+    outputs.close();
+    return status;
+}
+
+void reportEnd(const Game& g, int status) {
+    if (status != 0 && !g.pc.endMessage.empty()) std::cerr << "kelvano: " << g.pc.endMessage << "\n";
 }
 
 int runHeadless(const Options& o) {
@@ -63,32 +105,14 @@ int runHeadless(const Options& o) {
         throw Mistake{"script " + o.script + " line " + std::to_string(e->line) + ": " + e->message};
     const Script& script = std::get<Script>(parsed);
 
-    const auto transcriptFile = openOutput(o.transcript, "transcript");
-    const auto traceFile = openOutput(o.trace, "trace");
-    if (!o.frames.empty()) makeFolder(o.frames);
-
+    Outputs outputs(o);
     auto game = std::make_unique<Game>();
     Game& g = *game;
-    HeadlessFrontend headless;
-    g.pc.frontend = &headless;
-    g.pc.daySeed = o.seed ? *o.seed : script.seed ? *script.seed : secondsIntoHour();
     g.pc.stepLimit = o.maxSteps;
     pressScript(script, g.pc.keyboard);
-    std::unique_ptr<Transcript> transcript;
-    if (transcriptFile) {
-        transcript = std::make_unique<Transcript>(*transcriptFile, o.frames);
-        g.pc.transcript = transcript.get();
-    }
-    attachTrace(g, traceFile.get());
-
-    const int status = runGame(g);
-    if (status != 0 && !g.pc.endMessage.empty()) std::cerr << "kelvano: " << g.pc.endMessage << "\n";
-
-    for (std::ofstream* out : {transcriptFile.get(), traceFile.get()}) {
-        if (!out) continue;
-        out->flush();
-        if (!*out) throw Fault{"cannot write the transcript or trace: " + std::string(std::strerror(errno))};
-    }
+    HeadlessFrontend headless;
+    const int status = play(g, headless, o.seed ? *o.seed : script.seed ? *script.seed : secondsIntoHour(), outputs);
+    reportEnd(g, status);
     return status;
 }
 
@@ -100,16 +124,15 @@ bool hasDisplay() {
 
 int runInTerminal(const Options& o) {
     if (!TerminalSession::available()) throw Fault{"--terminal needs a terminal on standard input and output"};
+    Outputs outputs(o);
     auto game = std::make_unique<Game>();
     Game& g = *game;
-    g.pc.daySeed = o.seed ? *o.seed : secondsIntoHour();
     int status = 0;
     {
         TerminalPlay terminal(o.mute);
-        g.pc.frontend = &terminal.frontend();
-        status = runGame(g);
+        status = play(g, terminal.frontend(), o.seed ? *o.seed : secondsIntoHour(), outputs);
     }
-    if (status != 0 && !g.pc.endMessage.empty()) std::cerr << "kelvano: " << g.pc.endMessage << "\n";
+    reportEnd(g, status);
     return status;
 }
 
@@ -118,13 +141,26 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
     const WindowSettings settings{.mute = o.mute, .squarePixels = o.squarePixels, .integerScale = o.integerScale};
     auto window = WindowFrontend::open(settings, why);
     if (!window) return std::nullopt;
+    Outputs outputs(o);
     auto game = std::make_unique<Game>();
     Game& g = *game;
-    g.pc.daySeed = o.seed ? *o.seed : secondsIntoHour();
-    g.pc.frontend = window.get();
-    const int status = runGame(g);
-    if (status != 0 && !g.pc.endMessage.empty()) std::cerr << "kelvano: " << g.pc.endMessage << "\n";
+    const int status = play(g, *window, o.seed ? *o.seed : secondsIntoHour(), outputs);
+    reportEnd(g, status);
     return status;
+}
+
+// Headless when asked; else the window when asked or when there is a
+// display, and the terminal when asked or when no window could be opened.
+int runChosenFrontend(const Options& o) {
+    if (o.headless) return runHeadless(o);
+    const bool noChoice = !o.window && !o.terminal;
+    if (noChoice && !hasDisplay() && !TerminalSession::available()) throw Fault{"no display and no terminal to play in"};
+    if (o.window || (noChoice && hasDisplay())) {
+        std::string why;
+        if (const auto status = runInWindow(o, why)) return *status;
+        if (o.window) throw Fault{"cannot open a window: " + why};
+    }
+    return runInTerminal(o);
 }
 
 }  // namespace
@@ -145,33 +181,8 @@ int main(int argc, char** argv) {
         std::cout << "kelvano " << KELVANO_VERSION << "\n";
         return 0;
     }
-    const bool noChoice = !o.headless && !o.window && !o.terminal;
-    if (noChoice && !hasDisplay() && !TerminalSession::available()) {
-        std::cerr << "kelvano: no display and no terminal to play in\n";
-        return 1;
-    }
-    if (o.window || (noChoice && hasDisplay())) {
-        std::string why;
-        if (const auto status = runInWindow(o, why)) return *status;
-        if (o.window) {
-            std::cerr << "kelvano: cannot open a window: " << why << "\n";
-            return 1;
-        }
-    }
-    if (o.terminal || noChoice) {
-        try {
-            return runInTerminal(o);
-        } catch (const Fault& e) {
-            std::cerr << "kelvano: " << e.message << "\n";
-            return 1;
-        }
-    }
-    if (!o.headless) {
-        std::cerr << "kelvano: no interactive frontend is built yet; play headless with --headless --script FILE\n";
-        return 1;
-    }
     try {
-        return runHeadless(o);
+        return runChosenFrontend(o);
     } catch (const Mistake& e) {
         std::cerr << "kelvano: " << e.message << "\n";
         return 2;

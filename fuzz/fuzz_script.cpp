@@ -1,0 +1,99 @@
+// The headless script: whatever text it is given, an accepted script holds
+// only keys the keyboard knows, stamped in order within the script's time,
+// and reads back the same when written out again; a refused one names a line
+// of the text.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/headless/script.h"
+
+namespace {
+
+constexpr Micros LONGEST_SCRIPT = 1'000'000'000 * MICROS_PER_SECOND;
+
+[[noreturn]] void broken(const char* rule) {
+    std::fprintf(stderr, "%s\n", rule);
+    std::abort();
+}
+
+void expect(bool held, const char* rule) {
+    if (!held) broken(rule);
+}
+
+std::string keyName(KeyCode k) {
+    switch (k) {
+    case keys::Space: return "Space";
+    case keys::Enter: return "Enter";
+    case keys::Backspace: return "Backspace";
+    case keys::Escape: return "Escape";
+    case keys::Tab: return "Tab";
+    case keys::Up: return "Up";
+    case keys::Down: return "Down";
+    case keys::Left: return "Left";
+    case keys::Right: return "Right";
+    default: break;
+    }
+    if (k >= keys::F1 && k <= keys::F12) return "F" + std::to_string(k - keys::F1 + 1);
+    expect(keys::isPrintable(k), "a script holds a key the keyboard does not have");
+    return std::string(1, static_cast<char>(k));
+}
+
+// The script written out again, one key a line, the waits between them.
+std::string written(const Script& s) {
+    std::string text;
+    if (s.seed) text += "seed " + std::to_string(*s.seed) + "\n";
+    Micros now = 0;
+    for (const ScriptKey& k : s.keys) {
+        if (k.stamp > now) {
+            const Micros wait = k.stamp - now;
+            char seconds[40];
+            std::snprintf(seconds, sizeof seconds, "%lld.%06lld", static_cast<long long>(wait / MICROS_PER_SECOND),
+                          static_cast<long long>(wait % MICROS_PER_SECOND));
+            text += "wait " + std::string(seconds) + "\n";
+            now = k.stamp;
+        }
+        text += "key " + keyName(k.key) + "\n";
+    }
+    return text;
+}
+
+int lineCount(std::string_view text) {
+    int lines = 0;
+    for (size_t at = 0; at < text.size(); ++lines) {
+        const size_t end = text.find('\n', at);
+        at = end == std::string_view::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const auto parsed = parseScript(text);
+    if (const auto* error = std::get_if<ScriptError>(&parsed)) {
+        expect(error->line >= 1 && error->line <= lineCount(text), "a refused script names a line it does not have");
+        expect(!error->message.empty(), "a refused script says nothing");
+        return 0;
+    }
+    const Script& script = std::get<Script>(parsed);
+    Micros last = 0;
+    for (const ScriptKey& k : script.keys) {
+        expect(k.stamp >= last, "a key is stamped before the key ahead of it");
+        expect(k.stamp <= LONGEST_SCRIPT, "a key is stamped beyond the script's longest time");
+        last = k.stamp;
+    }
+
+    const auto again = parseScript(written(script));
+    const auto* reread = std::get_if<Script>(&again);
+    expect(reread != nullptr, "a script written out again is refused");
+    expect(reread->seed == script.seed, "a script written out again has another seed");
+    expect(reread->keys.size() == script.keys.size(), "a script written out again has other keys");
+    for (size_t k = 0; k < script.keys.size(); ++k)
+        expect(reread->keys[k].key == script.keys[k].key && reread->keys[k].stamp == script.keys[k].stamp,
+               "a script written out again has other keys");
+    return 0;
+}

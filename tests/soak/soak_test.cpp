@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "flow/race.h"
+#include "flow/trace.h"
+#include "platform/headless/headless_frontend.h"
+#include "platform/headless/script.h"
+#include "platform/transcript.h"
+#include "state/game.h"
+
+// The soak: for a seed, a skipper who types whatever comes to hand plays a
+// whole game, answering every question with a mix of good, refused and
+// extreme answers and pressing keys at random moments of the race; what was
+// typed becomes a headless script, which is played again from the script.
+// Every game must end with the results, with every value of its trace
+// defined, in fewer than 5,000 race steps, and the script must replay it
+// exactly.
+namespace {
+
+constexpr int32_t MOST_STEPS = 5000;
+constexpr int MOST_ENTRIES = 5000;  // a skipper still answering after this many has met a question that never ends
+
+// A stream that keeps nothing: it hashes what is written (FNV-1a 64) and notes
+// whether a field came out as null, the trace's word for a value that is not finite.
+class Fingerprint : public std::streambuf {
+public:
+    uint64_t hash() const { return hash_; }
+    bool nullSeen() const { return nullSeen_; }
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (ch != traits_type::eof()) see(static_cast<char>(ch));
+        return ch;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        for (std::streamsize k = 0; k < n; ++k) see(s[k]);
+        return n;
+    }
+
+private:
+    void see(char ch) {
+        hash_ = (hash_ ^ static_cast<unsigned char>(ch)) * 0x100000001b3ull;
+        static constexpr char word[] = ":null";
+        matched_ = ch == word[matched_] ? matched_ + 1 : (ch == word[0] ? 1 : 0);
+        if (matched_ == sizeof word - 1) {
+            nullSeen_ = true;
+            matched_ = 0;
+        }
+    }
+    uint64_t hash_ = 0xcbf29ce484222325ull;
+    size_t matched_ = 0;
+    bool nullSeen_ = false;
+};
+
+// Answers for each question: good ones, refused ones and extreme good ones.
+struct Answers {
+    std::vector<std::string> good, refused, extreme;
+};
+
+const std::vector<std::string> MALFORMED = {"",    "abc", "5x",  "1e",    "++1", "--2", ".",     "e5",
+                                            "1,5", "1 2", " ",   "1e40",  "?",   "- 4", "0x10", "1.2.3"};
+
+Answers answersFor(const std::string& prompt) {
+    const auto has = [&](const char* text) { return prompt.find(text) != std::string::npos; };
+    auto with = [](std::vector<std::string> own) {
+        own.insert(own.end(), MALFORMED.begin(), MALFORMED.end());
+        return own;
+    };
+    if (has("1 TO 10"))
+        return {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "7.5", " 3 ", "+4"},
+                with({"0", "11", "-3", "0.4", "10.5", "32767", "-32768", "40000"}),
+                {"1e1", "0.5", "10.4", "1.0E0", "000001"}};
+    if (has("C OR B"))
+        return {{"C", "c", "B", "b"}, with({"x", "cb", "CC", "Y", " c", "b "}), {"B", "c"}};
+    if (has("40 TO 50"))
+        return {{"40", "41", "42.5", "44", "45", "46", "47.25", "48", "49", "50", "4.5e1"},
+                with({"39.9", "50.01", "0", "-45", "32767", "90", "1e30"}),
+                {"40", "50", "40.0000", "5e1", "400e-1"}};
+    if (has("1,2,3,4,5,6 OR 7"))
+        return {{"1", "2", "3", "4", "5", "6", "7", "2.4", "6.5"},
+                with({"0", "8", "-1", "0.4", "7.5", "32767", "100000"}),
+                {"0.5", "7.4", "1e0", "7.0"}};
+    if (has("Y OR N")) return {{"Y", "y", "N", "n"}, with({"yes", "no", "H", "x", "YN", " y"}), {"Y", "n"}};
+    if (has("H OR L")) return {{"H", "h", "L", "l"}, with({"high", "low", "Y", "x", "HL", " h"}), {"H", "l"}};
+    if (has("ANGLE"))
+        return {{"0", "5", "10", "-10", "30", "90", "180", "7.5", "-2.5"},
+                with({"32768", "-32769", "1e5", "32767.5"}),
+                {"32767", "-32768", "32767.4", "-32768.4", "3.2767e4", "720", "-360"}};
+    // A question the skipper does not know: everything it can say.
+    Answers all;
+    for (const char* known : {"1 TO 10", "C OR B", "40 TO 50", "1,2,3,4,5,6 OR 7", "Y OR N", "H OR L", "ANGLE"}) {
+        const Answers a = answersFor(known);
+        all.good.insert(all.good.end(), a.good.begin(), a.good.end());
+        all.refused.insert(all.refused.end(), a.refused.begin(), a.refused.end());
+        all.extreme.insert(all.extreme.end(), a.extreme.begin(), a.extreme.end());
+    }
+    return all;
+}
+
+const std::vector<KeyCode> RACE_KEYS = {'x',        ' ',       'y',         'n',        'Y',       'H',
+                                        '5',        '#',       keys::Enter, keys::Escape, keys::Tab, keys::Backspace,
+                                        keys::Up,   keys::Down, keys::Left,  keys::Right, keys::F1,  keys::F12};
+
+// The frontend of the skipper: it types at every question and now and then
+// presses keys while the race runs, and keeps every key with its stamp.
+class Skipper : public Frontend {
+public:
+    Skipper(const Game& g, uint32_t seed) : game_(g), random_(seed ^ 0x5ea5ea5eu) {}
+
+    const std::vector<ScriptKey>& typed() const { return typed_; }
+
+    void show(Machine& pc, Wait wait) override {
+        // Keys stamped just after now: a read at this very moment must not see
+        // them, just as it would not in the replay.
+        if (wait != Wait::pause || game_.clock.stepCount < 1 || !chance(1, 40)) return;
+        const int presses = chance(1, 5) ? 2 + pick(3) : 1;
+        for (int k = 0; k < presses; ++k) press(pc, RACE_KEYS[pick(RACE_KEYS.size())], pc.clock.now() + 1 + pick(1000));
+    }
+
+    void pass(Machine&, Micros) override {}
+
+    void awaitKey(Machine& pc) override {
+        if (++entries_ > MOST_ENTRIES) throw RunEnded{5, "the skipper is still answering " + pc.awaitedInput()};
+        const Micros at = pc.clock.now() + 1 + static_cast<Micros>(pick(3'000'000));
+        if (pc.awaitedInput() == "a key") {
+            press(pc, chance(1, 2) ? keys::Enter : RACE_KEYS[pick(RACE_KEYS.size())], at);
+            return;
+        }
+        const Answers a = answersFor(pc.awaitedInput());
+        const int kind = pick(20);
+        const std::vector<std::string>& from = kind < 12 ? a.good : kind < 17 ? a.refused : a.extreme;
+        std::string answer = from[pick(from.size())];
+        if (chance(1, 30)) answer = std::string(300, '9');  // beyond the longest entry
+        if (chance(1, 8)) {
+            // A slip of the finger, corrected.
+            press(pc, 'q', at);
+            press(pc, keys::Backspace, at);
+        }
+        for (const char c : answer) press(pc, static_cast<unsigned char>(c), at);
+        press(pc, keys::Enter, at);
+    }
+
+    void tone(const Tone&) override {}
+
+private:
+    bool chance(int times, int outOf) { return pick(static_cast<size_t>(outOf)) < static_cast<size_t>(times); }
+    size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
+    void press(Machine& pc, KeyCode key, Micros stamp) {
+        pc.keyboard.press(key, stamp);
+        typed_.push_back({key, stamp});
+    }
+
+    const Game& game_;
+    std::mt19937 random_;
+    std::vector<ScriptKey> typed_;
+    int entries_ = 0;
+};
+
+std::string keyName(KeyCode k) {
+    switch (k) {
+    case keys::Space: return "Space";
+    case keys::Enter: return "Enter";
+    case keys::Backspace: return "Backspace";
+    case keys::Escape: return "Escape";
+    case keys::Tab: return "Tab";
+    case keys::Up: return "Up";
+    case keys::Down: return "Down";
+    case keys::Left: return "Left";
+    case keys::Right: return "Right";
+    default: break;
+    }
+    if (k >= keys::F1 && k <= keys::F12) return "F" + std::to_string(k - keys::F1 + 1);
+    return std::string(1, static_cast<char>(k));
+}
+
+// What the skipper typed as a headless script: the seed, then each key after
+// the wait since the one before it.
+std::string scriptOf(uint32_t seed, const std::vector<ScriptKey>& typed) {
+    std::ostringstream s;
+    s << "seed " << seed << "\n";
+    Micros now = 0;
+    for (const ScriptKey& k : typed) {
+        if (k.stamp > now) {
+            char seconds[40];
+            std::snprintf(seconds, sizeof seconds, "%lld.%06lld", static_cast<long long>((k.stamp - now) / MICROS_PER_SECOND),
+                          static_cast<long long>((k.stamp - now) % MICROS_PER_SECOND));
+            s << "wait " << seconds << "\n";
+            now = k.stamp;
+        }
+        s << "key " << keyName(k.key) << "\n";
+    }
+    return s.str();
+}
+
+struct Outcome {
+    int status = -1;
+    std::string message;
+    float steps = 0;
+    int16_t finisher = 0;
+    bool nullInTrace = false;
+    uint64_t trace = 0, transcript = 0;
+};
+
+Outcome play(Game& g, Frontend& frontend, uint32_t seed) {
+    g.pc.frontend = &frontend;
+    g.pc.daySeed = seed;
+    g.pc.stepLimit = MOST_STEPS;
+    Fingerprint traced, transcribed;
+    std::ostream trace(&traced), transcriptStream(&transcribed);
+    Transcript transcript(transcriptStream);
+    g.pc.transcript = &transcript;
+    attachTrace(g, &trace);
+    Outcome o;
+    o.status = runGame(g);
+    o.message = g.pc.endMessage;
+    o.steps = g.clock.stepCount;
+    o.finisher = g.outcome.finisher;
+    o.nullInTrace = traced.nullSeen();
+    o.trace = traced.hash();
+    o.transcript = transcribed.hash();
+    return o;
+}
+
+struct Soak {
+    std::string script;
+    Outcome played, replayed;
+    std::string scriptError;
+};
+
+Soak soak(uint32_t seed) {
+    Soak s;
+    {
+        auto g = std::make_unique<Game>();
+        Skipper skipper(*g, seed);
+        s.played = play(*g, skipper, seed);
+        s.script = scriptOf(seed, skipper.typed());
+    }
+    const auto parsed = parseScript(s.script);
+    if (const auto* e = std::get_if<ScriptError>(&parsed)) {
+        s.scriptError = "line " + std::to_string(e->line) + ": " + e->message;
+        return s;
+    }
+    auto g = std::make_unique<Game>();
+    HeadlessFrontend headless;
+    pressScript(std::get<Script>(parsed), g->pc.keyboard);
+    s.replayed = play(*g, headless, seed);
+    return s;
+}
+
+// The seeds to soak: KELVANO_SOAK_SEEDS="FIRST-LAST" or "all" (0 to 3599);
+// by default every ninth seed of the hour, so that the whole suite stays quick.
+std::vector<uint32_t> seedsToSoak() {
+    std::vector<uint32_t> seeds;
+    const char* chosen = std::getenv("KELVANO_SOAK_SEEDS");
+    const std::string range = chosen ? chosen : "";
+    uint32_t first = 0, last = 3599, every = 9;
+    if (range == "all") {
+        every = 1;
+    } else if (!range.empty()) {
+        unsigned a = 0, b = 0;
+        if (std::sscanf(range.c_str(), "%u-%u", &a, &b) != 2 || b < a) {
+            ADD_FAILURE() << "KELVANO_SOAK_SEEDS must be FIRST-LAST or all, not " << range;
+            return seeds;
+        }
+        first = a;
+        last = b;
+        every = 1;
+    }
+    for (uint32_t s = first; s <= last; s += every) seeds.push_back(s);
+    return seeds;
+}
+
+std::string keptScript(uint32_t seed, const std::string& script) {
+    const std::string path = testing::TempDir() + "soak-seed-" + std::to_string(seed) + ".txt";
+    std::ofstream(path) << script;
+    return path;
+}
+
+TEST(Soak, EverySeedWithRandomAnswersEndsWithAFinisherAndReplaysFromItsScript) {
+    const std::vector<uint32_t> seeds = seedsToSoak();
+    std::vector<Soak> soaks(seeds.size());
+    std::atomic<size_t> next{0};
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    std::vector<std::thread> crew;
+    for (unsigned t = 0; t < threads; ++t)
+        crew.emplace_back([&] {
+            for (size_t k = next++; k < seeds.size(); k = next++) soaks[k] = soak(seeds[k]);
+        });
+    for (auto& c : crew) c.join();
+
+    float mostSteps = 0;
+    int failures = 0;
+    for (size_t k = 0; k < seeds.size() && failures < 10; ++k) {
+        const uint32_t seed = seeds[k];
+        const Soak& s = soaks[k];
+        const Outcome& p = s.played;
+        const bool good = p.status == 0 && p.finisher >= 1 && p.finisher <= YACHTS && !p.nullInTrace &&
+                          p.steps < MOST_STEPS && s.scriptError.empty() && s.replayed.status == p.status &&
+                          s.replayed.trace == p.trace && s.replayed.transcript == p.transcript;
+        mostSteps = std::max(mostSteps, p.steps);
+        if (good) continue;
+        ++failures;
+        ADD_FAILURE() << "seed " << seed << ": status " << p.status << " (" << p.message << "), finisher " << p.finisher
+                      << ", " << p.steps << " steps" << (p.nullInTrace ? ", a value that is not finite" : "")
+                      << (s.scriptError.empty() ? "" : ", its script is refused at " + s.scriptError)
+                      << (s.replayed.trace != p.trace || s.replayed.transcript != p.transcript
+                              ? ", the replay differs (status " + std::to_string(s.replayed.status) + ")"
+                              : "")
+                      << "; the script: " << keptScript(seed, s.script);
+    }
+    std::printf("soaked %zu seeds, at most %.0f race steps\n", seeds.size(), mostSteps);
+}
+
+// A few of the skippers' scripts played by the program itself, from the command line.
+TEST(Soak, TheProgramPlaysTheSkippersScriptsAsTheGameDid) {
+    for (const uint32_t seed : {17u, 1234u, 3599u}) {
+        const Soak s = soak(seed);
+        ASSERT_EQ(s.played.status, 0) << s.played.message;
+        const std::string script = keptScript(seed, s.script);
+        const std::string trace = testing::TempDir() + "soak-trace-" + std::to_string(seed) + ".jsonl";
+        const std::string command =
+            std::string(KELVANO_BINARY) + " --headless --script " + script + " --trace " + trace + " --max-steps 5000";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream in(trace, std::ios::binary);
+        Fingerprint f;
+        std::ostream hashed(&f);
+        hashed << in.rdbuf();
+        EXPECT_EQ(f.hash(), s.played.trace) << "seed " << seed << ": the program's trace differs from the game's";
+        std::remove(trace.c_str());
+        std::remove(script.c_str());
+    }
+}
+
+}  // namespace

@@ -37,6 +37,10 @@ TEST(Script, CommentsBlankLinesAndWindowsLineEndsAreSkipped) {
     EXPECT_EQ(keysOf(s), expected);
 }
 
+TEST(Script, AByteOrderMarkIsNotPartOfTheFirstLine) {
+    EXPECT_EQ(parsed("\xEF\xBB\xBFseed 9\n").seed, 9u);
+}
+
 TEST(Script, AWaitHoldsBackEverythingAfterIt) {
     const Script s = parsed("key a\nwait 1.5\nkey b\nline x\nwait 0.000001\nwait 2\nkey c\n");
     ASSERT_EQ(s.keys.size(), 5u);

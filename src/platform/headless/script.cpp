@@ -35,6 +35,8 @@ std::variant<Script, ScriptError> parseScript(std::string_view text) {
     Script script;
     Micros now = 0;
     int number = 0;
+    // Some editors begin UTF-8 text with a byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     while (!text.empty()) {
         ++number;
         const size_t end = text.find('\n');

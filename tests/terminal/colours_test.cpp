@@ -39,6 +39,8 @@ TEST(ColourMode, PenSequences) {
     EXPECT_EQ(penSequence(ColourMode::sixteen, rgbiColour(7), rgbiColour(5)), "\x1b[37;45m");
     EXPECT_EQ(penSequence(ColourMode::sixteen, rgbiColour(15), rgbiColour(1)), "\x1b[97;44m");
     EXPECT_EQ(penSequence(ColourMode::none, rgbiColour(15), rgbiColour(1)), "");
+    EXPECT_EQ(penSequence(ColourMode::trueColour, rgbiColour(15), rgbiColour(1), true, false), "\x1b[38;2;255;255;255m");
+    EXPECT_EQ(penSequence(ColourMode::sixteen, rgbiColour(15), rgbiColour(1), false, true), "\x1b[44m");
 }
 
 }  // namespace

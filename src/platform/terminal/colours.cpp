@@ -42,23 +42,26 @@ int nearestSgrColour(uint32_t rgb) {
     return best;
 }
 
-std::string penSequence(ColourMode mode, uint32_t foreground, uint32_t background) {
-    std::string out;
-    switch (mode) {
-    case ColourMode::none:
-        return out;
-    case ColourMode::trueColour:
-        out = "\x1b[";
-        appendTrueColour(out, 38, foreground);
-        out += ';';
-        appendTrueColour(out, 48, background);
-        out += 'm';
-        return out;
-    case ColourMode::sixteen: {
-        const int f = nearestSgrColour(foreground), b = nearestSgrColour(background);
-        out = "\x1b[" + std::to_string(f < 8 ? 30 + f : 90 + f - 8) + ';' + std::to_string(b < 8 ? 40 + b : 100 + b - 8) + 'm';
-        return out;
+std::string penSequence(ColourMode mode, uint32_t foreground, uint32_t background, bool setForeground,
+                        bool setBackground) {
+    if (mode == ColourMode::none || !(setForeground || setBackground)) return {};
+    std::string out = "\x1b[";
+    if (setForeground) {
+        if (mode == ColourMode::trueColour) {
+            appendTrueColour(out, 38, foreground);
+        } else {
+            const int f = nearestSgrColour(foreground);
+            out += std::to_string(f < 8 ? 30 + f : 90 + f - 8);
+        }
     }
+    if (setForeground && setBackground) out += ';';
+    if (setBackground) {
+        if (mode == ColourMode::trueColour) {
+            appendTrueColour(out, 48, background);
+        } else {
+            const int b = nearestSgrColour(background);
+            out += std::to_string(b < 8 ? 40 + b : 100 + b - 8);
+        }
     }
-    return out;
+    return out + 'm';
 }

@@ -16,5 +16,7 @@ ColourMode colourModeFor(const char* term, const char* colorTerm, const char* no
 // The standard SGR colour (0-7 normal, 8-15 bright) nearest to an 0xRRGGBB colour.
 int nearestSgrColour(uint32_t rgb);
 
-// The SGR sequence that selects a foreground and a background; empty without colour.
-std::string penSequence(ColourMode mode, uint32_t foreground, uint32_t background);
+// The SGR sequence that selects a foreground and a background, or only the
+// one of them asked for; empty without colour.
+std::string penSequence(ColourMode mode, uint32_t foreground, uint32_t background, bool setForeground = true,
+                        bool setBackground = true);

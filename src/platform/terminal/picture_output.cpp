@@ -57,16 +57,16 @@ private:
         cursor_ = CellPosition{column, row};
     }
 
+    // Only the colour that changes is sent.
     void usePen(Pen pen) {
         if (mode_ == ColourMode::none || (pen_ && *pen_ == pen)) return;
-        out_ += penSequence(mode_, pen.fg, pen.bg);
+        out_ += penSequence(mode_, pen.fg, pen.bg, !pen_ || pen_->fg != pen.fg, !pen_ || pen_->bg != pen.bg);
         pen_ = pen;
     }
 
     // A blank shows only its background: any pen with that background will do.
     void useBackground(const TermCell& blank) {
-        if (pen_ && pen_->bg == blank.bg) return;
-        usePen(Pen{blank.fg, blank.bg});
+        usePen(Pen{pen_ ? pen_->fg : blank.fg, blank.bg});
     }
 
     const Picture& picture_;

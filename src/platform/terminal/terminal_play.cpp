@@ -1,6 +1,5 @@
 #include "platform/terminal/terminal_play.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -8,15 +7,14 @@
 #include "platform/terminal/terminal_frontend.h"
 #include "platform/terminal/terminal_session.h"
 
-TerminalPlay::TerminalPlay(bool muted, double realSecondsPerVirtualSecond)
-    : sound_(std::make_unique<ToneOutput>(muted, realSecondsPerVirtualSecond)) {
-    if (!muted && !sound_->isOpen())
-        std::fprintf(stderr, "kelvano: no sound (%s); the game plays silent\n", sound_->failure().c_str());
+TerminalPlay::TerminalPlay(bool muted, double realSecondsPerVirtualSecond) {
+    // Without a device the output says so on stderr, once, before the game.
+    if (!muted) sound_ = std::make_unique<ToneOutput>(false, realSecondsPerVirtualSecond);
     const ColourMode colours = colourModeFor(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
     session_ = std::make_unique<TerminalSession>();
     std::string typeahead;
     const bool sixels = session_->drawsSixels(typeahead);
-    frontend_ = std::make_unique<TerminalFrontend>(*session_, sound_->isOpen() ? sound_.get() : nullptr, colours,
+    frontend_ = std::make_unique<TerminalFrontend>(*session_, sound_ && sound_->isOpen() ? sound_.get() : nullptr, colours,
                                                    sixels, realSecondsPerVirtualSecond);
     frontend_->typeAhead(typeahead);
 }

@@ -10,7 +10,8 @@ class TerminalFrontend;
 
 // Everything a game in the terminal needs, for as long as it lives: the
 // sound, the terminal in raw mode on the alternate screen, the frontend.
-// Messages about them go to stderr before the game starts.
+// Messages about them go to stderr before the game starts. Muted, no
+// audio device is opened.
 class TerminalPlay {
 public:
     explicit TerminalPlay(bool muted, double realSecondsPerVirtualSecond = 1.0);

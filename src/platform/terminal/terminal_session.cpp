@@ -23,6 +23,7 @@ constexpr int ANSWER_WAIT_MS = 300;  // for the device attributes
 // What the signal handlers need, set before they are installed.
 struct Saved {
     termios modes{};
+    int input = STDIN_FILENO, output = STDOUT_FILENO;
     volatile sig_atomic_t active = 0;
     int wakeRead = -1, wakeWrite = -1;  // a resize or a return from a stop wakes the wait
 };
@@ -44,8 +45,8 @@ void writeAll(int fd, const char* data, size_t size) {
 void leaveScreen() {
     if (!saved.active) return;
     saved.active = 0;
-    writeAll(STDOUT_FILENO, LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved.modes);
+    writeAll(saved.output, LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
+    tcsetattr(saved.input, TCSAFLUSH, &saved.modes);
 }
 
 void enterScreen() {
@@ -55,8 +56,8 @@ void enterScreen() {
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
-    writeAll(STDOUT_FILENO, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
+    tcsetattr(saved.input, TCSAFLUSH, &raw);
+    writeAll(saved.output, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
     saved.active = 1;
 }
 
@@ -97,8 +98,10 @@ void restoreAtExit() { leaveScreen(); }
 
 bool TerminalSession::available() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
-TerminalSession::TerminalSession() {
-    tcgetattr(STDIN_FILENO, &saved.modes);
+TerminalSession::TerminalSession(int input, int output) {
+    saved.input = input;
+    saved.output = output;
+    tcgetattr(input, &saved.modes);
     int pipeEnds[2];
     if (pipe(pipeEnds) == 0) {
         for (const int fd : pipeEnds) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -127,12 +130,12 @@ TerminalSession::~TerminalSession() {
 
 void TerminalSession::restore() { leaveScreen(); }
 
-void TerminalSession::write(std::string_view bytes) const { writeAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
+void TerminalSession::write(std::string_view bytes) const { writeAll(saved.output, bytes.data(), bytes.size()); }
 
 TerminalSession::Size TerminalSession::size() const {
     Size s;
     winsize w{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &w) == 0 && w.ws_col > 0 && w.ws_row > 0) {
+    if (ioctl(saved.output, TIOCGWINSZ, &w) == 0 && w.ws_col > 0 && w.ws_row > 0) {
         s.columns = w.ws_col;
         s.rows = w.ws_row;
         if (w.ws_xpixel > 0 && w.ws_ypixel > 0) {
@@ -145,7 +148,7 @@ TerminalSession::Size TerminalSession::size() const {
 
 TerminalSession::Events TerminalSession::wait(int timeoutMs) {
     Events events;
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {saved.wakeRead, POLLIN, 0}};
+    pollfd fds[2] = {{saved.input, POLLIN, 0}, {saved.wakeRead, POLLIN, 0}};
     const int n = poll(fds, saved.wakeRead >= 0 ? 2 : 1, timeoutMs);
     if (n <= 0) return events;  // the time is up, or a signal came between
     if (fds[1].revents & POLLIN) {
@@ -156,7 +159,7 @@ TerminalSession::Events TerminalSession::wait(int timeoutMs) {
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         char buffer[256];
-        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        const ssize_t got = read(saved.input, buffer, sizeof buffer);
         if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) throw RunEnded{1, "the terminal was closed"};
         if (got > 0) events.bytes.assign(buffer, static_cast<size_t>(got));
     }

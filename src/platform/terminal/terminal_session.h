@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-// The terminal on standard input and output, in raw mode on the alternate
+// The terminal on standard input and output (or a given pair), in raw mode on the alternate
 // screen with the cursor hidden, from construction until restore(). Every way
 // out gives the terminal back as it was: restore(), the destructor, exit(),
 // and the signals that end the program (Ctrl+C, SIGTERM, SIGHUP, a crash),
@@ -14,7 +14,8 @@ public:
     // Standard input and output are both terminals.
     static bool available();
 
-    TerminalSession();
+    // One session at a time: the signal handlers restore it.
+    explicit TerminalSession(int input = 0, int output = 1);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;

@@ -1,0 +1,186 @@
+// The terminal frontend on a pseudo-terminal: the test types on the other side.
+
+#include "platform/terminal/terminal_frontend.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "platform/machine.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A pseudo-terminal of 80 x 25 whose output is read (and kept) all the time,
+// so that writing to it never blocks.
+class Pty {
+public:
+    Pty() {
+        winsize size{25, 80, 0, 0};
+        if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
+        reader_ = std::thread([this] {
+            char buffer[4096];
+            while (!stop_) {
+                pollfd p{master_, POLLIN, 0};
+                if (poll(&p, 1, 20) <= 0) continue;
+                const ssize_t n = read(master_, buffer, sizeof buffer);
+                if (n <= 0) break;
+                const std::lock_guard<std::mutex> lock(mutex_);
+                output_.append(buffer, static_cast<size_t>(n));
+            }
+        });
+    }
+    ~Pty() {
+        stop_ = true;
+        if (reader_.joinable()) reader_.join();
+        close(master_);
+        close(slave_);
+    }
+    bool open() const { return slave_ >= 0; }
+    int slave() const { return slave_; }
+    // Typed on the keyboard after `delay`, from another thread.
+    void typeLater(std::string bytes, std::chrono::milliseconds delay) {
+        typists_.emplace_back([this, bytes, delay] {
+            std::this_thread::sleep_for(delay);
+            [[maybe_unused]] const ssize_t n = write(master_, bytes.data(), bytes.size());
+        });
+    }
+    void finishTyping() {
+        for (auto& t : typists_) t.join();
+        typists_.clear();
+    }
+    std::string output() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return output_;
+    }
+
+private:
+    int master_ = -1, slave_ = -1;
+    std::thread reader_;
+    std::vector<std::thread> typists_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::string output_;
+};
+
+struct Stamped {
+    KeyCode key;
+    Micros stamp;
+};
+
+std::vector<Stamped> drain(Keyboard& k) {
+    std::vector<Stamped> keys;
+    while (const auto stamp = k.nextStamp()) keys.push_back({*k.take(*stamp), *stamp});
+    return keys;
+}
+
+TEST(TerminalFrontend, KeysTypedInAPauseAreStampedInsideIt) {
+    Pty pty;
+    ASSERT_TRUE(pty.open());
+    TerminalSession session(pty.slave(), pty.slave());
+    // Ten times faster than real time: 50 ms typed in are half a virtual second.
+    TerminalFrontend frontend(session, nullptr, ColourMode::trueColour, false, 0.1);
+    Machine pc;
+    pc.frontend = &frontend;
+    pty.typeLater("a\x1b[A", 50ms);
+    const auto started = std::chrono::steady_clock::now();
+    pc.pause(2000);
+    const auto took = std::chrono::steady_clock::now() - started;
+    pty.finishTyping();
+    EXPECT_EQ(pc.clock.now(), 2'000'000);
+    EXPECT_GE(took, 200ms) << "the pause is slept through";
+    const auto keys = drain(pc.keyboard);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].key, 'a');
+    EXPECT_EQ(keys[1].key, keys::Up);
+    for (const Stamped& k : keys) {
+        EXPECT_GE(k.stamp, 400'000);
+        EXPECT_LT(k.stamp, 2'000'000);
+    }
+}
+
+TEST(TerminalFrontend, AKeyWaitTakesOneKeyForASequenceAndForALoneEscape) {
+    Pty pty;
+    ASSERT_TRUE(pty.open());
+    TerminalSession session(pty.slave(), pty.slave());
+    TerminalFrontend frontend(session, nullptr, ColourMode::sixteen, false);
+    Machine pc;
+    pc.frontend = &frontend;
+    pty.typeLater("\x1b[15~", 20ms);
+    EXPECT_EQ(pc.waitKey(), keys::F1 + 4);
+    pty.typeLater("\x1b", 20ms);
+    EXPECT_EQ(pc.waitKey(), keys::Escape);
+    pty.finishTyping();
+    EXPECT_TRUE(pc.keyboard.empty());
+}
+
+TEST(TerminalFrontend, AnEntryIsEchoedAndEdited) {
+    Pty pty;
+    ASSERT_TRUE(pty.open());
+    TerminalSession session(pty.slave(), pty.slave());
+    TerminalFrontend frontend(session, nullptr, ColourMode::trueColour, false);
+    Machine pc;
+    pc.frontend = &frontend;
+    pc.text.clear();
+    pty.typeLater("4X\x7f" "5\r", 20ms);
+    EXPECT_EQ(pc.readLine("ENTER A NUMBER FROM 40 TO 50:"), "45");
+    pty.finishTyping();
+    EXPECT_NE(pty.output().find("ENTER A NUMBER FROM 40 TO 50:"), std::string::npos);
+}
+
+TEST(TerminalFrontend, TheLastScreenIsKeptForTheNormalScreen) {
+    Pty pty;
+    ASSERT_TRUE(pty.open());
+    TerminalSession session(pty.slave(), pty.slave());
+    for (const ColourMode mode : {ColourMode::trueColour, ColourMode::none}) {
+        TerminalFrontend frontend(session, nullptr, mode, false);
+        Machine pc;
+        pc.frontend = &frontend;
+        EXPECT_EQ(frontend.finalScreen(), "");
+        pc.text.clear();
+        pc.text.locate(3, 5);
+        pc.text.printLine("YOU WON");
+        pc.finish(0);
+        const std::string shown = frontend.finalScreen();
+        const std::string row3 = mode == ColourMode::none ? "    YOU WON\n" : "    YOU WON                             \x1b[0m\n";
+        EXPECT_NE(shown.find(row3), std::string::npos);
+        EXPECT_EQ(shown.find("\x1b[") == std::string::npos, mode == ColourMode::none);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 3) << "up to the last row with text";
+    }
+}
+
+TEST(TerminalSession, TheDeviceAttributesTellWhetherSixelsAreDrawn) {
+    struct Case {
+        const char* answer;
+        bool sixels;
+        const char* typeahead;
+    };
+    const Case cases[] = {
+        {"\x1b[?63;1;2;4;6;9;15;16;22;28c", true, ""},
+        {"7\x1b[?62;4c", true, "7"},
+        {"\x1b[?1;2c", false, ""},
+        {"\x1b[?64;14;4c", true, ""},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        Pty pty;
+        ASSERT_TRUE(pty.open());
+        TerminalSession session(pty.slave(), pty.slave());
+        if (*c.answer) pty.typeLater(c.answer, 20ms);
+        std::string typeahead;
+        EXPECT_EQ(session.drawsSixels(typeahead), c.sixels) << c.answer;
+        EXPECT_EQ(typeahead, c.typeahead);
+        pty.finishTyping();
+    }
+}
+
+}  // namespace

@@ -114,6 +114,7 @@ void traceSetup(const Game& g) {
     for (int i = 1; i <= YACHTS; ++i) boat(j, g.yacht(i));
     j.endArray();
     write(g, j);
+    g.pc.trace->flush();
 }
 
 void traceStep(const Game& g) {
@@ -140,6 +141,8 @@ void traceStep(const Game& g) {
         .add("windEast", w.windEast)
         .endObject();
     write(g, j);
+    // Once a step, so a run that is killed leaves the steps it made behind.
+    g.pc.trace->flush();
 }
 
 void traceAir(const Game& g) {

@@ -103,7 +103,8 @@ void Transcript::screen(const Machine& pc, Wait wait) {
             j.null();
         j.add("fg", t.foreground()).add("bg", t.background()).add("border", t.border());
     }
-    out_ << j.line();
+    // Flushed at every wait, so a run killed while it waits leaves its screens behind.
+    out_ << j.line() << std::flush;
 }
 
 void Transcript::tone(Micros now, const Tone& tone) {
@@ -117,5 +118,5 @@ void Transcript::tone(Micros now, const Tone& tone) {
 }
 
 void Transcript::end(Micros now, int status) {
-    out_ << JsonLine{}.add("type", "end").field("t").raw(jsonSeconds(now)).add("status", status).line();
+    out_ << JsonLine{}.add("type", "end").field("t").raw(jsonSeconds(now)).add("status", status).line() << std::flush;
 }

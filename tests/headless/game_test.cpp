@@ -2,9 +2,14 @@
 
 #include <cmath>
 #include <fstream>
+#include <memory>
+#include <sstream>
 
+#include "flow/race.h"
 #include "flow/title.h"
+#include "flow/trace.h"
 #include "headless/run.h"
+#include "state/convert.h"
 #include "state/game.h"
 
 namespace {
@@ -96,6 +101,48 @@ TEST(HeadlessGame, TheComputerYachtsDifficultiesAreFiveDrawsInTheTrace) {
             found = found && std::floor(draws[k + y] * 9.0f + 1.0f) == setup[0]["difficulty"][y + 1].number;
     }
     EXPECT_TRUE(found);
+}
+
+// Notes how much of the trace stood written at the start of every line entry.
+class EntryWatch : public Frontend {
+public:
+    explicit EntryWatch(const std::ostringstream& trace) : trace_(trace) {}
+    void show(Machine&, Wait wait) override {
+        if (wait == Wait::line) entries.push_back(trace_.str().size());
+    }
+    void pass(Machine&, Micros) override {}
+    void awaitKey(Machine&) override { throw RunEnded{3, "no more keys"}; }
+    void tone(const Tone&) override {}
+    std::vector<size_t> entries;
+
+private:
+    const std::ostringstream& trace_;
+};
+
+TEST(HeadlessGame, TheFirstFiveDrawsAfterTheDifficultyIsAcceptedAreTheComputerYachtsDifficulties) {
+    auto game = std::make_unique<Game>();
+    Game& g = *game;
+    std::ostringstream trace;
+    EntryWatch watch(trace);
+    g.pc.frontend = &watch;
+    g.pc.daySeed = 31337;
+    g.pc.stepLimit = 1;
+    for (const char* answer : {"0", "11", "-3", "abc", "7.5"}) {
+        for (const char* c = answer; *c; ++c) g.pc.keyboard.press(*c, 0);
+        g.pc.keyboard.press(keys::Enter, 0);
+    }
+    attachTrace(g, &trace);
+    runGame(g);
+    ASSERT_GE(watch.entries.size(), 5u);
+    EXPECT_EQ(g.yacht(1).difficulty, 8);
+    // The fifth entry is the last difficulty prompt, answered 7.5.
+    const auto after = parseJsonLines(trace.str().substr(watch.entries[4]));
+    std::vector<float> draws;
+    for (const Json& line : after)
+        if (line["type"].text == "draw" && draws.size() < 5) draws.push_back(static_cast<float>(line["r"].number));
+    ASSERT_EQ(draws.size(), 5u);
+    for (int i = 2; i <= YACHTS; ++i)
+        EXPECT_EQ(g.yacht(i).difficulty, floorToWhole(draws[static_cast<size_t>(i - 2)] * 9.0f + 1.0f)) << "yacht " << i;
 }
 
 TEST(HeadlessGame, ComputerDifficultiesComeFromOneDrawEachInYachtOrder) {

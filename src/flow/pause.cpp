@@ -1,5 +1,7 @@
 #include "flow/pause.h"
 
+#include <array>
+
 #include "state/convert.h"
 #include "state/game.h"
 
@@ -23,7 +25,18 @@ int32_t pausePasses(int16_t difficulty, int16_t pauseLength) {
     return passes;
 }
 
-void pause(Game& g, int16_t pauseLength) { g.pc.pause(pausePasses(g.yacht(1).difficulty, pauseLength)); }
+void pause(Game& g, int16_t pauseLength) {
+    // Counting the passes costs more than the rest of a race step, and they
+    // depend only on the difficulty and the length: the game's are counted once.
+    static const auto counted = [] {
+        std::array<std::array<int32_t, 2>, 11> passes{};
+        for (int16_t d = 1; d <= 10; ++d) passes[d] = {pausePasses(d, SHORT_PAUSE), pausePasses(d, LONG_PAUSE)};
+        return passes;
+    }();
+    const int16_t d = g.yacht(1).difficulty;
+    const bool known = d >= 1 && d <= 10 && (pauseLength == SHORT_PAUSE || pauseLength == LONG_PAUSE);
+    g.pc.pause(known ? counted[d][pauseLength == LONG_PAUSE ? 1 : 0] : pausePasses(d, pauseLength));
+}
 
 void fixedWait(Game& g) {
     constexpr Micros AFTER_INSTRUMENTS = 250'000;  // 500 empty passes, whatever the difficulty

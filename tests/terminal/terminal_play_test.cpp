@@ -1,6 +1,8 @@
 // The game played in a terminal: tmux panes of fixed sizes, compared with the
 // headless run of the same seed.
 
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include "terminal/chart_pictures.h"
@@ -263,6 +265,45 @@ TEST(TerminalPlay, SigtermAndSighupRestoreTheTerminal) {
 
 TEST(TerminalPlay, ACrashRestoresTheTerminalFirst) {
     expectRestoredAfter([](const TmuxPane&, const ScratchFolder& f) { signalGame(f, SIGSEGV); }, "status 139");
+}
+
+TEST(TerminalPlay, CtrlZGivesTheTerminalBackUntilContinued) {
+    // A shell with job control, as the player's: the game is its job.
+    TmuxPane pane(80, 25, std::string("bash -c 'set -m; env -u DISPLAY ") + KELVANO_BINARY +
+                              " --terminal --mute; echo \"is stopped\"; read answer; fg'; sleep 60");
+    ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(pane);
+    pane.send("C-z");
+    ASSERT_TRUE(pane.waitForText("is stopped")) << describe(pane);
+    EXPECT_EQ(pane.format("#{alternate_on} #{cursor_flag}"), "0 1\n");
+    pane.send("Enter");
+    ASSERT_TRUE(pane.waitFor([](const ScreenReader& p) { return p.text(13, 20, 29) == "ENTER A NUMBER FROM 1 TO 10 :"; }))
+        << describe(pane);
+    EXPECT_EQ(pane.format("#{alternate_on}"), "1\n");
+    pane.send("4 Enter");
+    EXPECT_TRUE(pane.waitForText("WEATHER FORECAST")) << describe(pane);
+}
+
+TEST(TerminalPlay, WithoutDisplayOrTerminalTheProgramSaysSo) {
+    struct Case {
+        const char* options;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "kelvano: no display and no terminal to play in\n"},
+        {"--terminal", "kelvano: --terminal needs a terminal on standard input and output\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + KELVANO_BINARY + " " + c.options +
+                                    " </dev/null >" + quoted(folder / "out") + " 2>" + quoted(folder / "err");
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << c.options;
+        std::ifstream err(folder / "err");
+        const std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(said, c.message);
+        EXPECT_EQ(std::filesystem::file_size(folder / "out"), 0u);
+    }
 }
 
 }  // namespace

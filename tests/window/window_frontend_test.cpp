@@ -18,20 +18,18 @@ namespace {
 // Colour 7, the text screen's white, is the light grey of the RGBI monitor.
 constexpr uint32_t MAGENTA = 0xAA00AA, TEXT_WHITE = 0xAAAAAA, BLUE = 0x0000AA, BLACK = 0x000000;
 
-// A window with no display: SDL's dummy video driver, its software renderer
+// A window with no display: SDL's dummy video driver, its framebuffer
 // and its dummy audio driver. The game's time runs a thousand times faster.
 class Window : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         game_ = std::make_unique<Game>();
     }
     void TearDown() override {
         window_.reset();
         unsetenv("SDL_VIDEODRIVER");
-        unsetenv("SDL_RENDER_DRIVER");
         unsetenv("SDL_AUDIODRIVER");
     }
 

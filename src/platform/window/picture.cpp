@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/machine.h"
 #include "platform/window/font.h"
@@ -101,4 +102,94 @@ Rect initialWindow(int desktopWidth, int desktopHeight, bool squarePixels) {
     r.w = Picture::WIDTH * n;
     r.h = static_cast<int>(std::lround(static_cast<float>(Picture::HEIGHT * n) * tall));
     return r;
+}
+
+namespace {
+
+// Where one line of the canvas takes its colour along one axis: between two
+// picture pixels, `weight` 256ths of the way from the first to the second.
+struct Tap {
+    int first, second, weight;
+};
+
+// The picture enlarged by a whole multiple with sharp pixels, then sampled
+// linearly at the canvas's pixels: only the seams between enlarged pixels
+// are mixed, the rest stays sharp.
+std::vector<Tap> axisTaps(int shownLength, int pictureLength, int multiple) {
+    std::vector<Tap> taps(static_cast<size_t>(shownLength));
+    const int enlarged = pictureLength * multiple;
+    for (int o = 0; o < shownLength; ++o) {
+        const double pos = std::max(0.0, (o + 0.5) * enlarged / shownLength - 0.5);
+        const int i = std::min(static_cast<int>(pos), enlarged - 1);
+        const int next = std::min(i + 1, enlarged - 1);
+        const int weight = static_cast<int>((pos - i) * 256);
+        taps[static_cast<size_t>(o)] = {i / multiple, next / multiple, i / multiple == next / multiple ? 0 : weight};
+    }
+    return taps;
+}
+
+uint32_t mix(uint32_t a, uint32_t b, int weight) {
+    if (weight == 0 || a == b) return a;
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int ca = static_cast<int>((a >> shift) & 0xFF), cb = static_cast<int>((b >> shift) & 0xFF);
+        out |= static_cast<uint32_t>(ca + (cb - ca) * weight / 256) << shift;
+    }
+    return out;
+}
+
+}  // namespace
+
+void scalePicture(const Picture& picture, const Scaling& s, uint32_t* canvas, int w, int h, const Rect& region) {
+    const int x0 = std::max(0, region.x), y0 = std::max(0, region.y);
+    const int x1 = std::min(w, region.x + region.w), y1 = std::min(h, region.y + region.h);
+    const auto columns = axisTaps(s.shown.w, Picture::WIDTH, s.xMultiple);
+    const auto rows = axisTaps(s.shown.h, Picture::HEIGHT, s.yMultiple);
+    const auto source = [&](int x, int y) { return picture.pixels[static_cast<size_t>(y * Picture::WIDTH + x)]; };
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* line = canvas + static_cast<size_t>(y) * static_cast<size_t>(w);
+        const int sy = y - s.shown.y;
+        for (int x = x0; x < x1; ++x) {
+            const int sx = x - s.shown.x;
+            if (sy < 0 || sy >= s.shown.h || sx < 0 || sx >= s.shown.w) {
+                line[x] = 0;  // the black bars
+                continue;
+            }
+            const Tap& c = columns[static_cast<size_t>(sx)];
+            const Tap& r = rows[static_cast<size_t>(sy)];
+            const uint32_t top = mix(source(c.first, r.first), source(c.second, r.first), c.weight);
+            line[x] = r.weight == 0 ? top : mix(top, mix(source(c.first, r.second), source(c.second, r.second), c.weight), r.weight);
+        }
+    }
+}
+
+Rect regionShowing(const Rect& changed, const Scaling& s, int w, int h) {
+    if (changed.w <= 0 || changed.h <= 0) return {};
+    const auto from = [](int at, int shownAt, int shownLength, int length) {
+        return shownAt + static_cast<int>(std::floor(static_cast<double>(at) * shownLength / length));
+    };
+    const int x0 = std::max(0, from(changed.x - 1, s.shown.x, s.shown.w, Picture::WIDTH) - 1);
+    const int y0 = std::max(0, from(changed.y - 1, s.shown.y, s.shown.h, Picture::HEIGHT) - 1);
+    const int x1 = std::min(w, from(changed.x + changed.w + 1, s.shown.x, s.shown.w, Picture::WIDTH) + 1);
+    const int y1 = std::min(h, from(changed.y + changed.h + 1, s.shown.y, s.shown.h, Picture::HEIGHT) + 1);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+Rect difference(const Picture& a, const Picture& b) {
+    int x0 = Picture::WIDTH, y0 = Picture::HEIGHT, x1 = -1, y1 = -1;
+    for (int y = 0; y < Picture::HEIGHT; ++y) {
+        const size_t row = static_cast<size_t>(y * Picture::WIDTH);
+        if (std::equal(a.pixels.begin() + static_cast<long>(row), a.pixels.begin() + static_cast<long>(row + Picture::WIDTH),
+                       b.pixels.begin() + static_cast<long>(row)))
+            continue;
+        y0 = std::min(y0, y);
+        y1 = y;
+        for (int x = 0; x < Picture::WIDTH; ++x) {
+            if (a.pixels[row + static_cast<size_t>(x)] == b.pixels[row + static_cast<size_t>(x)]) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+        }
+    }
+    if (x1 < 0) return {};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }

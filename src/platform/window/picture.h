@@ -44,5 +44,16 @@ struct Scaling {
 
 Scaling fitPicture(int windowWidth, int windowHeight, bool squarePixels, bool integerOnly);
 
+// The picture drawn as `s` shows it into `canvas` (w x h pixels, 0xRRGGBB,
+// row by row), within `region` of the canvas only; black outside `s.shown`.
+void scalePicture(const Picture& picture, const Scaling& s, uint32_t* canvas, int w, int h, const Rect& region);
+
+// The part of the canvas that shows the picture's pixels inside `changed`
+// (in picture pixels), with the neighbours that the smoothing mixes in.
+Rect regionShowing(const Rect& changed, const Scaling& s, int w, int h);
+
+// The smallest rectangle of picture pixels where the two pictures differ; empty (w 0) when they are the same.
+Rect difference(const Picture& a, const Picture& b);
+
 // The largest whole multiple of the picture that fits comfortably on a desktop of this size.
 Rect initialWindow(int desktopWidth, int desktopHeight, bool squarePixels);

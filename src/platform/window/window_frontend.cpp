@@ -60,6 +60,9 @@ bool WindowFrontend::create(std::string& why) {
         why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return false;
     }
+    // The picture is scaled on the processor and only changed pixels are
+    // sent: the window system's own framebuffer does that best.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = SDL_GetError();
         return false;
@@ -79,15 +82,10 @@ bool WindowFrontend::create(std::string& why) {
     const Rect size = initialWindow(desktop.w, desktop.h, settings_.squarePixels);
     window_ = SDL_CreateWindow("KELVANO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_)
-        screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, Picture::WIDTH,
-                                    Picture::HEIGHT);
-    if (!screen_) {
+    if (!window_ || !SDL_GetWindowSurface(window_)) {
         why = SDL_GetError();
         return false;
     }
-    SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
     SDL_SetWindowMinimumSize(window_, Picture::SCREEN_WIDTH, Picture::SCREEN_HEIGHT);
     SDL_StartTextInput();
     epoch_ = SDL_GetTicks64();
@@ -97,9 +95,6 @@ bool WindowFrontend::create(std::string& why) {
 
 WindowFrontend::~WindowFrontend() {
     sound_.reset();
-    if (enlarged_) SDL_DestroyTexture(enlarged_);
-    if (screen_) SDL_DestroyTexture(screen_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) {
         SDL_StopTextInput();
         SDL_DestroyWindow(window_);
@@ -175,58 +170,49 @@ WindowFrontend::Event WindowFrontend::handle(const SDL_Event& e, Machine& pc, Mi
     }
 }
 
-void WindowFrontend::upload() {
-    SDL_UpdateTexture(screen_, nullptr, shown_->pixels.data(), Picture::WIDTH * static_cast<int>(sizeof(uint32_t)));
-}
-
-void WindowFrontend::render() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const Scaling s = fitPicture(w, h, settings_.squarePixels, settings_.integerScale);
-    const SDL_Rect shown{s.shown.x, s.shown.y, s.shown.w, s.shown.h};
-    SDL_Texture* picture = screen_;
-    if (s.smooth && SDL_RenderTargetSupported(renderer_)) {
-        // Sharp pixels first, at whole multiples; then the smooth reduction
-        // to the window softens only the seams between them.
-        const int ew = Picture::WIDTH * s.xMultiple, eh = Picture::HEIGHT * s.yMultiple;
-        if (!enlarged_ || ew != enlargedW_ || eh != enlargedH_) {
-            if (enlarged_) SDL_DestroyTexture(enlarged_);
-            enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, ew, eh);
-            if (enlarged_) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
-            enlargedW_ = ew;
-            enlargedH_ = eh;
-        }
-        if (enlarged_ && SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
-            SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
-            SDL_SetRenderTarget(renderer_, nullptr);
-            picture = enlarged_;
-        }
-    }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, picture, nullptr, &shown);
-}
-
-void WindowFrontend::refresh(const Machine& pc, bool force) {
+void WindowFrontend::refresh(const Machine& pc, bool whole) {
     composePicture(pc, blinkPhase(), *next_);
-    if (!force && drawnOnce_ && *next_ == *shown_) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    const int w = surface->w, h = surface->h;
+    const Scaling s = fitPicture(w, h, settings_.squarePixels, settings_.integerScale);
+    Rect region;
+    if (w != canvasW_ || h != canvasH_) {
+        canvas_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+        canvasW_ = w;
+        canvasH_ = h;
+        region = {0, 0, w, h};
+        scalePicture(*next_, s, canvas_.data(), w, h, region);
+    } else {
+        region = regionShowing(difference(*shown_, *next_), s, w, h);
+        if (region.w > 0) scalePicture(*next_, s, canvas_.data(), w, h, region);
+        if (whole) region = {0, 0, w, h};
+    }
     std::swap(shown_, next_);
-    upload();
-    render();
-    SDL_RenderPresent(renderer_);
-    drawnOnce_ = true;
     needsRedraw_ = false;
+    if (region.w <= 0 || region.h <= 0) return;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const size_t first = static_cast<size_t>(region.y) * static_cast<size_t>(w) + static_cast<size_t>(region.x);
+    SDL_ConvertPixels(region.w, region.h, SDL_PIXELFORMAT_RGB888, canvas_.data() + first, w * 4,
+                      surface->format->format,
+                      static_cast<Uint8*>(surface->pixels) + region.y * surface->pitch + region.x * surface->format->BytesPerPixel,
+                      surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    const SDL_Rect r{region.x, region.y, region.w, region.h};
+    SDL_UpdateWindowSurfaceRects(window_, &r, 1);
 }
 
 std::vector<uint32_t> WindowFrontend::capture(const Machine& pc, int& width, int& height) {
-    composePicture(pc, blinkPhase(), *shown_);
-    upload();
-    render();
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    refresh(pc, true);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    width = surface ? surface->w : 0;
+    height = surface ? surface->h : 0;
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4);
-    SDL_RenderPresent(renderer_);
-    drawnOnce_ = true;
+    if (!surface) return pixels;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch, SDL_PIXELFORMAT_RGB888,
+                      pixels.data(), width * 4);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     for (auto& p : pixels) p &= 0xFFFFFF;
     return pixels;
 }

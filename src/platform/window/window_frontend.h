@@ -37,7 +37,7 @@ public:
     void awaitKey(Machine& pc) override;
     void tone(const Tone& tone) override;
 
-    // The window's pixels as 0xRRGGBB, drawn afresh from the machine.
+    // The window's pixels as 0xRRGGBB, read back after drawing the machine's screen.
     std::vector<uint32_t> capture(const Machine& pc, int& width, int& height);
     bool fullscreen() const;
     ToneOutput& sound() { return *sound_; }
@@ -49,10 +49,8 @@ private:
     enum class Event { none, key, quit };
     // A typed key goes into the buffer stamped `stamp`; window-level keys act here.
     Event handle(const SDL_Event& e, Machine& pc, Micros stamp);
-    // Shows the machine's screen when it differs from the one shown, or always when `force`.
-    void refresh(const Machine& pc, bool force);
-    void upload();
-    void render();
+    // Shows the machine's screen where it differs from the one shown; all of it when `whole`.
+    void refresh(const Machine& pc, bool whole);
     void toggleFullscreen();
     bool blinkPhase() const;
     int untilBlinkMs(const Machine& pc) const;  // -1: nothing blinks
@@ -62,14 +60,13 @@ private:
     WindowSettings settings_;
     std::unique_ptr<ToneOutput> sound_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* screen_ = nullptr;    // the picture, one texel a pixel
-    SDL_Texture* enlarged_ = nullptr;  // the picture at whole multiples
-    int enlargedW_ = 0, enlargedH_ = 0;
     bool videoStarted_ = false;
     bool closed_ = false;
     bool needsRedraw_ = false;  // the window was uncovered or resized
-    Uint64 epoch_ = 0;  // real milliseconds the cursor blinks from
+    Uint64 epoch_ = 0;          // real milliseconds the cursor blinks from
+    // The window's picture, scaled on the processor: a blinking cursor or a
+    // typed character redraws and sends only its own few pixels.
     std::unique_ptr<Picture> shown_, next_;
-    bool drawnOnce_ = false;
+    std::vector<uint32_t> canvas_;  // the window's pixels, 0xRRGGBB
+    int canvasW_ = 0, canvasH_ = 0;
 };

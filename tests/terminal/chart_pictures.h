@@ -31,15 +31,16 @@ DecodedChart decodeBraille(const Cells& cells, int left, int top) {
     return d;
 }
 
-// Half-blocks: width x height pixels from (left, top), the upper half of a
-// cell in the foreground of an upper half block, the lower in the background.
+// Half-blocks: width x height pixels from (left, top); a half shows the
+// foreground where the block covers it, else the background.
 template <class Cells>
 DecodedChart decodeHalfBlocks(const Cells& cells, int left, int top, int width, int height) {
     DecodedChart d{width, height, std::vector<uint32_t>(static_cast<size_t>(width * height))};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const TermCell& cell = cells.at(left + x, top + y / 2);
-            d.pixels[static_cast<size_t>(y * width + x)] = (y % 2 == 0 && cell.glyph == U'\u2580') ? cell.fg : cell.bg;
+            const bool covered = cell.glyph == U'\u2588' || (y % 2 == 0 ? cell.glyph == U'\u2580' : cell.glyph == U'\u2584');
+            d.pixels[static_cast<size_t>(y * width + x)] = covered ? cell.fg : cell.bg;
         }
     return d;
 }

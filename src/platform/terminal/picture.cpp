@@ -73,13 +73,14 @@ TermCell brailleCellWithoutColour(const uint8_t px[4][2], int cellColumn, int ce
     return cell;
 }
 
+// Of the ways to draw two halves, the one that keeps the water as the
+// background: along the lines the background then seldom changes.
 TermCell halfBlockCell(int top, int bottom, const std::array<uint32_t, 4>& colours) {
-    TermCell cell;
-    cell.fg = colours[static_cast<size_t>(top)];
-    cell.bg = colours[static_cast<size_t>(bottom)];
-    cell.glyph = top == bottom ? U' ' : UPPER_HALF;
-    if (top == bottom) cell.fg = cell.bg;
-    return cell;
+    const uint32_t t = colours[static_cast<size_t>(top)], b = colours[static_cast<size_t>(bottom)];
+    const uint32_t water = colours[0];
+    if (t == b) return t == water ? TermCell{U' ', water, water} : TermCell{FULL_BLOCK, t, water};
+    if (t == water) return TermCell{LOWER_HALF, b, water};
+    return TermCell{UPPER_HALF, t, b};
 }
 
 TermCell halfBlockCellWithoutColour(int top, int bottom) {

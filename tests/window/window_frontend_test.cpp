@@ -303,3 +303,45 @@ TEST(Picture, TheCursorIsTheCellsTwoBottomLinesWhenLit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Redrawing only where the picture changed leaves the window as a full redraw would.
+TEST(Picture, RedrawingTheChangedPartEqualsRedrawingAll) {
+    struct Case {
+        int w, h;
+        bool square, integerOnly;
+    } cases[] = {{1056, 821, false, false}, {1000, 600, false, false}, {1100, 900, true, true}, {700, 1000, true, false}};
+    for (const Case& c : cases) {
+        Machine pc;
+        pc.text.setColours(7, 5, 5);
+        pc.text.clear();
+        pc.text.locate(12, 20);
+        pc.text.print("SPEED");
+        Picture before, after;
+        composePicture(pc, false, before);
+        pc.text.print(" 6.3");
+        composePicture(pc, true, after);
+        const Scaling s = fitPicture(c.w, c.h, c.square, c.integerOnly);
+        const Rect all{0, 0, c.w, c.h};
+        std::vector<uint32_t> partly(static_cast<size_t>(c.w * c.h)), wholly(partly.size());
+        scalePicture(before, s, partly.data(), c.w, c.h, all);
+        const Rect changed = difference(before, after);
+        EXPECT_GT(changed.w, 0);
+        const Rect region = regionShowing(changed, s, c.w, c.h);
+        EXPECT_LT(region.w * region.h, c.w * c.h / 10) << "only the few changed cells are drawn again";
+        scalePicture(after, s, partly.data(), c.w, c.h, region);
+        scalePicture(after, s, wholly.data(), c.w, c.h, all);
+        EXPECT_EQ(partly, wholly) << c.w << "x" << c.h;
+    }
+}
+
+TEST(Picture, TheSamePictureHasNoDifference) {
+    Machine pc;
+    Picture a, b;
+    composePicture(pc, false, a);
+    composePicture(pc, false, b);
+    EXPECT_EQ(difference(a, b).w, 0);
+}
+
+}  // namespace

@@ -1,5 +1,8 @@
 #include "platform/audio/tone_output.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,10 +22,41 @@ float squareWave(double phase, double hz) {
     return static_cast<float>(std::clamp(triangle * steepness, -1.0, 1.0));
 }
 
+// The sound libraries below SDL write their own complaints to the error
+// stream when there is no sound card; the player gets one line from us instead.
+class QuietErrors {
+public:
+    QuietErrors() : saved_(dup(STDERR_FILENO)) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietErrors() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+private:
+    int saved_;
+};
+
 }  // namespace
 
 ToneOutput::ToneOutput(bool muted, double realSecondsPerVirtualSecond)
     : stretch_(realSecondsPerVirtualSecond), muted_(muted) {
+    openDevice();
+    if (device_ == 0) {
+        std::fprintf(stderr, "kelvano: no sound (%s): playing silently\n", failure_.c_str());
+        return;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+void ToneOutput::openDevice() {
+    const QuietErrors quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         failure_ = SDL_GetError();
     } else {
@@ -41,11 +75,6 @@ ToneOutput::ToneOutput(bool muted, double realSecondsPerVirtualSecond)
                                           SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
         if (device_ == 0) failure_ = SDL_GetError();
     }
-    if (device_ == 0) {
-        std::fprintf(stderr, "kelvano: no sound (%s): playing silently\n", failure_.c_str());
-        return;
-    }
-    SDL_PauseAudioDevice(device_, 0);
 }
 
 ToneOutput::~ToneOutput() {

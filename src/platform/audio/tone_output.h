@@ -37,6 +37,7 @@ private:
         float hz;         // 0: silence
         int64_t samples;  // still to play
     };
+    void openDevice();
     static void callback(void* self, Uint8* stream, int bytes);
     void fill(float* out, int frames);
     int64_t samplesFor(Micros length) const;

@@ -100,6 +100,9 @@ private:
             row_ = std::max(1, n[0]) - 1;
             column_ = n.size() > 1 ? std::max(1, n[1]) - 1 : 0;
             break;
+        case 'C':
+            column_ = std::min(columns_ - 1, column_ + std::max(1, n[0]));
+            break;
         case 'X':
             for (int k = 0; k < std::max(1, n[0]) && column_ + k < columns_; ++k)
                 cells_[static_cast<size_t>(row_ * columns_ + column_ + k)] = TermCell{U' ', fg_, bg_};

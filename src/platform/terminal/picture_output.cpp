@@ -53,7 +53,11 @@ public:
 private:
     void place(int column, int row) {
         if (cursor_ && *cursor_ == CellPosition{column, row}) return;
-        out_ += moveTo(column, row);
+        // Along the row a step forward is shorter than a move to the place.
+        if (cursor_ && cursor_->row == row && cursor_->column < column)
+            out_ += "\x1b[" + std::to_string(column - cursor_->column) + 'C';
+        else
+            out_ += moveTo(column, row);
         cursor_ = CellPosition{column, row};
     }
 

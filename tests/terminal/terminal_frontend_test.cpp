@@ -24,8 +24,9 @@ using namespace std::chrono_literals;
 // so that writing to it never blocks.
 class Pty {
 public:
-    Pty() {
-        winsize size{25, 80, 0, 0};
+    // Cells of `cellWidth` x `cellHeight` pixels when both are given.
+    explicit Pty(unsigned short cellWidth = 0, unsigned short cellHeight = 0) {
+        winsize size{25, 80, static_cast<unsigned short>(80 * cellWidth), static_cast<unsigned short>(25 * cellHeight)};
         if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
         reader_ = std::thread([this] {
             char buffer[4096];
@@ -156,6 +157,42 @@ TEST(TerminalFrontend, TheLastScreenIsKeptForTheNormalScreen) {
         EXPECT_EQ(shown.find("\x1b[") == std::string::npos, mode == ColourMode::none);
         EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 3) << "up to the last row with text";
     }
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(TerminalFrontend, TheChartAsASixelImageIsSentWhenItChanges) {
+    Pty pty(10, 20);  // 800 x 500 pixels: the chart at twice its size
+    ASSERT_TRUE(pty.open());
+    TerminalSession session(pty.slave(), pty.slave());
+    TerminalFrontend frontend(session, nullptr, ColourMode::trueColour, true);
+    Machine pc;
+    pc.frontend = &frontend;
+    pc.selectGraphics();
+    pc.graphics.line(0, 0, 319, 199, 3);
+    pc.pause(10);
+    pc.pause(10);
+    pc.graphics.setPixel(5, 100, 3);
+    pc.pause(10);
+    const auto until = std::chrono::steady_clock::now() + 2s;
+    while (occurrences(pty.output(), "\x1b\\") < 2 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+    const std::string out = pty.output();
+    EXPECT_EQ(occurrences(out, "\x1bP"), 2u) << "once, and again after a pixel changed";
+    // 64 cells wide and 20 high, centred above the last row.
+    EXPECT_EQ(occurrences(out, "\x1b[3;9H\x1bP"), 2u);
+
+    pc.selectText();
+    pc.text.clear();
+    pc.text.print("INSTRUMENTS");
+    pc.pause(10);
+    const auto later = std::chrono::steady_clock::now() + 2s;
+    while (pty.output().find("INSTRUMENTS") == std::string::npos && std::chrono::steady_clock::now() < later)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_NE(pty.output().find("INSTRUMENTS"), std::string::npos);
 }
 
 TEST(TerminalSession, TheDeviceAttributesTellWhetherSixelsAreDrawn) {

@@ -54,7 +54,7 @@ void TerminalFrontend::present(Machine& pc) {
         const int pixelsWide = size_.columns * size_.cellWidth, pixelsHigh = (size_.rows - 1) * size_.cellHeight;
         const int scale = std::min(pixelsWide / Graphics::WIDTH, pixelsHigh / Graphics::HEIGHT);
         if (scale >= 1) {
-            if (sixelImage_ && *sixelImage_ == pc.graphics.pixels() && shown_) return;
+            if (sixelImage_ && *sixelImage_ == pc.graphics.pixels() && sixelColours_ == colours && shown_) return;
             const int cellsWide = (Graphics::WIDTH * scale + size_.cellWidth - 1) / size_.cellWidth;
             const int cellsHigh = (Graphics::HEIGHT * scale + size_.cellHeight - 1) / size_.cellHeight;
             const Picture margin(size_.columns, size_.rows, TermCell{U' ', colours[0], colours[0]});
@@ -64,6 +64,7 @@ void TerminalFrontend::present(Machine& pc) {
             session_.write(out);
             shown_ = margin;
             sixelImage_ = pc.graphics.pixels();
+            sixelColours_ = colours;
             return;
         }
     }

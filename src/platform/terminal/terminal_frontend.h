@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,7 +58,8 @@ private:
     std::string typeahead_;
     RealClock::time_point lastByte_{};
     std::optional<Picture> shown_;  // what the terminal shows, when it is known cell by cell
-    std::optional<Graphics::Image> sixelImage_;  // the chart last drawn as an image
+    std::optional<Graphics::Image> sixelImage_;  // the chart last drawn as an image, in these colours:
+    std::array<uint32_t, 4> sixelColours_{};
     bool tooSmallShown_ = false;
     std::optional<TextScreen> finalText_;
 };

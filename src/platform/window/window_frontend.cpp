@@ -74,7 +74,7 @@ bool WindowFrontend::create(std::string& why) {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
         !(asked && std::strcmp(asked, driver) == 0)) {
-        why = "no display";
+        why = std::string("no display (SDL found only its ") + driver + " driver)";
         return false;
     }
     SDL_Rect desktop{0, 0, 1024, 768};
@@ -87,6 +87,9 @@ bool WindowFrontend::create(std::string& why) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, Picture::SCREEN_WIDTH, Picture::SCREEN_HEIGHT);
+    // The game has no use for the mouse: moving it over the window wakes nothing.
+    for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
+        SDL_EventState(type, SDL_IGNORE);
     SDL_StartTextInput();
     epoch_ = SDL_GetTicks64();
     sound_ = std::make_unique<ToneOutput>(settings_.mute, settings_.realSecondsPerVirtualSecond);

@@ -15,9 +15,11 @@ constexpr uint32_t MAGENTA = 0xAA00AA, GREY = 0xAAAAAA, WHITE = 0xFFFFFF, WATER 
 // The difficulty, the forecast, the tide, the wind data, the chart.
 const std::string SETUP_KEYS = "line 5\nkey\nkey\nkey\nkey\n";
 
+// The game ends by itself after five minutes, should a test be killed before
+// it can close its pane.
 std::string game(const std::string& environment = "COLORTERM=truecolor") {
-    return "env -u DISPLAY -u WAYLAND_DISPLAY TERM=tmux-256color " + environment + " " + KELVANO_BINARY +
-           " --terminal --mute --seed " + std::to_string(SEED) + "; echo \"status $?\"; sleep 60";
+    return "env -u DISPLAY -u WAYLAND_DISPLAY TERM=tmux-256color " + environment + " timeout --foreground 300 " +
+           KELVANO_BINARY + " --terminal --mute --seed " + std::to_string(SEED) + "; echo \"status $?\"; sleep 60";
 }
 
 // The pane shows rows first..first+count-1 of the text screen from (left, top).

@@ -58,8 +58,13 @@ public:
         socket_ = "kelvano-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
         tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
              quoted(command));
+        socketPath_ = format("#{socket_path}");
+        if (!socketPath_.empty()) socketPath_.pop_back();
     }
-    ~TmuxPane() { tmux("kill-server"); }
+    ~TmuxPane() {
+        tmux("kill-server");
+        if (!socketPath_.empty()) std::filesystem::remove(socketPath_);
+    }
 
     std::string tmux(const std::string& arguments) const {
         return commandOutput("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
@@ -94,7 +99,7 @@ public:
     }
 
 private:
-    std::string socket_;
+    std::string socket_, socketPath_;
     int columns_, rows_;
 };
 

@@ -39,7 +39,8 @@ DecodedChart decodeHalfBlocks(const Cells& cells, int left, int top, int width, 
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const TermCell& cell = cells.at(left + x, top + y / 2);
-            const bool covered = cell.glyph == U'\u2588' || (y % 2 == 0 ? cell.glyph == U'\u2580' : cell.glyph == U'\u2584');
+            const bool covered =
+                cell.glyph == U'\u2588' || (y % 2 == 0 ? cell.glyph == U'\u2580' : cell.glyph == U'\u2584');
             d.pixels[static_cast<size_t>(y * width + x)] = covered ? cell.fg : cell.bg;
         }
     return d;

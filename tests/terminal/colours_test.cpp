@@ -23,7 +23,8 @@ TEST(ColourMode, FollowsTheEnvironment) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(colourModeFor(c.term, c.colorTerm, c.noColor), c.mode)
-            << (c.term ? c.term : "-") << " " << (c.colorTerm ? c.colorTerm : "-") << " " << (c.noColor ? c.noColor : "-");
+            << (c.term ? c.term : "-") << " " << (c.colorTerm ? c.colorTerm : "-") << " "
+            << (c.noColor ? c.noColor : "-");
 }
 
 TEST(ColourMode, EveryRgbiColourHasItsOwnSgrColour) {
@@ -35,11 +36,13 @@ TEST(ColourMode, EveryRgbiColourHasItsOwnSgrColour) {
 }
 
 TEST(ColourMode, PenSequences) {
-    EXPECT_EQ(penSequence(ColourMode::trueColour, rgbiColour(7), rgbiColour(5)), "\x1b[38;2;170;170;170;48;2;170;0;170m");
+    EXPECT_EQ(penSequence(ColourMode::trueColour, rgbiColour(7), rgbiColour(5)),
+              "\x1b[38;2;170;170;170;48;2;170;0;170m");
     EXPECT_EQ(penSequence(ColourMode::sixteen, rgbiColour(7), rgbiColour(5)), "\x1b[37;45m");
     EXPECT_EQ(penSequence(ColourMode::sixteen, rgbiColour(15), rgbiColour(1)), "\x1b[97;44m");
     EXPECT_EQ(penSequence(ColourMode::none, rgbiColour(15), rgbiColour(1)), "");
-    EXPECT_EQ(penSequence(ColourMode::trueColour, rgbiColour(15), rgbiColour(1), true, false), "\x1b[38;2;255;255;255m");
+    EXPECT_EQ(penSequence(ColourMode::trueColour, rgbiColour(15), rgbiColour(1), true, false),
+              "\x1b[38;2;255;255;255m");
     EXPECT_EQ(penSequence(ColourMode::sixteen, rgbiColour(15), rgbiColour(1), false, true), "\x1b[44m");
 }
 

@@ -16,16 +16,22 @@ TEST(KeyDecoder, TurnsWhatTheTerminalSendsIntoOneKeyEach) {
         {"Enter as CR, as LF, and CR LF once", "\r\n\n\r", {keys::Enter, keys::Enter, keys::Enter}},
         {"Backspace as DEL and as BS", "\x7f\x08", {keys::Backspace, keys::Backspace}},
         {"Tab", "\t", {keys::Tab}},
-        {"arrows, normal and application mode", "\x1b[A\x1b[B\x1bOC\x1bOD", {keys::Up, keys::Down, keys::Right, keys::Left}},
+        {"arrows, normal and application mode",
+         "\x1b[A\x1b[B\x1bOC\x1bOD",
+         {keys::Up, keys::Down, keys::Right, keys::Left}},
         {"an arrow with a modifier", "\x1b[1;5C", {keys::Right}},
         {"F1 to F4 as SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {keys::F1, keys::F1 + 1, keys::F1 + 2, keys::F1 + 3}},
-        {"F1, F5, F6, F10, F11, F12 as CSI n ~", "\x1b[11~\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~",
+        {"F1, F5, F6, F10, F11, F12 as CSI n ~",
+         "\x1b[11~\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~",
          {keys::F1, keys::F1 + 4, keys::F1 + 5, keys::F1 + 9, keys::F1 + 10, keys::F12}},
         {"the Linux console's F1 and F5", "\x1b[[A\x1b[[E", {keys::F1, keys::F1 + 4}},
         {"keys the game has none for are dropped", "\x1b[3~\x1b[H\x1b[5~x", {'x'}},
         {"a late device attributes answer is dropped", "\x1b[?62;4;22cy", {'y'}},
         {"Escape followed by a character", "\x1bq", {keys::Escape, 'q'}},
-        {"control characters and UTF-8 bytes are no keys", "\x01\xc3\xa9" "b", {'b'}},
+        {"control characters and UTF-8 bytes are no keys",
+         "\x01\xc3\xa9"
+         "b",
+         {'b'}},
     };
     for (const Case& c : cases) {
         KeyDecoder d;

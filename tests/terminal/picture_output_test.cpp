@@ -88,7 +88,8 @@ TEST(PictureChanges, TheChartDrawsItsChangesOnly) {
 
 TEST(PictureChanges, WithoutColourNoColourIsSent) {
     const Graphics g = testChart();
-    for (const Picture& p : {textPicture(dialogScreen(), 80, 25), chartPicture(g.pixels(), g.shownColours(), 80, 25, false)}) {
+    for (const Picture& p :
+         {textPicture(dialogScreen(), 80, 25), chartPicture(g.pixels(), g.shownColours(), 80, 25, false)}) {
         const std::string out = pictureChanges(nullptr, p, ColourMode::none);
         EXPECT_EQ(out.find('m'), std::string::npos);
         ScreenReader screen(80, 25);

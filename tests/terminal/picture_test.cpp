@@ -93,12 +93,9 @@ TEST(ChartLayout, FullBrailleWhereItFitsElseHalfBlocksThatFit) {
         int width, height;
     };
     const Case cases[] = {
-        {160, 50, ChartCells::braille, 320, 200},
-        {200, 60, ChartCells::braille, 320, 200},
-        {80, 25, ChartCells::halfBlocks, 80, 50},
-        {80, 24, ChartCells::halfBlocks, 76, 48},
-        {159, 50, ChartCells::halfBlocks, 159, 99},
-        {400, 40, ChartCells::halfBlocks, 128, 80},
+        {160, 50, ChartCells::braille, 320, 200},   {200, 60, ChartCells::braille, 320, 200},
+        {80, 25, ChartCells::halfBlocks, 80, 50},   {80, 24, ChartCells::halfBlocks, 76, 48},
+        {159, 50, ChartCells::halfBlocks, 159, 99}, {400, 40, ChartCells::halfBlocks, 128, 80},
         {40, 24, ChartCells::halfBlocks, 40, 25},
     };
     for (const Case& c : cases) {
@@ -108,6 +105,16 @@ TEST(ChartLayout, FullBrailleWhereItFitsElseHalfBlocksThatFit) {
         EXPECT_EQ(l.height, c.height) << c.columns << "x" << c.rows;
         EXPECT_LE(l.cells == ChartCells::braille ? l.height / 4 : (l.height + 1) / 2, c.rows);
     }
+}
+
+TEST(ChartLayout, TheLinuxConsoleGetsHalfBlocks) {
+    EXPECT_FALSE(showsBraille("linux"));
+    EXPECT_TRUE(showsBraille("xterm-256color"));
+    EXPECT_TRUE(showsBraille(nullptr));
+    const ChartLayout l = chartLayoutFor(160, 64, false);
+    EXPECT_EQ(l.cells, ChartCells::halfBlocks);
+    EXPECT_EQ(l.width, 160);
+    EXPECT_EQ(l.height, 100);
 }
 
 TEST(ChartPicture, BrailleShowsEveryPixelOfTheChart) {
@@ -152,8 +159,8 @@ TEST(ChartPicture, ReducedHalfBlocksKeepEveryOnePixelLine) {
 
 TEST(ChartPicture, ReductionTakesWhiteFirstThenTheMostFrequent) {
     Graphics::Image image{};
-    image[0] = 3;                                   // one white pixel in the first 4 x 4 block
-    for (int x = 4; x < 8; ++x)                     // the second block: 12 of 16 magenta
+    image[0] = 3;                // one white pixel in the first 4 x 4 block
+    for (int x = 4; x < 8; ++x)  // the second block: 12 of 16 magenta
         for (int y = 0; y < 3; ++y) image[static_cast<size_t>(y * Graphics::WIDTH + x)] = 2;
     const auto reduced = reduceChart(image, 80, 50);
     EXPECT_EQ(reduced[0], 3);
@@ -165,8 +172,8 @@ TEST(ChartPicture, WithoutColourTheLinesAreSolidAndTheLandShaded) {
     const Graphics g = testChart();
     const Picture braille = chartPicture(g.pixels(), g.shownColours(), 160, 50, false);
     EXPECT_EQ(braille.at(3, 3).glyph, U'\u2800' + 0x10);  // the one pixel at (7, 13): right column, second dot row
-    EXPECT_NE(braille.at(75, 48).glyph, U' ');             // land
-    EXPECT_EQ(braille.at(120, 5).glyph, U' ');             // water
+    EXPECT_NE(braille.at(75, 48).glyph, U' ');            // land
+    EXPECT_EQ(braille.at(120, 5).glyph, U' ');            // water
     const Picture halves = chartPicture(g.pixels(), g.shownColours(), 80, 25, false);
     EXPECT_EQ(halves.at(40, 24).glyph, U'\u2591');
     EXPECT_EQ(halves.at(60, 5).glyph, U' ');

@@ -26,7 +26,9 @@ public:
     // Cells nothing was written to hold the glyph 0 (tmux leaves out what was
     // only erased).
     ScreenReader(int columns, int rows)
-        : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns * rows), TermCell{U'\0', DEFAULT, DEFAULT}) {}
+        : columns_(columns),
+          rows_(rows),
+          cells_(static_cast<size_t>(columns * rows), TermCell{U'\0', DEFAULT, DEFAULT}) {}
 
     void write(std::string_view bytes) {
         size_t i = 0;
@@ -76,7 +78,8 @@ public:
 
 private:
     void put(char32_t glyph) {
-        if (row_ < rows_ && column_ < columns_) cells_[static_cast<size_t>(row_ * columns_ + column_)] = TermCell{glyph, fg_, bg_};
+        if (row_ < rows_ && column_ < columns_)
+            cells_[static_cast<size_t>(row_ * columns_ + column_)] = TermCell{glyph, fg_, bg_};
         ++column_;
     }
 
@@ -100,24 +103,20 @@ private:
             row_ = std::max(1, n[0]) - 1;
             column_ = n.size() > 1 ? std::max(1, n[1]) - 1 : 0;
             break;
-        case 'C':
-            column_ = std::min(columns_ - 1, column_ + std::max(1, n[0]));
-            break;
+        case 'C': column_ = std::min(columns_ - 1, column_ + std::max(1, n[0])); break;
         case 'X':
             for (int k = 0; k < std::max(1, n[0]) && column_ + k < columns_; ++k)
                 cells_[static_cast<size_t>(row_ * columns_ + column_ + k)] = TermCell{U' ', fg_, bg_};
             break;
         case 'K':
-            for (int c = column_; c < columns_; ++c) cells_[static_cast<size_t>(row_ * columns_ + c)] = TermCell{U' ', fg_, bg_};
+            for (int c = column_; c < columns_; ++c)
+                cells_[static_cast<size_t>(row_ * columns_ + c)] = TermCell{U' ', fg_, bg_};
             break;
         case 'J':
             for (auto& cell : cells_) cell = TermCell{U' ', fg_, bg_};
             break;
-        case 'm':
-            colours(n);
-            break;
-        default:
-            break;
+        case 'm': colours(n); break;
+        default: break;
         }
     }
 

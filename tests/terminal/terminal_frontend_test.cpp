@@ -132,7 +132,10 @@ TEST(TerminalFrontend, AnEntryIsEchoedAndEdited) {
     Machine pc;
     pc.frontend = &frontend;
     pc.text.clear();
-    pty.typeLater("4X\x7f" "5\r", 20ms);
+    pty.typeLater(
+        "4X\x7f"
+        "5\r",
+        20ms);
     EXPECT_EQ(pc.readLine("ENTER A NUMBER FROM 40 TO 50:"), "45");
     pty.finishTyping();
     EXPECT_NE(pty.output().find("ENTER A NUMBER FROM 40 TO 50:"), std::string::npos);
@@ -152,7 +155,8 @@ TEST(TerminalFrontend, TheLastScreenIsKeptForTheNormalScreen) {
         pc.text.printLine("YOU WON");
         pc.finish(0);
         const std::string shown = frontend.finalScreen();
-        const std::string row3 = mode == ColourMode::none ? "    YOU WON\n" : "    YOU WON                             \x1b[0m\n";
+        const std::string row3 =
+            mode == ColourMode::none ? "    YOU WON\n" : "    YOU WON                             \x1b[0m\n";
         EXPECT_NE(shown.find(row3), std::string::npos);
         EXPECT_EQ(shown.find("\x1b[") == std::string::npos, mode == ColourMode::none);
         EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 3) << "up to the last row with text";
@@ -179,7 +183,8 @@ TEST(TerminalFrontend, TheChartAsASixelImageIsSentWhenItChanges) {
     pc.graphics.setPixel(5, 100, 3);
     pc.pause(10);
     const auto until = std::chrono::steady_clock::now() + 2s;
-    while (occurrences(pty.output(), "\x1b\\") < 2 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+    while (occurrences(pty.output(), "\x1b\\") < 2 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(10ms);
     const std::string out = pty.output();
     EXPECT_EQ(occurrences(out, "\x1bP"), 2u) << "once, and again after a pixel changed";
     // 64 cells wide and 20 high, centred above the last row.

@@ -86,7 +86,8 @@ TEST(TerminalPlay, TheSetUpScreensAreTheHeadlessOnesCellForCell) {
         const TranscriptScreen& s = screens[static_cast<size_t>(i)];
         ASSERT_EQ(s.mode, "text");
         ASSERT_TRUE(pane.waitFor([&](const ScreenReader& p) { return shows(p, s, 20, 0, 1, 25); }))
-            << "screen " << i << "\n" << describe(pane);
+            << "screen " << i << "\n"
+            << describe(pane);
         const ScreenReader p = pane.screen();
         for (int r = 0; r < 25; ++r)
             for (int c = 0; c < 40; ++c) {
@@ -113,8 +114,9 @@ TEST(TerminalPlay, TheChartInBrailleShowsEveryWhitePixel) {
     TmuxPane pane(160, 50, game());
     answerDifficulty(pane);
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(pane.waitFor([&](const ScreenReader& p) { return shows(p, screens[static_cast<size_t>(i)], 60, 12, 1, 25); }))
-            << describe(pane);
+        ASSERT_TRUE(pane.waitFor([&](const ScreenReader& p) {
+            return shows(p, screens[static_cast<size_t>(i)], 60, 12, 1, 25);
+        })) << describe(pane);
         pane.send("Space");
     }
     int missing = -1;
@@ -127,12 +129,14 @@ TEST(TerminalPlay, TheChartInBrailleShowsEveryWhitePixel) {
         return missing == 0;
     });
     EXPECT_TRUE(whole) << missing << " white pixels are not white, the first at " << first % Graphics::WIDTH << ","
-                       << first / Graphics::WIDTH << "\n" << describe(pane);
+                       << first / Graphics::WIDTH << "\n"
+                       << describe(pane);
     const ScreenReader shown = pane.screen();
     const DecodedChart d = decodeBraille(shown, 0, 0);
     size_t same = 0, seen = 0;
     for (size_t k = 0; k < frame.size(); ++k) {
-        if (!shown.written(static_cast<int>(k % Graphics::WIDTH) / 2, static_cast<int>(k / Graphics::WIDTH) / 4)) continue;
+        if (!shown.written(static_cast<int>(k % Graphics::WIDTH) / 2, static_cast<int>(k / Graphics::WIDTH) / 4))
+            continue;
         ++seen;
         EXPECT_TRUE(std::find(palette.begin(), palette.end(), d.pixels[k]) != palette.end())
             << "pixel " << k % Graphics::WIDTH << "," << k / Graphics::WIDTH << " shows " << std::hex << d.pixels[k];
@@ -152,8 +156,9 @@ TEST(TerminalPlay, TheChartInHalfBlocksKeepsEveryWhitePixel) {
     TmuxPane pane(80, 25, game());
     answerDifficulty(pane);
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(pane.waitFor([&](const ScreenReader& p) { return shows(p, screens[static_cast<size_t>(i)], 20, 0, 1, 25); }))
-            << describe(pane);
+        ASSERT_TRUE(pane.waitFor([&](const ScreenReader& p) {
+            return shows(p, screens[static_cast<size_t>(i)], 20, 0, 1, 25);
+        })) << describe(pane);
         pane.send("Space");
     }
     int missing = -1;
@@ -197,7 +202,8 @@ TEST(TerminalPlay, EightyByTwentyFourPlaysTheSetUp) {
         const TranscriptScreen& s = screens[static_cast<size_t>(i)];
         const bool row25 = s.cursorRow == 25 || s.rows[24].find_first_not_of(' ') != std::string::npos;
         ASSERT_TRUE(pane.waitFor([&](const ScreenReader& p) { return shows(p, s, 20, 0, row25 ? 2 : 1, 24); }))
-            << "screen " << i << "\n" << describe(pane);
+            << "screen " << i << "\n"
+            << describe(pane);
         pane.send("Space");
     }
 }
@@ -218,14 +224,16 @@ TEST(TerminalPlay, ResizingDrawsTheScreenAgainCentred) {
     ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(pane);
     pane.send("3");
     pane.tmux("resize-window -t 0 -x 100 -y 31");
-    ASSERT_TRUE(pane.waitFor([](const ScreenReader& p) { return p.text(16, 30, 30) == "ENTER A NUMBER FROM 1 TO 10 :3"; }))
-        << describe(pane);
+    ASSERT_TRUE(pane.waitFor([](const ScreenReader& p) {
+        return p.text(16, 30, 30) == "ENTER A NUMBER FROM 1 TO 10 :3";
+    })) << describe(pane);
     EXPECT_EQ(pane.format("#{cursor_x} #{cursor_y}"), "60 16\n");
 }
 
 // The game is ended by a signal: the terminal is as it was before and the
 // normal screen is back with the cursor.
-void expectRestoredAfter(const std::function<void(const TmuxPane&, const ScratchFolder&)>& end, const std::string& status) {
+void expectRestoredAfter(const std::function<void(const TmuxPane&, const ScratchFolder&)>& end,
+                         const std::string& status) {
     ScratchFolder folder;
     const std::string command = "stty -g > " + quoted(folder / "before") + "; sh -c 'echo $$ > " + folder / "pid" +
                                 "; exec env -u DISPLAY COLORTERM=truecolor " + KELVANO_BINARY +
@@ -271,15 +279,17 @@ TEST(TerminalPlay, ACrashRestoresTheTerminalFirst) {
 
 TEST(TerminalPlay, CtrlZGivesTheTerminalBackUntilContinued) {
     // A shell with job control, as the player's: the game is its job.
-    TmuxPane pane(80, 25, std::string("bash -c 'set -m; env -u DISPLAY ") + KELVANO_BINARY +
-                              " --terminal --mute; echo \"is stopped\"; read answer; fg'; sleep 60");
+    TmuxPane pane(80, 25,
+                  std::string("bash -c 'set -m; env -u DISPLAY ") + KELVANO_BINARY +
+                      " --terminal --mute; echo \"is stopped\"; read answer; fg'; sleep 60");
     ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(pane);
     pane.send("C-z");
     ASSERT_TRUE(pane.waitForText("is stopped")) << describe(pane);
     EXPECT_EQ(pane.format("#{alternate_on} #{cursor_flag}"), "0 1\n");
     pane.send("Enter");
-    ASSERT_TRUE(pane.waitFor([](const ScreenReader& p) { return p.text(13, 20, 29) == "ENTER A NUMBER FROM 1 TO 10 :"; }))
-        << describe(pane);
+    ASSERT_TRUE(pane.waitFor([](const ScreenReader& p) {
+        return p.text(13, 20, 29) == "ENTER A NUMBER FROM 1 TO 10 :";
+    })) << describe(pane);
     EXPECT_EQ(pane.format("#{alternate_on}"), "1\n");
     pane.send("4 Enter");
     EXPECT_TRUE(pane.waitForText("WEATHER FORECAST")) << describe(pane);
@@ -296,8 +306,9 @@ TEST(TerminalPlay, WithoutDisplayOrTerminalTheProgramSaysSo) {
     };
     for (const Case& c : cases) {
         ScratchFolder folder;
-        const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + KELVANO_BINARY + " " + c.options +
-                                    " </dev/null >" + quoted(folder / "out") + " 2>" + quoted(folder / "err");
+        const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + KELVANO_BINARY + " " +
+                                    c.options + " </dev/null >" + quoted(folder / "out") + " 2>" +
+                                    quoted(folder / "err");
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1) << c.options;

@@ -106,9 +106,9 @@ private:
 // One screen of a headless transcript.
 struct TranscriptScreen {
     std::string mode, wait;
-    std::vector<std::string> rows;  // text screens: the 25 rows
+    std::vector<std::string> rows;        // text screens: the 25 rows
     int cursorRow = 0, cursorColumn = 0;  // 0: no cursor
-    std::string png;                // graphics screens: the frame
+    std::string png;                      // graphics screens: the frame
 };
 
 // The string value of "name" in a JSON line, from its opening quote; the
@@ -146,14 +146,16 @@ inline std::vector<TranscriptScreen> readTranscript(const std::string& path) {
             }
         }
         at = line.find("\"cursor\":[");
-        if (at != std::string::npos) std::sscanf(line.c_str() + at, "\"cursor\":[%d,%d]", &s.cursorRow, &s.cursorColumn);
+        if (at != std::string::npos)
+            std::sscanf(line.c_str() + at, "\"cursor\":[%d,%d]", &s.cursorRow, &s.cursorColumn);
         screens.push_back(s);
     }
     return screens;
 }
 
 // The screens of a headless run of `seed` typing the script's keys.
-inline std::vector<TranscriptScreen> headlessScreens(const ScratchFolder& folder, unsigned seed, const std::string& script) {
+inline std::vector<TranscriptScreen> headlessScreens(const ScratchFolder& folder, unsigned seed,
+                                                     const std::string& script) {
     std::ofstream(folder / "keys") << script;
     std::filesystem::create_directories(folder / "frames");
     const std::string command = std::string(KELVANO_BINARY) + " --headless --seed " + std::to_string(seed) +

@@ -23,6 +23,6 @@ private:
     void plainByte(unsigned char byte, std::vector<KeyCode>& keys);
     void finishSequence(std::vector<KeyCode>& keys);
 
-    std::string held_;            // the escape sequence so far, from its ESC
+    std::string held_;                  // the escape sequence so far, from its ESC
     bool afterCarriageReturn_ = false;  // a line feed right after CR is the same Enter
 };

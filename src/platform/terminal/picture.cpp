@@ -1,6 +1,7 @@
 #include "platform/terminal/picture.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -130,8 +131,10 @@ Picture textPicture(const TextScreen& text, int columns, int rows) {
     return p;
 }
 
-ChartLayout chartLayoutFor(int columns, int rows) {
-    if (columns >= Graphics::WIDTH / 2 && rows >= Graphics::HEIGHT / 4) return ChartLayout{};
+bool showsBraille(const char* term) { return !(term && std::strcmp(term, "linux") == 0); }
+
+ChartLayout chartLayoutFor(int columns, int rows, bool braille) {
+    if (braille && columns >= Graphics::WIDTH / 2 && rows >= Graphics::HEIGHT / 4) return ChartLayout{};
     // Half-blocks: a cell is one pixel wide and two high. The chart keeps its
     // proportions and shrinks until it fits both ways.
     ChartLayout layout;
@@ -163,10 +166,10 @@ std::vector<uint8_t> reduceChart(const Graphics::Image& image, int width, int he
 }
 
 Picture chartPicture(const Graphics::Image& image, const std::array<uint32_t, 4>& colours, int columns, int rows,
-                     bool colour) {
+                     bool colour, bool braille) {
     Picture p(columns, rows, TermCell{U' ', colours[0], colours[0]});
     if (!colour) p = Picture(columns, rows, TermCell{});
-    const ChartLayout layout = chartLayoutFor(columns, rows);
+    const ChartLayout layout = chartLayoutFor(columns, rows, braille);
     if (layout.cells == ChartCells::braille) {
         constexpr int cellsWide = Graphics::WIDTH / 2, cellsHigh = Graphics::HEIGHT / 4;
         const int left = (columns - cellsWide) / 2, top = (rows - cellsHigh) / 2;
@@ -186,7 +189,8 @@ Picture chartPicture(const Graphics::Image& image, const std::array<uint32_t, 4>
     for (int cr = 0; cr < cellsHigh; ++cr)
         for (int x = 0; x < layout.width; ++x) {
             const int t = reduced[static_cast<size_t>(2 * cr * layout.width + x)];
-            const int b = 2 * cr + 1 < layout.height ? reduced[static_cast<size_t>((2 * cr + 1) * layout.width + x)] : 0;
+            const int b =
+                2 * cr + 1 < layout.height ? reduced[static_cast<size_t>((2 * cr + 1) * layout.width + x)] : 0;
             p.at(left + x, top + cr) = colour ? halfBlockCell(t, b, colours) : halfBlockCellWithoutColour(t, b);
         }
     return p;

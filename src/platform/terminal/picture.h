@@ -53,9 +53,13 @@ struct ChartLayout {
     int width = Graphics::WIDTH, height = Graphics::HEIGHT;  // pixels shown: the chart reduced to fit
 };
 
-// Braille at full size (160 x 50 cells) where it fits, otherwise half-blocks
-// reduced to the largest size that fits.
-ChartLayout chartLayoutFor(int columns, int rows);
+// Braille at full size (160 x 50 cells) where it fits and the terminal has
+// braille, otherwise half-blocks reduced to the largest size that fits.
+ChartLayout chartLayoutFor(int columns, int rows, bool braille = true);
+
+// Whether a terminal of this TERM shows braille: the Linux console's fonts
+// have none, only the block elements.
+bool showsBraille(const char* term);
 
 // The chart reduced to width x height: a reduced pixel is white (3) when any
 // pixel it stands for is, otherwise the most frequent of them, so that no
@@ -65,4 +69,4 @@ std::vector<uint8_t> reduceChart(const Graphics::Image& image, int width, int he
 // The chart centred in the terminal on its background colour. Without colour
 // the white lines are drawn solid and the land shaded.
 Picture chartPicture(const Graphics::Image& image, const std::array<uint32_t, 4>& colours, int columns, int rows,
-                     bool colour);
+                     bool colour, bool braille = true);

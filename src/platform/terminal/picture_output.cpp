@@ -69,9 +69,7 @@ private:
     }
 
     // A blank shows only its background: any pen with that background will do.
-    void useBackground(const TermCell& blank) {
-        usePen(Pen{pen_ ? pen_->fg : blank.fg, blank.bg});
-    }
+    void useBackground(const TermCell& blank) { usePen(Pen{pen_ ? pen_->fg : blank.fg, blank.bg}); }
 
     const Picture& picture_;
     ColourMode mode_;

@@ -15,11 +15,12 @@ constexpr int ESCAPE_WAIT_MS = 30;  // an escape sequence's bytes come together;
 }  // namespace
 
 TerminalFrontend::TerminalFrontend(TerminalSession& session, ToneOutput* sound, ColourMode colours, bool sixels,
-                                   double realSecondsPerVirtualSecond)
+                                   double realSecondsPerVirtualSecond, bool braille)
     : session_(session),
       sound_(sound),
       colours_(colours),
       sixels_(sixels),
+      braille_(braille),
       stretch_(realSecondsPerVirtualSecond),
       size_(session.size()) {}
 
@@ -69,10 +70,9 @@ void TerminalFrontend::present(Machine& pc) {
         }
     }
 
-    const Picture next = pc.graphicsShown()
-                             ? chartPicture(pc.graphics.pixels(), colours, size_.columns, size_.rows,
-                                            colours_ != ColourMode::none)
-                             : textPicture(pc.text, size_.columns, size_.rows);
+    const Picture next = pc.graphicsShown() ? chartPicture(pc.graphics.pixels(), colours, size_.columns, size_.rows,
+                                                           colours_ != ColourMode::none, braille_)
+                                            : textPicture(pc.text, size_.columns, size_.rows);
     // Cells an image covered are known no more.
     if (sixelImage_) shown_.reset();
     sixelImage_.reset();

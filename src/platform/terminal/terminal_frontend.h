@@ -23,8 +23,10 @@ class TerminalFrontend : public Frontend {
 public:
     // `sound` may be null: silent. `realSecondsPerVirtualSecond` slows the
     // game down above 1 and speeds it up below.
+    // The chart is drawn as sixels when `sixels`, else in braille where
+    // `braille` and it fits, else in half-blocks.
     TerminalFrontend(TerminalSession& session, ToneOutput* sound, ColourMode colours, bool sixels,
-                     double realSecondsPerVirtualSecond = 1.0);
+                     double realSecondsPerVirtualSecond = 1.0, bool braille = true);
 
     void show(Machine& pc, Wait wait) override;
     void pass(Machine& pc, Micros until) override;
@@ -52,12 +54,13 @@ private:
     ToneOutput* sound_;
     ColourMode colours_;
     bool sixels_;
+    bool braille_;
     double stretch_;
     TerminalSession::Size size_;
     KeyDecoder decoder_;
     std::string typeahead_;
     RealClock::time_point lastByte_{};
-    std::optional<Picture> shown_;  // what the terminal shows, when it is known cell by cell
+    std::optional<Picture> shown_;               // what the terminal shows, when it is known cell by cell
     std::optional<Graphics::Image> sixelImage_;  // the chart last drawn as an image, in these colours:
     std::array<uint32_t, 4> sixelColours_{};
     bool tooSmallShown_ = false;

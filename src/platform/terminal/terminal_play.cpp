@@ -14,8 +14,9 @@ TerminalPlay::TerminalPlay(bool muted, double realSecondsPerVirtualSecond) {
     session_ = std::make_unique<TerminalSession>();
     std::string typeahead;
     const bool sixels = session_->drawsSixels(typeahead);
-    frontend_ = std::make_unique<TerminalFrontend>(*session_, sound_ && sound_->isOpen() ? sound_.get() : nullptr, colours,
-                                                   sixels, realSecondsPerVirtualSecond);
+    frontend_ =
+        std::make_unique<TerminalFrontend>(*session_, sound_ && sound_->isOpen() ? sound_.get() : nullptr, colours,
+                                           sixels, realSecondsPerVirtualSecond, showsBraille(std::getenv("TERM")));
     frontend_->typeAhead(typeahead);
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -198,6 +199,29 @@ TEST(TerminalFrontend, TheChartAsASixelImageIsSentWhenItChanges) {
     while (pty.output().find("INSTRUMENTS") == std::string::npos && std::chrono::steady_clock::now() < later)
         std::this_thread::sleep_for(10ms);
     EXPECT_NE(pty.output().find("INSTRUMENTS"), std::string::npos);
+}
+
+TEST(TerminalSession, MessagesToStderrWaitUntilTheTerminalIsRestored) {
+    Pty pty;
+    ASSERT_TRUE(pty.open());
+    const int stderrBefore = dup(STDERR_FILENO);
+    dup2(pty.slave(), STDERR_FILENO);
+    {
+        TerminalSession session(pty.slave(), pty.slave());
+        session.write("PICTURE");
+        std::fputs("a message\n", stderr);
+        session.restore();
+    }
+    dup2(stderrBefore, STDERR_FILENO);
+    close(stderrBefore);
+    const auto until = std::chrono::steady_clock::now() + 2s;
+    while (pty.output().find("a message") == std::string::npos && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(10ms);
+    const std::string out = pty.output();
+    const size_t left = out.find("\x1b[?1049l"), message = out.find("a message");
+    ASSERT_NE(message, std::string::npos);
+    EXPECT_LT(out.find("PICTURE"), left);
+    EXPECT_GT(message, left) << "after the normal screen is back";
 }
 
 TEST(TerminalSession, TheDeviceAttributesTellWhetherSixelsAreDrawn) {

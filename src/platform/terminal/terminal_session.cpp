@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -26,6 +27,9 @@ struct Saved {
     int input = STDIN_FILENO, output = STDOUT_FILENO;
     volatile sig_atomic_t active = 0;
     int wakeRead = -1, wakeWrite = -1;  // a resize or a return from a stop wakes the wait
+    // Messages to stderr while the game runs would land in the picture: when
+    // stderr is a terminal they are held in a file and written out after.
+    int heldErrors = -1, errorsTerminal = -1;
 };
 Saved saved;
 
@@ -41,12 +45,29 @@ void writeAll(int fd, const char* data, size_t size) {
     }
 }
 
-// Only async-signal-safe calls: the handlers use it.
+// Only async-signal-safe calls here and below: the handlers use them.
+void holdErrors() {
+    if (saved.heldErrors < 0) return;
+    [[maybe_unused]] const int emptied = ftruncate(saved.heldErrors, 0);
+    lseek(saved.heldErrors, 0, SEEK_SET);
+    dup2(saved.heldErrors, STDERR_FILENO);
+}
+
+void releaseErrors() {
+    if (saved.heldErrors < 0) return;
+    dup2(saved.errorsTerminal, STDERR_FILENO);
+    lseek(saved.heldErrors, 0, SEEK_SET);
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(saved.heldErrors, buffer, sizeof buffer)) > 0) writeAll(STDERR_FILENO, buffer, static_cast<size_t>(n));
+}
+
 void leaveScreen() {
     if (!saved.active) return;
     saved.active = 0;
     writeAll(saved.output, LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
     tcsetattr(saved.input, TCSAFLUSH, &saved.modes);
+    releaseErrors();
 }
 
 void enterScreen() {
@@ -58,6 +79,7 @@ void enterScreen() {
     raw.c_cc[VTIME] = 0;
     tcsetattr(saved.input, TCSAFLUSH, &raw);
     writeAll(saved.output, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
+    holdErrors();
     saved.active = 1;
 }
 
@@ -108,6 +130,10 @@ TerminalSession::TerminalSession(int input, int output) {
         saved.wakeRead = pipeEnds[0];
         saved.wakeWrite = pipeEnds[1];
     }
+    if (isatty(STDERR_FILENO)) {
+        saved.heldErrors = memfd_create("kelvano-stderr", MFD_CLOEXEC);
+        if (saved.heldErrors >= 0) saved.errorsTerminal = dup(STDERR_FILENO);
+    }
     static bool registered = false;
     if (!registered) std::atexit(restoreAtExit);
     registered = true;
@@ -122,7 +148,7 @@ TerminalSession::~TerminalSession() {
     for (const int s : ENDING_SIGNALS) std::signal(s, SIG_DFL);
     std::signal(SIGTSTP, SIG_DFL);
     std::signal(SIGWINCH, SIG_DFL);
-    for (int* fd : {&saved.wakeRead, &saved.wakeWrite}) {
+    for (int* fd : {&saved.wakeRead, &saved.wakeWrite, &saved.heldErrors, &saved.errorsTerminal}) {
         if (*fd >= 0) close(*fd);
         *fd = -1;
     }

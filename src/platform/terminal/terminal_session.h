@@ -8,7 +8,8 @@
 // out gives the terminal back as it was: restore(), the destructor, exit(),
 // and the signals that end the program (Ctrl+C, SIGTERM, SIGHUP, a crash),
 // which restore it and then take their course. Ctrl+Z gives it back while the
-// program is stopped.
+// program is stopped. Meanwhile what goes to stderr, when stderr is a
+// terminal, is held and written after the terminal is restored.
 class TerminalSession {
 public:
     // Standard input and output are both terminals.

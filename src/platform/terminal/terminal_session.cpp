@@ -17,8 +17,10 @@
 
 namespace {
 
-constexpr char ENTER_SCREEN[] = "\x1b[?1049h\x1b[?25l\x1b[2J";
-constexpr char LEAVE_SCREEN[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+// The alternate screen, the cursor hidden, and no wrapping at the right
+// edge, so that a character in the last cell never scrolls the picture.
+constexpr char ENTER_SCREEN[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[2J";
+constexpr char LEAVE_SCREEN[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 constexpr int ANSWER_WAIT_MS = 300;  // for the device attributes
 
 // What the signal handlers need, set before they are installed.

@@ -205,6 +205,22 @@ TEST_F(Window, AnyKeyEndsAKeyWait) {
     EXPECT_EQ(pc.keyboard.take(*stamp), keys::Escape);
 }
 
+TEST_F(Window, TheLastScreenStaysUntilAKey) {
+    WindowFrontend& w = open();
+    Machine& pc = game_->pc;
+    pc.text.printLine("YOUR SCORE IS:  20");
+    std::thread typist([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        SDL_Event e = keyEvent(SDLK_ESCAPE);
+        SDL_PushEvent(&e);
+    });
+    w.show(pc, Wait::end);
+    typist.join();
+    // The wait took the key: had it ended at once, the key would still be queued.
+    SDL_PumpEvents();
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN), 0);
+}
+
 // Pushes a quit event after a moment, as closing the window does.
 std::thread closeSoon() {
     return std::thread([] {

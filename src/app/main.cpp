@@ -21,6 +21,10 @@
 #include "platform/terminal/terminal_session.h"
 #include "platform/transcript.h"
 #include "platform/window/window_frontend.h"
+#include "replay/race_chart.h"
+#include "replay/recording.h"
+#include "replay/replay_frontend.h"
+#include "replay/tracks.h"
 #include "state/game.h"
 
 namespace {
@@ -34,7 +38,7 @@ struct Mistake {
     std::string message;
 };
 
-std::string readFile(const std::string& path) {
+std::string readScript(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Fault{"cannot read the script " + path + ": " + std::strerror(errno)};
     std::ostringstream text;
@@ -85,14 +89,73 @@ private:
     std::unique_ptr<Transcript> transcript_;
 };
 
-// One game on a frontend, from the seed to the exit status.
-int play(Game& g, Frontend& frontend, uint32_t seed, Outputs& outputs) {
-    g.pc.frontend = &frontend;
+// The keys of a script or recording, or the mistake on its line.
+Script loadScript(const std::string& path) {
+    auto parsed = parseScript(readScript(path));
+    if (const auto* e = std::get_if<ScriptError>(&parsed))
+        throw Mistake{"script " + path + " line " + std::to_string(e->line) + ": " + e->message};
+    return std::get<Script>(std::move(parsed));
+}
+
+// The day: --seed, else the script's seed, else the time of day.
+uint32_t daySeed(const Options& o, const std::optional<uint32_t>& scriptSeed) {
+    return o.seed ? *o.seed : scriptSeed ? *scriptSeed : secondsIntoHour();
+}
+
+// The game as it is played, into the --record file.
+class Recording {
+public:
+    Recording(const Options& o, Game& g, uint32_t seed) {
+        if (o.record.empty()) return;
+        file_.open(o.record, std::ios::binary | std::ios::trunc);
+        if (!file_) throw Fault{"cannot write the recording " + o.record + ": " + std::strerror(errno)};
+        recorder_ = std::make_unique<Recorder>(file_, seed);
+        g.pc.keyboard.onPress = [this](KeyCode key, Micros stamp) { recorder_->key(key, stamp); };
+    }
+    void close(const Options& o) {
+        if (recorder_ && !file_.flush()) throw Fault{"cannot write the recording " + o.record};
+    }
+
+private:
+    std::ofstream file_;
+    std::unique_ptr<Recorder> recorder_;
+};
+
+// One game on a frontend, from the seed to the exit status, and the race
+// chart when it is asked for and the race began.
+int play(Game& g, Frontend& frontend, uint32_t seed, Outputs& outputs, const Options& o) {
+    TrackingFrontend tracking(frontend, g);
+    g.pc.frontend = o.raceChart.empty() ? &frontend : &tracking;
     g.pc.daySeed = seed;
     outputs.attach(g);
     const int status = runGame(g);
     outputs.close();
+    if (!o.raceChart.empty() && !tracking.tracks()[0].empty()) {
+        try {
+            writeRaceChart(o.raceChart, drawRaceChart(g, tracking.tracks()));
+        } catch (const std::runtime_error& e) {
+            throw Fault{e.what()};
+        }
+    }
     return status;
+}
+
+// A live game, played or replayed: the recording, the replay's keys and the
+// frontend around the one that shows it.
+int playLive(const Options& o, Game& g, Frontend& live, uint32_t seed, Outputs& outputs) {
+    if (o.play.empty()) {
+        Recording recording(o, g, seed);
+        const int status = play(g, live, seed, outputs, o);
+        recording.close(o);
+        return status;
+    }
+    ReplayFrontend replay(live);
+    return play(g, replay, seed, outputs, o);
+}
+
+// After a live game, on the normal screen: the day and how to sail it again.
+void reportDay(uint32_t seed) {
+    std::cout << "kelvano: that was day " << seed << "; sail it again with: kelvano --seed " << seed << std::endl;
 }
 
 void reportEnd(const Game& g, int status) {
@@ -100,20 +163,25 @@ void reportEnd(const Game& g, int status) {
 }
 
 int runHeadless(const Options& o) {
-    const auto parsed = parseScript(readFile(o.script));
-    if (const auto* e = std::get_if<ScriptError>(&parsed))
-        throw Mistake{"script " + o.script + " line " + std::to_string(e->line) + ": " + e->message};
-    const Script& script = std::get<Script>(parsed);
-
+    const Script script = loadScript(o.script.empty() ? o.play : o.script);
     Outputs outputs(o);
     auto game = std::make_unique<Game>();
     Game& g = *game;
     g.pc.stepLimit = o.maxSteps;
     pressScript(script, g.pc.keyboard);
     HeadlessFrontend headless;
-    const int status = play(g, headless, o.seed ? *o.seed : script.seed ? *script.seed : secondsIntoHour(), outputs);
+    const int status = play(g, headless, daySeed(o, script.seed), outputs, o);
     reportEnd(g, status);
     return status;
+}
+
+// The replay's keys in the buffer, locked against the live ones; its seed.
+std::optional<uint32_t> loadReplay(const Options& o, Game& g) {
+    if (o.play.empty()) return std::nullopt;
+    const Script script = loadScript(o.play);
+    pressScript(script, g.pc.keyboard);
+    g.pc.keyboard.lock();
+    return script.seed;
 }
 
 bool hasDisplay() {
@@ -127,25 +195,33 @@ int runInTerminal(const Options& o) {
     Outputs outputs(o);
     auto game = std::make_unique<Game>();
     Game& g = *game;
+    const uint32_t seed = daySeed(o, loadReplay(o, g));
     int status = 0;
     {
-        TerminalPlay terminal(o.mute);
-        status = play(g, terminal.frontend(), o.seed ? *o.seed : secondsIntoHour(), outputs);
+        TerminalPlay terminal(o.mute, 1.0 / o.speed);
+        status = playLive(o, g, terminal.frontend(), seed, outputs);
     }
     reportEnd(g, status);
+    reportDay(seed);
     return status;
 }
 
 // The game in a window; nothing when no window can be opened, the reason in `why`.
 std::optional<int> runInWindow(const Options& o, std::string& why) {
-    const WindowSettings settings{.mute = o.mute, .squarePixels = o.squarePixels, .integerScale = o.integerScale};
+    auto game = std::make_unique<Game>();
+    Game& g = *game;
+    const uint32_t seed = daySeed(o, loadReplay(o, g));
+    const WindowSettings settings{.mute = o.mute,
+                                  .squarePixels = o.squarePixels,
+                                  .integerScale = o.integerScale,
+                                  .realSecondsPerVirtualSecond = 1.0 / o.speed};
     auto window = WindowFrontend::open(settings, why);
     if (!window) return std::nullopt;
     Outputs outputs(o);
-    auto game = std::make_unique<Game>();
-    Game& g = *game;
-    const int status = play(g, *window, o.seed ? *o.seed : secondsIntoHour(), outputs);
+    const int status = playLive(o, g, *window, seed, outputs);
+    window.reset();
     reportEnd(g, status);
+    reportDay(seed);
     return status;
 }
 

@@ -15,11 +15,33 @@ std::optional<int32_t> parseStepCount(std::string_view text) {
     return v;
 }
 
+// A speed such as 2, 0.5 or 8: digits, optionally a point and more digits.
+std::optional<double> parseSpeed(std::string_view text) {
+    const size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    if ((whole.empty() && fraction.empty()) || whole.size() > 4 || fraction.size() > 6) return std::nullopt;
+    double v = 0;
+    for (const char c : whole) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    double scale = 0.1;
+    for (const char c : fraction) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v += (c - '0') * scale;
+        scale /= 10;
+    }
+    if (v <= 0 || v > MAX_SPEED) return std::nullopt;
+    return v;
+}
+
 }  // namespace
 
 std::variant<Options, std::string> parseOptions(const std::vector<std::string_view>& arguments) {
     Options o;
     bool maxStepsGiven = false;
+    bool speedGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view a = arguments[i];
         const std::string name(a);
@@ -60,6 +82,19 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string_vi
             error = flag(o.integerScale);
         } else if (a == "--script") {
             error = text(o.script, "a file");
+        } else if (a == "--play") {
+            error = text(o.play, "a file");
+        } else if (a == "--record") {
+            error = text(o.record, "a file");
+        } else if (a == "--race-chart") {
+            error = text(o.raceChart, "a file");
+        } else if (a == "--speed") {
+            if (speedGiven) return name + " is given twice";
+            speedGiven = true;
+            const auto v = next();
+            const auto f = v ? parseSpeed(*v) : std::nullopt;
+            if (!f) return "--speed needs a number above 0 and at most 1000, such as 0.5 or 2";
+            o.speed = *f;
         } else if (a == "--transcript") {
             error = text(o.transcript, "a file");
         } else if (a == "--trace") {
@@ -88,34 +123,49 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string_vi
 
     if (o.help || o.version) return o;
     if (int(o.headless) + int(o.window) + int(o.terminal) > 1) return "choose one of --headless, --window and --terminal";
-    if (o.headless && o.script.empty()) return "--headless needs --script FILE";
+    if (!o.script.empty() && !o.play.empty()) return "choose one of --script and --play";
+    if (o.headless && o.script.empty() && o.play.empty()) return "--headless needs --script FILE or --play FILE";
     if (!o.headless && !o.script.empty()) return "--script works only with --headless";
     if (!o.headless && maxStepsGiven) return "--max-steps works only with --headless";
+    if (o.headless && !o.record.empty()) return "--record works only in the window or the terminal";
+    if (!o.record.empty() && !o.play.empty()) return "choose one of --record and --play";
+    if (o.headless && speedGiven) return "--speed works only in the window or the terminal";
     if (!o.frames.empty() && o.transcript.empty()) return "--frames works only with --transcript";
     if (o.headless && !maxStepsGiven) o.maxSteps = DEFAULT_MAX_STEPS;
     return o;
 }
 
 std::string usage() {
-    return "usage: kelvano [--window | --terminal] [--mute] [--square-pixels] [--integer-scale]\n"
-           "               [--seed N] [--transcript FILE] [--trace FILE] [--frames DIR]\n"
-           "       kelvano --headless --script FILE [--seed N] [--max-steps N]\n"
+    return "usage: kelvano [--window | --terminal] [--seed N] [--speed F] [--record FILE | --play FILE]\n"
+           "               [--mute] [--square-pixels] [--integer-scale] [--race-chart FILE.png]\n"
            "               [--transcript FILE] [--trace FILE] [--frames DIR]\n"
+           "       kelvano --headless (--script FILE | --play FILE) [--seed N] [--max-steps N]\n"
+           "               [--race-chart FILE.png] [--transcript FILE] [--trace FILE] [--frames DIR]\n"
            "       kelvano --help | --version\n"
            "\n"
-           "  --headless         play from a script, with no screen, sound or real time\n"
-           "  --script FILE      the keys a headless run types (seed, line, key and wait lines)\n"
-           "  --seed N           the random seed, 0 to 4294967295 (default: the script's seed,\n"
-           "                     else the seconds into the hour of the time of day)\n"
-           "  --max-steps N      end a headless race still running after N steps (default 20000)\n"
-           "  --transcript FILE  write every screen, tone and the end as JSON Lines\n"
-           "  --trace FILE       write the game state, step by step, as JSON Lines\n"
-           "  --frames DIR       save every graphics screen of the transcript as a PNG in DIR\n"
-           "  --window           play in a window\n"
-           "  --terminal         play in the terminal\n"
-           "  --mute             no sound\n"
-           "  --square-pixels    show the chart with square pixels\n"
-           "  --integer-scale    scale the window's picture by whole numbers only\n"
-           "  --help             this text\n"
-           "  --version          the program's version\n";
+           "  --window            play in a window\n"
+           "  --terminal          play in the terminal\n"
+           "  --headless          play from a script, with no screen, sound or real time\n"
+           "  --script FILE       the keys a headless run types (seed, line, key and wait lines)\n"
+           "  --play FILE         replay a recorded game at its own pace; live keys do not change it\n"
+           "  --record FILE       write the game as a script to replay, when it ends or you quit\n"
+           "  --seed N            the day: 0 to 4294967295, the same weather, tide, course and fleet\n"
+           "                      again (default: the script's seed, else the seconds into the hour)\n"
+           "  --speed F           play F times as fast in real time (0.5 half as fast), up to 1000\n"
+           "  --race-chart FILE   when the race ends, save a PNG of every yacht's whole track\n"
+           "  --max-steps N       end a headless race still running after N steps (default 20000)\n"
+           "  --transcript FILE   write every screen, tone and the end as JSON Lines\n"
+           "  --trace FILE        write the game state, step by step, as JSON Lines\n"
+           "  --frames DIR        save every graphics screen of the transcript as a PNG in DIR\n"
+           "  --mute              no sound\n"
+           "  --square-pixels     show the chart with square pixels\n"
+           "  --integer-scale     scale the window's picture by whole numbers only\n"
+           "  --help              this text\n"
+           "  --version           the program's version\n"
+           "\n"
+           "examples:\n"
+           "  kelvano --seed 1234 --record race.txt    sail day 1234 and keep the game\n"
+           "  kelvano --play race.txt --speed 4        watch it again, four times as fast\n"
+           "  kelvano --headless --play race.txt --race-chart race.png\n"
+           "                                           its chart of the whole race, with no screen\n";
 }

@@ -19,6 +19,10 @@ struct Options {
     bool squarePixels = false;
     bool integerScale = false;
     std::string script;      // headless: the keys to type
+    std::string play;        // a recorded game to replay, in any frontend
+    std::string record;      // window and terminal: where the game is recorded as a script
+    std::string raceChart;   // where the picture of the whole race goes; empty: none
+    double speed = 1.0;      // live frontends: virtual seconds played per real second
     std::string transcript;  // where the transcript goes; empty: none
     std::string trace;       // where the trace goes; empty: none
     std::string frames;      // the folder for the PNG frames; empty: none
@@ -27,6 +31,7 @@ struct Options {
 };
 
 constexpr int32_t DEFAULT_MAX_STEPS = 20000;
+constexpr double MAX_SPEED = 1000.0;
 
 // The arguments after the program's name, or a one-line message naming the
 // option that is wrong.

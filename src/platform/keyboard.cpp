@@ -23,12 +23,25 @@ std::optional<KeyCode> fromName(std::string_view name) {
     return std::nullopt;
 }
 
+std::string name(KeyCode key) {
+    static const std::pair<KeyCode, const char*> named[] = {
+        {Space, "Space"}, {Enter, "Enter"}, {Backspace, "Backspace"}, {Escape, "Escape"}, {Tab, "Tab"},
+        {Up, "Up"},       {Down, "Down"},   {Left, "Left"},           {Right, "Right"},
+    };
+    for (const auto& [k, n] : named)
+        if (k == key) return n;
+    if (key >= F1 && key <= F12) return "F" + std::to_string(key - F1 + 1);
+    return std::string(1, static_cast<char>(key));
+}
+
 }  // namespace keys
 
 void Keyboard::press(KeyCode key, Micros stamp) {
+    if (locked_) return;
     // Stamps never go back: a key can't reach the buffer before the one ahead of it.
     if (!keys_.empty()) stamp = std::max(stamp, keys_.back().stamp);
     keys_.push_back(Stamped{key, stamp});
+    if (onPress) onPress(key, stamp);
 }
 
 std::optional<KeyCode> Keyboard::take(Micros now) {

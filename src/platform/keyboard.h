@@ -1,7 +1,9 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -25,6 +27,7 @@ constexpr KeyCode F12 = F1 + 11;
 
 constexpr bool isPrintable(KeyCode k) { return k >= 32 && k <= 126; }
 std::optional<KeyCode> fromName(std::string_view name);  // "Enter", "F5", "a"; nullopt when unknown
+std::string name(KeyCode key);  // what fromName reads back as the key; a blank is "Space"
 }  // namespace keys
 
 // The key buffer. Every key carries the virtual time at which it reached the
@@ -37,10 +40,17 @@ public:
     bool empty() const { return keys_.empty(); }
     void clear() { keys_.clear(); }
 
+    // Sees every key as it enters the buffer, with the stamp the buffer
+    // gives it: the recording of a game.
+    std::function<void(KeyCode key, Micros stamp)> onPress;
+    // From now on press refuses every key: a replay goes on whatever is typed.
+    void lock() { locked_ = true; }
+
 private:
     struct Stamped {
         KeyCode key;
         Micros stamp;
     };
     std::deque<Stamped> keys_;
+    bool locked_ = false;
 };

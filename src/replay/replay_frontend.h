@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/frontend.h"
+
+// A recorded game on a live frontend: the frontend shows it and sets its pace,
+// the keys come from the recording alone (the keyboard is locked against the
+// frontend's). When they run out while the game waits for one, the replay
+// ends as a headless run does.
+class ReplayFrontend : public Frontend {
+public:
+    explicit ReplayFrontend(Frontend& shown) : shown_(shown) {}
+
+    void show(Machine& pc, Wait wait) override { shown_.show(pc, wait); }
+    void pass(Machine& pc, Micros until) override { shown_.pass(pc, until); }
+    void awaitKey(Machine& pc) override;
+    void tone(const Tone& tone) override { shown_.tone(tone); }
+
+private:
+    Frontend& shown_;
+};

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -120,6 +121,7 @@ public:
     Skipper(const Game& g, uint32_t seed) : game_(g), random_(seed ^ 0x5ea5ea5eu) {}
 
     const std::vector<ScriptKey>& typed() const { return typed_; }
+    const std::set<std::string>& questions() const { return questions_; }
 
     void show(Machine& pc, Wait wait) override {
         // Keys stamped just after now: a read at this very moment must not see
@@ -134,6 +136,7 @@ public:
     void awaitKey(Machine& pc) override {
         if (++entries_ > MOST_ENTRIES) throw RunEnded{5, "the skipper is still answering " + pc.awaitedInput()};
         const Micros at = pc.clock.now() + 1 + static_cast<Micros>(pick(3'000'000));
+        questions_.insert(pc.awaitedInput());
         if (pc.awaitedInput() == "a key") {
             press(pc, chance(1, 2) ? keys::Enter : RACE_KEYS[pick(RACE_KEYS.size())], at);
             return;
@@ -165,6 +168,7 @@ private:
     const Game& game_;
     std::mt19937 random_;
     std::vector<ScriptKey> typed_;
+    std::set<std::string> questions_;
     int entries_ = 0;
 };
 
@@ -235,6 +239,7 @@ Outcome play(Game& g, Frontend& frontend, uint32_t seed) {
 
 struct Soak {
     std::string script;
+    std::set<std::string> questions;  // what the program waited for: "a key" or the prompt
     Outcome played, replayed;
     std::string scriptError;
 };
@@ -246,6 +251,7 @@ Soak soak(uint32_t seed) {
         Skipper skipper(*g, seed);
         s.played = play(*g, skipper, seed);
         s.script = scriptOf(seed, skipper.typed());
+        s.questions = skipper.questions();
     }
     const auto parsed = parseScript(s.script);
     if (const auto* e = std::get_if<ScriptError>(&parsed)) {
@@ -321,6 +327,20 @@ TEST(Soak, EverySeedWithRandomAnswersEndsWithAFinisherAndReplaysFromItsScript) {
                       << "; the script: " << keptScript(seed, s.script);
     }
     std::printf("soaked %zu seeds, at most %.0f race steps\n", seeds.size(), mostSteps);
+
+    // The skippers met every question of the game between them, and none they
+    // do not know how to answer.
+    std::set<std::string> met;
+    for (const Soak& s : soaks) met.insert(s.questions.begin(), s.questions.end());
+    for (const char* prompt : {"ENTER A NUMBER FROM 1 TO 10 :", "ENTER C OR B: ", "ENTER A NUMBER FROM 40 TO 50: ",
+                               "ENTER 1,2,3,4,5,6 OR 7 ", "ENTER Y OR N ", "ENTER Y OR N  ", "ENTER H OR L ",
+                               "ENTER ANGLE  "}) {
+        const std::string awaited = "the prompt \"" + std::string(prompt) + "\"";
+        EXPECT_EQ(met.count(awaited), 1u) << "no skipper met " << awaited;
+        met.erase(awaited);
+    }
+    met.erase("a key");
+    for (const std::string& unknown : met) ADD_FAILURE() << "the skippers met a question they do not know: " << unknown;
 }
 
 // A few of the skippers' scripts played by the program itself, from the command line.

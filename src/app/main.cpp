@@ -154,8 +154,9 @@ int playLive(const Options& o, Game& g, Frontend& live, uint32_t seed, Outputs& 
 }
 
 // After a live game, on the normal screen: the day and how to sail it again.
-void reportDay(uint32_t seed) {
-    std::cout << "kelvano: that was day " << seed << "; sail it again with: kelvano --seed " << seed << std::endl;
+std::string dayLine(uint32_t seed) {
+    return "kelvano: that was day " + std::to_string(seed) + "; sail it again with: kelvano --seed " +
+           std::to_string(seed) + "\n";
 }
 
 void reportEnd(const Game& g, int status) {
@@ -197,12 +198,13 @@ int runInTerminal(const Options& o) {
     Game& g = *game;
     const uint32_t seed = daySeed(o, loadReplay(o, g));
     int status = 0;
+    TerminalSession::setFarewell(dayLine(seed));
     {
         TerminalPlay terminal(o.mute, 1.0 / o.speed);
         status = playLive(o, g, terminal.frontend(), seed, outputs);
     }
     reportEnd(g, status);
-    reportDay(seed);
+    std::cout << dayLine(seed) << std::flush;
     return status;
 }
 
@@ -214,14 +216,15 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
     const WindowSettings settings{.mute = o.mute,
                                   .squarePixels = o.squarePixels,
                                   .integerScale = o.integerScale,
-                                  .realSecondsPerVirtualSecond = 1.0 / o.speed};
+                                  .realSecondsPerVirtualSecond = 1.0 / o.speed,
+                                  .title = "KELVANO - day " + std::to_string(seed)};
     auto window = WindowFrontend::open(settings, why);
     if (!window) return std::nullopt;
     Outputs outputs(o);
     const int status = playLive(o, g, *window, seed, outputs);
     window.reset();
     reportEnd(g, status);
-    reportDay(seed);
+    std::cout << dayLine(seed) << std::flush;
     return status;
 }
 

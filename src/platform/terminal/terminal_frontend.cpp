@@ -125,7 +125,8 @@ void TerminalFrontend::pass(Machine& pc, Micros until) {
         int timeout = static_cast<int>(std::ceil(realLeftMs));
         if (decoder_.pending()) timeout = std::min(timeout, ESCAPE_WAIT_MS);
         const auto events = session_.wait(timeout);
-        receive(pc, events, start + std::clamp<Micros>(virtualSince(realStart), 0, length - 1));
+        // After the pause's first microsecond, which a read before the pause may share.
+        receive(pc, events, start + std::clamp<Micros>(virtualSince(realStart), 1, std::max<Micros>(1, length - 1)));
         if (!roomEnough()) {
             // The pause goes on where it stood once there is room again.
             const Micros stood = std::min(virtualSince(realStart), length);

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -32,6 +33,8 @@ struct Saved {
     // Messages to stderr while the game runs would land in the picture: when
     // stderr is a terminal they are held in a file and written out after.
     int heldErrors = -1, errorsTerminal = -1;
+    char farewell[256] = {};
+    size_t farewellSize = 0;
 };
 Saved saved;
 
@@ -94,6 +97,7 @@ void wake() {
 
 void onEndingSignal(int signal) {
     leaveScreen();
+    if (signal == SIGINT) writeAll(STDOUT_FILENO, saved.farewell, saved.farewellSize);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -157,6 +161,11 @@ TerminalSession::~TerminalSession() {
 }
 
 void TerminalSession::restore() { leaveScreen(); }
+
+void TerminalSession::setFarewell(std::string_view line) {
+    saved.farewellSize = std::min(line.size(), sizeof saved.farewell);
+    std::copy_n(line.data(), saved.farewellSize, saved.farewell);
+}
 
 void TerminalSession::write(std::string_view bytes) const { writeAll(saved.output, bytes.data(), bytes.size()); }
 

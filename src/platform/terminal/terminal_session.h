@@ -22,6 +22,9 @@ public:
     TerminalSession& operator=(const TerminalSession&) = delete;
 
     void restore();  // the normal screen and the saved modes back; again is harmless
+    // A line for standard output when Ctrl+C has ended the program and the
+    // terminal is given back: its last word to a player who quits that way.
+    static void setFarewell(std::string_view line);
     void write(std::string_view bytes) const;
 
     struct Size {

@@ -18,6 +18,7 @@ struct WindowSettings {
     bool integerScale = false;  // whole multiples only, no smoothing
     // Real seconds the window waits for one second of the game's time.
     double realSecondsPerVirtualSecond = 1.0;
+    std::string title = "KELVANO";  // the title bar
 };
 
 // The game in a desktop window: the emulated screen scaled sharply, the

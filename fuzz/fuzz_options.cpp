@@ -1,6 +1,7 @@
 // The command line: the bytes split at NUL into arguments. An accepted command
-// line chooses at most one way to play, keeps the headless options to
-// headless runs, and every value it holds is the one typed after its option.
+// line chooses at most one way to play and one thing to play, keeps the
+// headless options to headless runs and the live ones to live play, and every
+// value it holds is the one typed after its option.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -78,14 +79,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                          std::pair{o.squarePixels, "--square-pixels"},
                                          std::pair{o.integerScale, "--integer-scale"}})
         expect(!chosen || given(arguments, option), "an option was taken that was not given");
-    for (const auto& [value, option] : {std::pair{&o.script, "--script"}, std::pair{&o.transcript, "--transcript"},
-                                        std::pair{&o.trace, "--trace"}, std::pair{&o.frames, "--frames"}})
+    for (const auto& [value, option] :
+         {std::pair{&o.script, "--script"}, std::pair{&o.play, "--play"}, std::pair{&o.record, "--record"},
+          std::pair{&o.raceChart, "--race-chart"}, std::pair{&o.transcript, "--transcript"},
+          std::pair{&o.trace, "--trace"}, std::pair{&o.frames, "--frames"}})
         expect(value->empty() || typedAfter(arguments, option, *value), "a file name was taken that was not typed");
     if (o.seed) expect(seedTyped(arguments, *o.seed), "a seed was taken that was not typed as a whole number from 0 to 4294967295");
     if (o.help || o.version) return 0;
 
     expect(int(o.headless) + int(o.window) + int(o.terminal) <= 1, "more than one way to play was chosen");
-    expect(o.headless == !o.script.empty(), "a script without --headless, or --headless without a script");
+    expect(o.script.empty() || o.play.empty(), "both a script and a game to replay were taken");
+    expect(o.script.empty() || o.headless, "a script was taken without --headless");
+    expect(!o.headless || !o.script.empty() || !o.play.empty(), "--headless was taken with nothing to play");
+    expect(o.record.empty() || (!o.headless && o.play.empty()), "a recording was taken for a headless run or a replay");
+    expect(o.speed > 0 && o.speed <= MAX_SPEED, "a speed outside 0 to 1000 was taken");
+    expect(!o.headless || o.speed == 1.0, "a speed was taken for a headless run");
     if (o.headless)
         expect(o.maxSteps >= 1 && o.maxSteps <= 999999999, "a step limit outside 1 to 999999999 was taken");
     else

@@ -23,24 +23,6 @@ void expect(bool held, const char* rule) {
     if (!held) broken(rule);
 }
 
-std::string keyName(KeyCode k) {
-    switch (k) {
-    case keys::Space: return "Space";
-    case keys::Enter: return "Enter";
-    case keys::Backspace: return "Backspace";
-    case keys::Escape: return "Escape";
-    case keys::Tab: return "Tab";
-    case keys::Up: return "Up";
-    case keys::Down: return "Down";
-    case keys::Left: return "Left";
-    case keys::Right: return "Right";
-    default: break;
-    }
-    if (k >= keys::F1 && k <= keys::F12) return "F" + std::to_string(k - keys::F1 + 1);
-    expect(keys::isPrintable(k), "a script holds a key the keyboard does not have");
-    return std::string(1, static_cast<char>(k));
-}
-
 // The script written out again, one key a line, the waits between them.
 std::string written(const Script& s) {
     std::string text;
@@ -55,7 +37,9 @@ std::string written(const Script& s) {
             text += "wait " + std::string(seconds) + "\n";
             now = k.stamp;
         }
-        text += "key " + keyName(k.key) + "\n";
+        expect(keys::isPrintable(k.key) || keys::fromName(keys::name(k.key)) == k.key,
+               "a script holds a key the keyboard does not have");
+        text += "key " + keys::name(k.key) + "\n";
     }
     return text;
 }

@@ -19,12 +19,13 @@
 #include "platform/headless/headless_frontend.h"
 #include "platform/headless/script.h"
 #include "platform/transcript.h"
+#include "replay/recording.h"
 #include "state/game.h"
 
 // The soak: for a seed, a skipper who types whatever comes to hand plays a
 // whole game, answering every question with a mix of good, refused and
 // extreme answers and pressing keys at random moments of the race; what was
-// typed becomes a headless script, which is played again from the script.
+// typed is recorded as a headless script, which is played again.
 // Every game must end with the results, with every value of its trace
 // defined, in fewer than 5,000 race steps, and the script must replay it
 // exactly.
@@ -115,12 +116,11 @@ const std::vector<KeyCode> RACE_KEYS = {'x',        ' ',       'y',         'n',
                                         keys::Up,   keys::Down, keys::Left,  keys::Right, keys::F1,  keys::F12};
 
 // The frontend of the skipper: it types at every question and now and then
-// presses keys while the race runs, and keeps every key with its stamp.
+// presses keys while the race runs.
 class Skipper : public Frontend {
 public:
     Skipper(const Game& g, uint32_t seed) : game_(g), random_(seed ^ 0x5ea5ea5eu) {}
 
-    const std::vector<ScriptKey>& typed() const { return typed_; }
     const std::set<std::string>& questions() const { return questions_; }
 
     void show(Machine& pc, Wait wait) override {
@@ -160,53 +160,13 @@ public:
 private:
     bool chance(int times, int outOf) { return pick(static_cast<size_t>(outOf)) < static_cast<size_t>(times); }
     size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
-    void press(Machine& pc, KeyCode key, Micros stamp) {
-        pc.keyboard.press(key, stamp);
-        typed_.push_back({key, stamp});
-    }
+    void press(Machine& pc, KeyCode key, Micros stamp) { pc.keyboard.press(key, stamp); }
 
     const Game& game_;
     std::mt19937 random_;
-    std::vector<ScriptKey> typed_;
     std::set<std::string> questions_;
     int entries_ = 0;
 };
-
-std::string keyName(KeyCode k) {
-    switch (k) {
-    case keys::Space: return "Space";
-    case keys::Enter: return "Enter";
-    case keys::Backspace: return "Backspace";
-    case keys::Escape: return "Escape";
-    case keys::Tab: return "Tab";
-    case keys::Up: return "Up";
-    case keys::Down: return "Down";
-    case keys::Left: return "Left";
-    case keys::Right: return "Right";
-    default: break;
-    }
-    if (k >= keys::F1 && k <= keys::F12) return "F" + std::to_string(k - keys::F1 + 1);
-    return std::string(1, static_cast<char>(k));
-}
-
-// What the skipper typed as a headless script: the seed, then each key after
-// the wait since the one before it.
-std::string scriptOf(uint32_t seed, const std::vector<ScriptKey>& typed) {
-    std::ostringstream s;
-    s << "seed " << seed << "\n";
-    Micros now = 0;
-    for (const ScriptKey& k : typed) {
-        if (k.stamp > now) {
-            char seconds[40];
-            std::snprintf(seconds, sizeof seconds, "%lld.%06lld", static_cast<long long>((k.stamp - now) / MICROS_PER_SECOND),
-                          static_cast<long long>((k.stamp - now) % MICROS_PER_SECOND));
-            s << "wait " << seconds << "\n";
-            now = k.stamp;
-        }
-        s << "key " << keyName(k.key) << "\n";
-    }
-    return s.str();
-}
 
 struct Outcome {
     int status = -1;
@@ -247,10 +207,14 @@ struct Soak {
 Soak soak(uint32_t seed) {
     Soak s;
     {
+        // What the skipper types is recorded as the program records a game.
         auto g = std::make_unique<Game>();
+        std::ostringstream recording;
+        Recorder recorder(recording, seed);
+        g->pc.keyboard.onPress = [&](KeyCode key, Micros stamp) { recorder.key(key, stamp); };
         Skipper skipper(*g, seed);
         s.played = play(*g, skipper, seed);
-        s.script = scriptOf(seed, skipper.typed());
+        s.script = recording.str();
         s.questions = skipper.questions();
     }
     const auto parsed = parseScript(s.script);

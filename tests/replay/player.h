@@ -27,7 +27,8 @@ public:
         KeyCode key;
     };
 
-    Player(const Game& g, std::vector<RaceKey> raceKeys) : game_(g), raceKeys_(std::move(raceKeys)) {}
+    Player(const Game& g, std::vector<RaceKey> raceKeys, std::string difficulty = "5")
+        : game_(g), raceKeys_(std::move(raceKeys)), setUpAnswers_{std::move(difficulty), "b", "45", "1"} {}
 
     int dialogsAnswered = 0;
 
@@ -58,8 +59,8 @@ public:
         };
         if (prompt == "a key") {
             pc.keyboard.press(keys::Space, t);
-        } else if (setUp_ < std::size(SET_UP)) {
-            type(SET_UP[setUp_++]);
+        } else if (setUp_ < setUpAnswers_.size()) {
+            type(setUpAnswers_[setUp_++]);
         } else {
             ++dialogsAnswered;
             // One refusal first, which the dialog asks again.
@@ -73,9 +74,9 @@ public:
     void tone(const Tone&) override {}
 
 private:
-    static constexpr const char* SET_UP[] = {"5", "b", "45", "1"};  // difficulty, start end, pointing, sails
     const Game& game_;
     std::vector<RaceKey> raceKeys_;
+    std::vector<std::string> setUpAnswers_;  // difficulty, start end, pointing angle, sail power
     int racePauses_ = 0;
     bool pausing_ = false;
     size_t setUp_ = 0;

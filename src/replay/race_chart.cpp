@@ -68,16 +68,40 @@ public:
             x += CHAR_SIZE;
         }
     }
-    // Text on a dark plate, kept inside the chart.
+    // Text on a dark plate beside (x, y), inside the chart, where it covers
+    // the fewest track pixels.
     void label(float x, float y, const std::string& s) {
         const int w = static_cast<int>(s.size()) * CHAR_SIZE + 8, h = CHAR_SIZE + 8;
-        const int left = std::clamp(static_cast<int>(x), 0, RaceChart::WIDTH - w);
-        const int top = std::clamp(static_cast<int>(y), 0, RaceChart::CHART_HEIGHT - h);
-        rect(left, top, w, h, PANEL);
-        text(left + 4, top + 4, s, COURSE);
+        const int px = static_cast<int>(x), py = static_cast<int>(y);
+        const struct {
+            int x, y;
+        } places[] = {{px + 24, py - h / 2}, {px - 24 - w, py - h / 2}, {px - w / 2, py - 24 - h},
+                      {px - w / 2, py + 24}, {px + 24, py - 36 - h},     {px + 24, py + 36},
+                      {px - 24 - w, py - 36 - h}, {px - 24 - w, py + 36}};
+        int bestLeft = 0, bestTop = 0, bestCovered = -1;
+        for (const auto& p : places) {
+            const int left = std::clamp(p.x, 0, RaceChart::WIDTH - w);
+            const int top = std::clamp(p.y, 0, RaceChart::CHART_HEIGHT - h);
+            const int covered = trackPixels(left, top, w, h);
+            if (bestCovered < 0 || covered < bestCovered) {
+                bestLeft = left;
+                bestTop = top;
+                bestCovered = covered;
+            }
+        }
+        rect(bestLeft, bestTop, w, h, PANEL);
+        text(bestLeft + 4, bestTop + 4, s, COURSE);
     }
 
 private:
+    int trackPixels(int left, int top, int w, int h) const {
+        int n = 0;
+        for (int y = top; y < top + h; ++y)
+            for (int x = left; x < left + w; ++x)
+                for (int i = 1; i <= YACHTS; ++i) n += c_.at(x, y) == trackColour(i);
+        return n;
+    }
+
     RaceChart& c_;
 };
 
@@ -127,8 +151,8 @@ void drawCourse(Canvas& c, const Course& course) {
 void labelCourse(Canvas& c, const Course& course) {
     const float bx = pictureX(course.startBuoyX), by = pictureY(course.startBuoyY);
     const float cx = pictureX(course.committeeBoatX), cy = pictureY(course.committeeBoatY);
-    c.label(std::max(bx, cx) + 14, (by + cy) / 2 - 12, "START AND FINISH");
-    for (const Mark& m : marksOf(course)) c.label(m.x + 22, m.y - 12, m.name);
+    c.label((bx + cx) / 2, (by + cy) / 2, "START AND FINISH");
+    for (const Mark& m : marksOf(course)) c.label(m.x, m.y, m.name);
 }
 
 void drawTracks(Canvas& c, const Tracks& tracks) {

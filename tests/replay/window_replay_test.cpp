@@ -1,6 +1,6 @@
-// A replay watched in a window (SDL's dummy video driver) at different speeds:
-// the real time changes, the game does not. Keys typed in the window meanwhile
-// change nothing either.
+// The window (SDL's dummy video driver): a replay watched at different speeds,
+// where the real time changes and the game does not, whatever is typed in the
+// window meanwhile; the day in the title bar.
 
 #include <SDL.h>
 
@@ -19,7 +19,7 @@ namespace {
 constexpr uint32_t SEED = 77;
 constexpr int32_t STEPS = 1;  // the set-up and the first race step: some seconds of the game's time
 
-class Pacing : public ::testing::Test {
+class InAWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -84,7 +84,7 @@ Written watchInWindow(const std::string& recording, double speed) {
     return runOn(g, replay, seed);
 }
 
-TEST_F(Pacing, HalfOnceAndEightTimesAsFastPlayTheSameGame) {
+TEST_F(InAWindow, HalfOnceAndEightTimesAsFastPlayTheSameGame) {
     const std::string recording = recordedSetUp();
     auto game = std::make_unique<Game>();
     game->pc.stepLimit = STEPS;
@@ -99,6 +99,16 @@ TEST_F(Pacing, HalfOnceAndEightTimesAsFastPlayTheSameGame) {
         EXPECT_TRUE(watched.trace == expected.trace) << "the traces differ at speed " << speed;
         EXPECT_TRUE(watched.transcript == expected.transcript) << "the transcripts differ at speed " << speed;
     }
+}
+
+TEST_F(InAWindow, TheTitleBarNamesTheDay) {
+    std::string why;
+    auto window = WindowFrontend::open({.mute = true, .title = "KELVANO - day 1234"}, why);
+    ASSERT_TRUE(window) << why;
+    std::vector<std::string> titles;
+    for (Uint32 id = 1; id <= 16; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) titles.emplace_back(SDL_GetWindowTitle(w));
+    EXPECT_EQ(titles, std::vector<std::string>{"KELVANO - day 1234"});
 }
 
 }  // namespace

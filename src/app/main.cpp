@@ -105,18 +105,23 @@ uint32_t daySeed(const Options& o, const std::optional<uint32_t>& scriptSeed) {
 // The game as it is played, into the --record file.
 class Recording {
 public:
-    Recording(const Options& o, Game& g, uint32_t seed) {
+    Recording(const Options& o, Game& g, uint32_t seed) : keyboard_(g.pc.keyboard) {
         if (o.record.empty()) return;
         file_.open(o.record, std::ios::binary | std::ios::trunc);
         if (!file_) throw Fault{"cannot write the recording " + o.record + ": " + std::strerror(errno)};
         recorder_ = std::make_unique<Recorder>(file_, seed);
-        g.pc.keyboard.onPress = [this](KeyCode key, Micros stamp) { recorder_->key(key, stamp); };
+        keyboard_.onPress = [this](KeyCode key, Micros stamp) { recorder_->key(key, stamp); };
     }
+    ~Recording() { keyboard_.onPress = nullptr; }
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+
     void close(const Options& o) {
         if (recorder_ && !file_.flush()) throw Fault{"cannot write the recording " + o.record};
     }
 
 private:
+    Keyboard& keyboard_;
     std::ofstream file_;
     std::unique_ptr<Recorder> recorder_;
 };

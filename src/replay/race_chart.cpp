@@ -187,9 +187,11 @@ void drawPanel(Canvas& c, const Game& g) {
             const Boat& b = g.yacht(i);
             const int place = static_cast<int>(std::find(order.begin(), order.end(), i) - order.begin()) + 1;
             row += placeName(place) + "  ";
+            // On the last leg the ranking is the time to the finish; short of
+            // it, only the leg tells.
             row += b.airFactor == FINISHED ? std::string("FINISHED")
-                                           : "LEG " + std::to_string(b.leg) + ", " + std::to_string(b.rankingSeconds) +
-                                                 " S TO GO";
+                   : b.leg == 3            ? std::to_string(b.rankingSeconds) + " S FROM FINISH"
+                                           : "ON LEG " + std::to_string(b.leg);
         }
         c.text(96, y, row, TEXT);
     }

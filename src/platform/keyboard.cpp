@@ -5,13 +5,20 @@
 
 namespace keys {
 
+namespace {
+
+// The keys a script names by a word, both ways.
+constexpr std::pair<std::string_view, KeyCode> NAMED[] = {
+    {"Space", Space}, {"Enter", Enter}, {"Backspace", Backspace}, {"Escape", Escape}, {"Tab", Tab},
+    {"Up", Up},       {"Down", Down},   {"Left", Left},           {"Right", Right},   {"Home", Home},
+    {"End", End},     {"PageUp", PageUp}, {"PageDown", PageDown}, {"Insert", Insert}, {"Delete", Delete},
+};
+
+}  // namespace
+
 std::optional<KeyCode> fromName(std::string_view name) {
     if (name.size() == 1 && isPrintable(static_cast<unsigned char>(name[0]))) return static_cast<unsigned char>(name[0]);
-    static const std::pair<std::string_view, KeyCode> named[] = {
-        {"Space", Space}, {"Enter", Enter}, {"Backspace", Backspace}, {"Escape", Escape}, {"Tab", Tab},
-        {"Up", Up},       {"Down", Down},   {"Left", Left},           {"Right", Right},
-    };
-    for (const auto& [n, k] : named)
+    for (const auto& [n, k] : NAMED)
         if (n == name) return k;
     if (name.size() >= 2 && name[0] == 'F') {
         const std::string digits(name.substr(1));
@@ -24,13 +31,9 @@ std::optional<KeyCode> fromName(std::string_view name) {
 }
 
 std::string name(KeyCode key) {
-    static const std::pair<KeyCode, const char*> named[] = {
-        {Space, "Space"}, {Enter, "Enter"}, {Backspace, "Backspace"}, {Escape, "Escape"}, {Tab, "Tab"},
-        {Up, "Up"},       {Down, "Down"},   {Left, "Left"},           {Right, "Right"},
-    };
-    for (const auto& [k, n] : named)
-        if (k == key) return n;
-    if (key >= F1 && key <= F12) return "F" + std::to_string(key - F1 + 1);
+    for (const auto& [n, k] : NAMED)
+        if (k == key) return std::string(n);
+    if (key >= F1 && key <= F12) return std::string("F").append(std::to_string(key - F1 + 1));
     return std::string(1, static_cast<char>(key));
 }
 

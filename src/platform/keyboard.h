@@ -22,6 +22,12 @@ constexpr KeyCode Up = 0x100;
 constexpr KeyCode Down = 0x101;
 constexpr KeyCode Left = 0x102;
 constexpr KeyCode Right = 0x103;
+constexpr KeyCode Home = 0x104;
+constexpr KeyCode End = 0x105;
+constexpr KeyCode PageUp = 0x106;
+constexpr KeyCode PageDown = 0x107;
+constexpr KeyCode Insert = 0x108;
+constexpr KeyCode Delete = 0x109;
 constexpr KeyCode F1 = 0x110;  // F1 to F12 are F1 + 0 ... F1 + 11
 constexpr KeyCode F12 = F1 + 11;
 

@@ -70,7 +70,8 @@ TEST(Recording, TheKeyboardReportsEveryKeyItTakesInAndNoneWhileLocked) {
 TEST(Recording, KeyNamesReadBack) {
     for (KeyCode key = 32; key <= 126; ++key) EXPECT_EQ(keys::fromName(keys::name(key)), key) << key;
     for (const KeyCode key : {keys::Enter, keys::Backspace, keys::Escape, keys::Tab, keys::Up, keys::Down, keys::Left,
-                              keys::Right, keys::F1, keys::F12})
+                              keys::Right, keys::Home, keys::End, keys::PageUp, keys::PageDown, keys::Insert,
+                              keys::Delete, keys::F1, keys::F12})
         EXPECT_EQ(keys::fromName(keys::name(key)), key) << keys::name(key);
     EXPECT_EQ(keys::name(' '), "Space");
 }

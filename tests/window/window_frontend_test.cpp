@@ -174,7 +174,8 @@ TEST_F(Window, TypedKeysEnterTheBufferOnceAndWindowKeysNever) {
     // A typed letter comes both as a key and as text, as SDL reports it.
     std::vector<SDL_Event> events = {keyEvent(SDLK_a), textEvent("a"), keyEvent(SDLK_7), textEvent("7"),
                                      keyEvent(SDLK_BACKSPACE), keyEvent(SDLK_RETURN), keyEvent(SDLK_F5),
-                                     keyEvent(SDLK_UP), keyEvent(SDLK_F11), keyEvent(SDLK_RETURN, KMOD_LALT),
+                                     keyEvent(SDLK_UP), keyEvent(SDLK_HOME), keyEvent(SDLK_DELETE),
+                                     keyEvent(SDLK_F11), keyEvent(SDLK_RETURN, KMOD_LALT),
                                      keyEvent(SDLK_m, KMOD_LCTRL), textEvent("\xc3\xa9")};
     for (SDL_Event& e : events) SDL_PushEvent(&e);
     const Micros start = pc.clock.now(), end = start + 50'000;
@@ -185,7 +186,8 @@ TEST_F(Window, TypedKeysEnterTheBufferOnceAndWindowKeysNever) {
         stamps.push_back(*stamp);
         got.push_back(*pc.keyboard.take(*stamp));
     }
-    EXPECT_EQ(got, (std::vector<KeyCode>{'a', '7', keys::Backspace, keys::Enter, keys::F1 + 4, keys::Up}));
+    EXPECT_EQ(got, (std::vector<KeyCode>{'a', '7', keys::Backspace, keys::Enter, keys::F1 + 4, keys::Up,
+                                                 keys::Home, keys::Delete}));
     for (Micros s : stamps) {
         EXPECT_GT(s, start);
         EXPECT_LT(s, end);

@@ -6,9 +6,17 @@ namespace {
 
 constexpr char ESC = '\x1b';
 
-// The function key of a "CSI n ~" sequence, by n.
+// The key of a "CSI n ~" sequence, by n.
 KeyCode functionKeyOfNumber(int n) {
     switch (n) {
+    case 1:
+    case 7: return keys::Home;
+    case 2: return keys::Insert;
+    case 3: return keys::Delete;
+    case 4:
+    case 8: return keys::End;
+    case 5: return keys::PageUp;
+    case 6: return keys::PageDown;
     case 11: return keys::F1;
     case 12: return keys::F1 + 1;
     case 13: return keys::F1 + 2;
@@ -31,6 +39,8 @@ KeyCode arrowOrF1to4(char final) {
     case 'B': return keys::Down;
     case 'C': return keys::Right;
     case 'D': return keys::Left;
+    case 'H': return keys::Home;
+    case 'F': return keys::End;
     case 'P': return keys::F1;
     case 'Q': return keys::F1 + 1;
     case 'R': return keys::F1 + 2;

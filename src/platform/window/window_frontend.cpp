@@ -22,6 +22,12 @@ std::optional<KeyCode> specialKey(SDL_Keycode sym) {
     case SDLK_DOWN: return keys::Down;
     case SDLK_LEFT: return keys::Left;
     case SDLK_RIGHT: return keys::Right;
+    case SDLK_HOME: return keys::Home;
+    case SDLK_END: return keys::End;
+    case SDLK_PAGEUP: return keys::PageUp;
+    case SDLK_PAGEDOWN: return keys::PageDown;
+    case SDLK_INSERT: return keys::Insert;
+    case SDLK_DELETE: return keys::Delete;
     default: break;
     }
     if (sym >= SDLK_F1 && sym <= SDLK_F12) return keys::F1 + (sym - SDLK_F1);

@@ -8,7 +8,7 @@
 #include "flow/race.h"
 #include "flow/title.h"
 #include "flow/trace.h"
-#include "headless/run.h"
+#include "support/run.h"
 #include "state/convert.h"
 #include "state/game.h"
 

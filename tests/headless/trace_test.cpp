@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "flow/trace.h"
-#include "headless/json.h"
+#include "support/json.h"
 #include "state/game.h"
 
 namespace {

@@ -2,18 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "helm/json_reader.h"
+#include "support/json.h"
+#include "support/run.h"
 
 // One headless game played from a script, read back from its transcript and trace.
 struct GameRun {
@@ -74,29 +69,12 @@ struct GameRun {
     }
 };
 
-inline std::string readWhole(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 inline GameRun playScript(const std::string& script) {
-    static int runs = 0;
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("kelvano-helm-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "script.txt") << script;
-    const std::string command = std::string(KELVANO_BINARY) + " --headless --script " + (dir / "script.txt").string() +
-                                " --transcript " + (dir / "transcript.jsonl").string() + " --trace " +
-                                (dir / "trace.jsonl").string() + " 2>" + (dir / "stderr.txt").string();
+    const ProgramRun played = runHeadless(script);
     GameRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    for (Json& j : readJsonLines(readWhole(dir / "transcript.jsonl")))
-        if (j["type"].text == "screen") run.screens.push_back(std::move(j));
-    run.traceText = readWhole(dir / "trace.jsonl");
-    run.trace = readJsonLines(run.traceText);
-    std::filesystem::remove_all(dir);
+    run.status = played.status;
+    run.screens = played.screens();
+    run.traceText = played.trace;
+    run.trace = parseJsonLines(played.trace);
     return run;
 }

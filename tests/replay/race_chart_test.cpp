@@ -114,7 +114,9 @@ TEST(RaceChart, EachYachtsTrackShowsInItsColourFromStartToFinish) {
         // Your track lies over the others; theirs may cross and cover each other.
         size_t shown = 0;
         for (const TrackPoint& p : track) shown += colourNear(chart, p, i, 2);
-        if (i == 1) EXPECT_EQ(shown, track.size());
+        if (i == 1) {
+            EXPECT_EQ(shown, track.size());
+        }
         EXPECT_GE(shown * 4, track.size() * 3) << "yacht " << i << ": " << shown << " of " << track.size();
         EXPECT_TRUE(colourNear(chart, track.front(), i, 8)) << "the start of yacht " << i;
         EXPECT_TRUE(colourNear(chart, track.back(), i, 2)) << "the finish of yacht " << i;

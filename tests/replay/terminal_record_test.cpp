@@ -32,7 +32,9 @@ TEST(TerminalRecording, ReplaysHeadlessAsTheSameGame) {
     pane.send("9 Enter");
     // The forecast, the tide, the wind data and the chart, one key each as they show.
     for (const char* screen : {"WEATHER FORECAST", "TIDE INFORMATION", "WIND DATA AT STARTING LINE", ""}) {
-        if (*screen) ASSERT_TRUE(pane.waitForText(screen)) << screen << "\n" << describe(pane);
+        if (*screen) {
+            ASSERT_TRUE(pane.waitForText(screen)) << screen << "\n" << describe(pane);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         pane.send("Space");
     }

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "helm/json_reader.h"
+#include "support/json.h"
+#include "support/run.h"
 
 namespace {
 
@@ -26,13 +27,6 @@ struct Day {
     std::vector<std::string> forecast, tide, windData;  // rows 1 to 25 as rows[0..24]
 };
 
-std::string readWhole(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::vector<std::string> rowsOf(const Json& screen) {
     std::vector<std::string> rows;
     for (const Json& row : screen["rows"].items) rows.push_back(row.text);
@@ -40,27 +34,19 @@ std::vector<std::string> rowsOf(const Json& screen) {
 }
 
 Day playDay(uint32_t seed) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("kelvano-weather-" + std::to_string(getpid()) + "-" + std::to_string(seed));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "script.txt") << "seed " << seed << "\nline 5\nkey\nkey\nkey\nkey\nline b\nline 45\nline 1\n";
-    const std::string command = std::string(KELVANO_BINARY) + " --headless --max-steps 1 --script " +
-                                (dir / "script.txt").string() + " --transcript " + (dir / "transcript.jsonl").string() +
-                                " --trace " + (dir / "trace.jsonl").string() + " 2>/dev/null";
+    const ProgramRun played = runHeadless("seed " + std::to_string(seed) + "\nline 5\nkey\nkey\nkey\nkey\nline b\nline 45\nline 1\n",
+                                          {"--max-steps", "1"});
     Day day;
     day.seed = seed;
-    const int raw = std::system(command.c_str());
-    day.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    for (const Json& j : readJsonLines(readWhole(dir / "trace.jsonl")))
-        if (j["type"].text == "setup") day.setup = j;
-    for (const Json& j : readJsonLines(readWhole(dir / "transcript.jsonl"))) {
-        if (j["type"].text != "screen" || j["wait"].text != "key" || j["mode"].text != "text") continue;
+    day.status = played.status;
+    for (const Json& j : played.traced("setup")) day.setup = j;
+    for (const Json& j : played.screens()) {
+        if (j["wait"].text != "key" || j["mode"].text != "text") continue;
         const std::string title = j["rows"][1].text;
         if (title.rfind("*** WEATHER FORECAST ***", 0) == 0) day.forecast = rowsOf(j);
         if (title.rfind("*** TIDE INFORMATION ***", 0) == 0) day.tide = rowsOf(j);
         if (title.rfind("WIND DATA AT STARTING LINE", 0) == 0) day.windData = rowsOf(j);
     }
-    std::filesystem::remove_all(dir);
     return day;
 }
 

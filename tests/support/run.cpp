@@ -1,4 +1,4 @@
-#include "headless/run.h"
+#include "support/run.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -22,6 +22,8 @@ struct Json {
     }
     const Json& operator[](size_t k) const { return items.at(k); }
     bool has(std::string_view name) const { return fields.count(std::string(name)) != 0; }
+    float asFloat() const { return static_cast<float>(number); }
+    int asInt() const { return static_cast<int>(number); }
 };
 
 Json parseJson(std::string_view text);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/json.h"
+#include "support/json.h"
 
 // The program run headless in a folder of its own, from a script.
 struct ProgramRun {

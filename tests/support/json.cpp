@@ -1,4 +1,4 @@
-#include "headless/json.h"
+#include "support/json.h"
 
 #include <cstdlib>
 

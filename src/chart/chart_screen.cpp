@@ -72,7 +72,6 @@ void drawChart(Game& g) {
 void snapshotChart(Game& g) { g.pc.graphics.copyOut(g.display.chartImage); }
 
 void restoreChart(Game& g) {
-    g.pc.selectGraphics();
+    g.pc.selectGraphics(g.display.chartImage);
     setChartColours(g);
-    g.pc.graphics.copyIn(g.display.chartImage);
 }

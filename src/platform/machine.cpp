@@ -16,6 +16,11 @@ void Machine::selectGraphics() {
     graphicsShown_ = true;
 }
 
+void Machine::selectGraphics(const Graphics::Image& picture) {
+    graphics.copyIn(picture);
+    graphicsShown_ = true;
+}
+
 void Machine::startWait(Wait wait) {
     if (transcript) transcript->screen(*this, wait);
     if (frontend) frontend->show(*this, wait);

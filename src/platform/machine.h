@@ -44,6 +44,9 @@ public:
     // Screens.
     void selectText();      // shows the text screen
     void selectGraphics();  // shows the graphics screen, cleared when coming from the text screen
+    // Shows the graphics screen holding this picture. Every pixel is replaced,
+    // so the clearing a switch from the text screen does is left out.
+    void selectGraphics(const Graphics::Image& picture);
     bool graphicsShown() const { return graphicsShown_; }
 
     // Time passes only here.

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
-#include <streambuf>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,37 +12,9 @@
 #include "flow/race.h"
 #include "flow/trace.h"
 #include "state/game.h"
+#include "support/fingerprint.h"
 
 namespace {
-
-// A trace that is read as it is written and never kept: it only notes whether
-// a field came out as null, the trace's word for a value that is not finite.
-class NullSpotter : public std::streambuf {
-public:
-    bool spotted() const { return spotted_; }
-
-protected:
-    int_type overflow(int_type ch) override {
-        if (ch != traits_type::eof()) see(static_cast<char>(ch));
-        return ch;
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        for (std::streamsize k = 0; k < n; ++k) see(s[k]);
-        return n;
-    }
-
-private:
-    void see(char ch) {
-        static constexpr char word[] = ":null";
-        matched_ = ch == word[matched_] ? matched_ + 1 : (ch == word[0] ? 1 : 0);
-        if (matched_ == sizeof word - 1) {
-            spotted_ = true;
-            matched_ = 0;
-        }
-    }
-    size_t matched_ = 0;
-    bool spotted_ = false;
-};
 
 void type(Game& g, const std::string& line) {
     for (char ch : line) g.pc.keyboard.press(ch, 0);
@@ -75,7 +46,7 @@ Race sail(uint32_t seed, int difficulty) {
     Game g;
     g.pc.daySeed = seed;
     g.pc.stepLimit = 2000;
-    NullSpotter spotter;
+    Fingerprint spotter;
     std::ostream trace(&spotter);
     attachTrace(g, &trace);
     type(g, std::to_string(difficulty));
@@ -91,7 +62,7 @@ Race sail(uint32_t seed, int difficulty) {
     r.hours = g.clock.clockHours - static_cast<float>(g.clock.startHour);
     r.finisher = g.outcome.finisher;
     r.playerWon = g.yacht(1).airFactor == 10;
-    r.nullInTrace = spotter.spotted();
+    r.nullInTrace = spotter.nullSeen();
     r.finiteAtTheEnd = std::all_of(g.boats.begin(), g.boats.end(), finite);
     return r;
 }

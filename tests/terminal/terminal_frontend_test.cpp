@@ -85,6 +85,28 @@ std::vector<Stamped> drain(Keyboard& k) {
     return keys;
 }
 
+// A key typed just as a pause begins is stamped after the pause's first
+// microsecond: a look at the keyboard made at that microsecond, before the
+// pause, must not find it in a replay.
+TEST(TerminalFrontend, AKeyWaitingAsAPauseBeginsIsStampedJustAfterItsStart) {
+    Pty pty;
+    ASSERT_TRUE(pty.open());
+    TerminalSession session(pty.slave(), pty.slave());
+    // Slowed a thousandfold: the time the key takes to be read is far below
+    // a microsecond of the game's.
+    TerminalFrontend frontend(session, nullptr, ColourMode::none, false, 1000.0);
+    Machine pc;
+    pc.frontend = &frontend;
+    pc.clock.advanceTo(5'000'000);
+    pty.typeLater("a", 0ms);
+    pty.finishTyping();
+    std::this_thread::sleep_for(50ms);
+    pc.pause(1);
+    EXPECT_EQ(pc.clock.now(), 5'001'000);
+    EXPECT_EQ(pc.keyboard.nextStamp(), 5'000'001);
+    EXPECT_EQ(pc.keyboard.take(pc.clock.now()), 'a');
+}
+
 TEST(TerminalFrontend, KeysTypedInAPauseAreStampedInsideIt) {
     Pty pty;
     ASSERT_TRUE(pty.open());

@@ -2,6 +2,7 @@
 
 #include "set_up.h"
 #include "chart/chart_screen.h"
+#include "chart/heel_picture.h"
 #include "fleet/shore.h"
 #include "state/convert.h"
 
@@ -9,12 +10,14 @@ namespace {
 
 constexpr int LAND = 1, COAST = 3;  // cyan land inside the white water edge
 
-// The chart copied into memory and back, as every turn of the player's yacht
-// and every return to the chart does.
+// The chart copied into memory in the player's turn and back in the sixth
+// yacht's, with the heel picture drawn over it in between, as in every step:
+// the copies move the rows drawn on since the screen last matched the copy.
 void ChartSnapshotAndRestore(benchmark::State& state) {
     const auto g = gameAtTheStart(1234);
     for (auto _ : state) {
         snapshotChart(*g);
+        drawHeelPicture(*g);
         restoreChart(*g);
         benchmark::DoNotOptimize(g->pc.graphics.pixels().data());
     }

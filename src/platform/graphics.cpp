@@ -1,5 +1,6 @@
 #include "platform/graphics.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -19,12 +20,50 @@ uint32_t rgbiColour(int colour) {
     return canonical[colour & 15];
 }
 
-void Graphics::clear() { pixels_.fill(0); }
+void Graphics::clear() {
+    pixels_.fill(0);
+    rowChanged_.fill(true);
+}
+
+void Graphics::copyIn(const Image& image) {
+    pixels_ = image;
+    matchedTaking_ = 0;
+}
+
+void Graphics::copyRows(const Image& from, Image& to) const {
+    if (matchedTaking_ == 0) {
+        to = from;
+        return;
+    }
+    for (size_t y = 0; y < HEIGHT; ++y)
+        if (rowChanged_[y]) std::copy_n(from.begin() + y * WIDTH, WIDTH, to.begin() + y * WIDTH);
+}
+
+void Graphics::matched(uint64_t taking) {
+    matchedTaking_ = taking;
+    rowChanged_.fill(false);
+}
+
+void Graphics::copyOut(Snapshot& snapshot) {
+    if (snapshot.taking_ != matchedTaking_) matchedTaking_ = 0;
+    copyRows(pixels_, snapshot.pixels_);
+    snapshot.taking_ = ++takings_;
+    matched(snapshot.taking_);
+}
+
+void Graphics::copyIn(const Snapshot& snapshot) {
+    if (snapshot.taking_ != matchedTaking_) matchedTaking_ = 0;
+    copyRows(snapshot.pixels_, pixels_);
+    matched(snapshot.taking_);
+}
 
 void Graphics::setPixel(int x, int y, int colour) {
     lastX_ = x;
     lastY_ = y;
-    if (onScreen(x, y)) pixels_[at(x, y)] = static_cast<uint8_t>(colour & 3);
+    if (onScreen(x, y)) {
+        pixels_[at(x, y)] = static_cast<uint8_t>(colour & 3);
+        rowChanged_[static_cast<size_t>(y)] = true;
+    }
 }
 
 int Graphics::pixel(int x, int y) const { return onScreen(x, y) ? pixels_[at(x, y)] : 0; }
@@ -38,7 +77,10 @@ void Graphics::line(int x0, int y0, int x1, int y1, int colour) {
     int x = x0, y = y0;
     const uint8_t c = static_cast<uint8_t>(colour & 3);
     for (;;) {
-        if (onScreen(x, y)) pixels_[at(x, y)] = c;
+        if (onScreen(x, y)) {
+            pixels_[at(x, y)] = c;
+            rowChanged_[static_cast<size_t>(y)] = true;
+        }
         if (x == x1 && y == y1) break;
         const int e2 = 2 * err;
         if (e2 >= dy) {
@@ -68,6 +110,7 @@ void Graphics::fill(int x, int y, int fillColour, int borderColour) {
         const auto [px, py] = stack.back();
         stack.pop_back();
         pixels_[at(px, py)] = c;
+        rowChanged_[static_cast<size_t>(py)] = true;
         const std::pair<int, int> next[] = {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
         for (const auto& [nx, ny] : next) {
             if (!onScreen(nx, ny) || seen[at(nx, ny)] || pixels_[at(nx, ny)] == borderColour) continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 // The 320 x 200 four-colour graphics screen: one byte per pixel, values 0 to 3.
@@ -17,8 +18,24 @@ public:
     void lineTo(int x, int y, int colour);    // from the last point drawn
     void fill(int x, int y, int fillColour, int borderColour);  // iterative flood fill
     void copyOut(Image& image) const { image = pixels_; }
-    void copyIn(const Image& image) { pixels_ = image; }
+    void copyIn(const Image& image);
     const Image& pixels() const { return pixels_; }
+
+    // A copy of the whole screen that only the screen writes. The screen
+    // knows which rows it has changed since it last matched a snapshot, so
+    // taking that snapshot again or giving it back moves only those rows.
+    class Snapshot {
+    public:
+        const Image& pixels() const { return pixels_; }
+        uint8_t operator[](size_t k) const { return pixels_[k]; }
+
+    private:
+        friend class Graphics;
+        Image pixels_{};
+        uint64_t taking_ = 0;  // which taking this copy holds; 0: never taken
+    };
+    void copyOut(Snapshot& snapshot);
+    void copyIn(const Snapshot& snapshot);
 
     void setBackground(int colour) { background_ = colour; }
     void setPalette(int palette) { palette_ = palette; }
@@ -29,7 +46,13 @@ public:
     std::array<uint32_t, 4> shownColours() const;
 
 private:
+    void copyRows(const Image& from, Image& to) const;  // the changed rows, or every row when none matches
+    void matched(uint64_t taking);
+
     Image pixels_{};
+    std::array<bool, HEIGHT> rowChanged_{};
+    uint64_t matchedTaking_ = 0;  // the snapshot the screen equals but for the changed rows; 0: none
+    static inline std::atomic<uint64_t> takings_{0};
     int lastX_ = 0, lastY_ = 0;
     int background_ = 1, palette_ = 1;
 };

@@ -16,7 +16,7 @@ void Machine::selectGraphics() {
     graphicsShown_ = true;
 }
 
-void Machine::selectGraphics(const Graphics::Image& picture) {
+void Machine::selectGraphics(const Graphics::Snapshot& picture) {
     graphics.copyIn(picture);
     graphicsShown_ = true;
 }

@@ -46,7 +46,7 @@ public:
     void selectGraphics();  // shows the graphics screen, cleared when coming from the text screen
     // Shows the graphics screen holding this picture. Every pixel is replaced,
     // so the clearing a switch from the text screen does is left out.
-    void selectGraphics(const Graphics::Image& picture);
+    void selectGraphics(const Graphics::Snapshot& picture);
     bool graphicsShown() const { return graphicsShown_; }
 
     // Time passes only here.

@@ -64,7 +64,7 @@ struct RaceOutcome {
 
 struct DisplayState {
     float drawColour = 0;
-    Graphics::Image chartImage{};
+    Graphics::Snapshot chartImage;
     float markerX = 0, markerY = 0;
     std::string keyText;
     std::string answerText;

@@ -118,7 +118,7 @@ TEST_F(ChartScreen, SnapshotHoldsTheChartWithItsSymbols) {
     g.shore.shoreSide = 1;
     raceCourse();
     drawChart(g);
-    EXPECT_TRUE(sameScreen(g.pc.graphics.pixels(), g.display.chartImage));
+    EXPECT_TRUE(sameScreen(g.pc.graphics.pixels(), g.display.chartImage.pixels()));
     EXPECT_EQ(g.display.drawColour, 3);
     EXPECT_EQ(g.display.chartImage[174 * 320 + 165], WHITE) << "the committee boat";
     EXPECT_EQ(g.display.chartImage[90 * 320 + 157], WHITE) << "the windward mark";

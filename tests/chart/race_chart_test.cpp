@@ -67,7 +67,7 @@ public:
 
     void show(Machine& pc, Wait wait) override {
         if (wait == Wait::pause && pc.graphicsShown() && g_.clock.stepCount >= 1)
-            pauses.push_back({g_.clock.stepCount, fromSnapshot(g_), g_.display.chartImage});
+            pauses.push_back({g_.clock.stepCount, fromSnapshot(g_), g_.display.chartImage.pixels()});
     }
     void pass(Machine&, Micros) override {}
     void awaitKey(Machine&) override { throw RunEnded{3, "a key was awaited that the test does not give"}; }

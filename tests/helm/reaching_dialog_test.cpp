@@ -4,6 +4,7 @@
 
 #include "helm/dialog_keys.h"
 #include "panels/screen_rows.h"
+#include "chart/chart_screen.h"
 #include "sailing/helm_dialogs.h"
 #include "state/constants.h"
 #include "state/game.h"
@@ -182,7 +183,9 @@ namespace {
 TEST(HelmDialogs, EachEndsWithTheChartOfTheStepShownAgain) {
     for (const bool beating : {true, false}) {
         Game g = reaching(100);
-        g.display.chartImage[static_cast<size_t>(50 * 320 + 100)] = 3;
+        g.pc.graphics.setPixel(100, 50, 3);
+        snapshotChart(g);
+        g.pc.graphics.clear();
         pressKeyAndAnswer(g, beating ? std::initializer_list<std::string_view>{"n", "n"}
                                      : std::initializer_list<std::string_view>{"", "y"});
         if (beating)

@@ -131,6 +131,52 @@ TEST(Graphics, SnapshotAndRestore) {
     EXPECT_EQ(g.pixels(), drawn);
 }
 
+// A snapshot taken again or given back moves only the rows the screen changed
+// since it last matched it; whatever was drawn, filled or cleared in between,
+// and whichever copy of the screen or the snapshot is used, the pixels come
+// out as a whole copy would give them.
+TEST(Graphics, SnapshotsTakenAndGivenBackAgainHoldTheWholeScreen) {
+    Graphics g;
+    drawBox(g, 30, 30, 60, 50, 3);
+    Graphics::Snapshot snapshot;
+    g.copyOut(snapshot);
+    EXPECT_EQ(snapshot.pixels(), g.pixels());
+
+    const Graphics::Image boxed = g.pixels();
+    g.fill(40, 40, 1, 3);
+    g.copyIn(snapshot);
+    EXPECT_EQ(g.pixels(), boxed) << "filled";
+    g.setPixel(100, 150, 2);
+    g.copyIn(snapshot);
+    EXPECT_EQ(g.pixels(), boxed) << "a pixel set";
+    g.line(10, 100, 300, 120, 1);
+    g.copyIn(snapshot);
+    EXPECT_EQ(g.pixels(), boxed) << "a line drawn";
+
+    g.line(0, 0, 319, 199, 2);
+    g.copyOut(snapshot);
+    const Graphics::Image crossed = g.pixels();
+    g.clear();
+    g.copyIn(snapshot);
+    EXPECT_EQ(g.pixels(), crossed) << "cleared";
+
+    Graphics other = g;  // a copy of the game carries its screen and snapshot along
+    Graphics::Snapshot kept = snapshot;
+    other.setPixel(3, 3, 3);
+    other.copyIn(kept);
+    EXPECT_EQ(other.pixels(), crossed) << "the copies";
+
+    Graphics stranger;
+    stranger.setPixel(7, 7, 3);
+    stranger.copyIn(snapshot);
+    EXPECT_EQ(stranger.pixels(), crossed) << "a screen the snapshot was never taken from";
+
+    Graphics::Image picture{};
+    g.copyIn(picture);
+    g.copyIn(snapshot);
+    EXPECT_EQ(g.pixels(), crossed) << "after a whole picture was copied in";
+}
+
 TEST(Graphics, SelectingTheChartFromTextClearsItButNotWhileShown) {
     Machine pc;
     pc.selectGraphics();

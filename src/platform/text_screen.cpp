@@ -1,5 +1,7 @@
 #include "platform/text_screen.h"
 
+#include <algorithm>
+
 void TextScreen::setColours(int foreground, int background, int border) {
     fg_ = foreground;
     bg_ = background;
@@ -7,7 +9,10 @@ void TextScreen::setColours(int foreground, int background, int border) {
 }
 
 void TextScreen::clear() {
-    cells_.fill(Cell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)});
+    // One blank row, copied down the screen: a whole row at a time is much
+    // quicker than a cell at a time, and every panel clears the screen.
+    std::fill_n(cells_.begin(), COLUMNS, Cell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)});
+    for (size_t r = 1; r < ROWS; ++r) std::copy_n(cells_.begin(), COLUMNS, cells_.begin() + r * COLUMNS);
     row_ = 1;
     column_ = 1;
     pendingWrap_ = false;

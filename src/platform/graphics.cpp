@@ -100,22 +100,32 @@ void Graphics::lineTo(int x, int y, int colour) { line(lastX_, lastY_, x, y, col
 
 void Graphics::fill(int x, int y, int fillColour, int borderColour) {
     if (!onScreen(x, y) || pixels_[at(x, y)] == borderColour) return;
-    // Every pixel connected to the seed that is not of the border colour,
-    // found with an explicit stack so no region is too large.
-    std::vector<bool> seen(pixels_.size(), false);
+    // Every pixel connected to the seed that is not of the border colour, a
+    // row's run at a time, with an explicit stack so no region is too large.
+    // A pixel may already hold the fill colour, so the painted ones are noted.
+    std::vector<uint8_t> painted(pixels_.size(), 0);
+    const auto open = [&](int px, int py) {
+        return painted[at(px, py)] == 0 && pixels_[at(px, py)] != borderColour;
+    };
     std::vector<std::pair<int, int>> stack{{x, y}};
-    seen[at(x, y)] = true;
     const uint8_t c = static_cast<uint8_t>(fillColour & 3);
     while (!stack.empty()) {
-        const auto [px, py] = stack.back();
+        const auto [sx, sy] = stack.back();
         stack.pop_back();
-        pixels_[at(px, py)] = c;
-        rowChanged_[static_cast<size_t>(py)] = true;
-        const std::pair<int, int> next[] = {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
-        for (const auto& [nx, ny] : next) {
-            if (!onScreen(nx, ny) || seen[at(nx, ny)] || pixels_[at(nx, ny)] == borderColour) continue;
-            seen[at(nx, ny)] = true;
-            stack.emplace_back(nx, ny);
+        if (!open(sx, sy)) continue;
+        int left = sx, right = sx;
+        while (left > 0 && open(left - 1, sy)) --left;
+        while (right < WIDTH - 1 && open(right + 1, sy)) ++right;
+        for (int px = left; px <= right; ++px) {
+            pixels_[at(px, sy)] = c;
+            painted[at(px, sy)] = 1;
+        }
+        rowChanged_[static_cast<size_t>(sy)] = true;
+        // The start of every open run just above and below the one painted.
+        for (const int ny : {sy - 1, sy + 1}) {
+            if (ny < 0 || ny >= HEIGHT) continue;
+            for (int px = left; px <= right; ++px)
+                if (open(px, ny) && (px == left || !open(px - 1, ny))) stack.emplace_back(px, ny);
         }
     }
 }

@@ -168,6 +168,13 @@ void reportEnd(const Game& g, int status) {
     if (status != 0 && !g.pc.endMessage.empty()) std::cerr << "kelvano: " << g.pc.endMessage << "\n";
 }
 
+// The end of a live game, on the normal screen: why it ended early, and the day.
+int reportLiveEnd(const Game& g, int status, uint32_t seed) {
+    reportEnd(g, status);
+    std::cout << dayLine(seed) << std::flush;
+    return status;
+}
+
 int runHeadless(const Options& o) {
     const Script script = loadScript(o.script.empty() ? o.play : o.script);
     Outputs outputs(o);
@@ -208,9 +215,7 @@ int runInTerminal(const Options& o) {
         TerminalPlay terminal(o.mute, 1.0 / o.speed);
         status = playLive(o, g, terminal.frontend(), seed, outputs);
     }
-    reportEnd(g, status);
-    std::cout << dayLine(seed) << std::flush;
-    return status;
+    return reportLiveEnd(g, status, seed);
 }
 
 // The game in a window; nothing when no window can be opened, the reason in `why`.
@@ -228,9 +233,7 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
     Outputs outputs(o);
     const int status = playLive(o, g, *window, seed, outputs);
     window.reset();
-    reportEnd(g, status);
-    std::cout << dayLine(seed) << std::flush;
-    return status;
+    return reportLiveEnd(g, status, seed);
 }
 
 // Headless when asked; else the window when asked or when there is a

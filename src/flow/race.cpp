@@ -12,6 +12,7 @@
 #include "flow/distance.h"
 #include "flow/pause.h"
 #include "flow/race_clock.h"
+#include "flow/text_screen.h"
 #include "flow/title.h"
 #include "flow/trace.h"
 #include "panels/instruments.h"
@@ -31,11 +32,6 @@
 #include "weather/wind_data.h"
 
 namespace {
-
-void showTextScreen(Game& g) {
-    g.pc.selectText();
-    g.pc.text.setColours(7, 5, 5);
-}
 
 void setUp(Game& g) {
     showTextScreen(g);

@@ -1,6 +1,7 @@
 #include "panels/instruments.h"
 
 #include "flow/pause.h"
+#include "flow/text_screen.h"
 #include "platform/number_format.h"
 #include "state/convert.h"
 #include "state/game.h"
@@ -9,8 +10,7 @@ void showInstruments(Game& g) {
     const Boat& player = g.yacht(1);
     const TurnWork& w = g.work;
     TextScreen& t = g.pc.text;
-    g.pc.selectText();
-    t.setColours(7, 5, 5);
+    showTextScreen(g);
     t.clear();
 
     // The minutes are rounded, so the last half minute of an hour reads as the next hour.

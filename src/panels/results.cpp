@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "flow/pause.h"
+#include "flow/text_screen.h"
 #include "panels/observations.h"
 #include "platform/number_format.h"
 #include "state/convert.h"
@@ -29,8 +30,7 @@ int16_t rankingOf(const Boat& b) {
 void showResults(Game& g) {
     TextScreen& t = g.pc.text;
     RaceOutcome& out = g.outcome;
-    g.pc.selectText();
-    t.setColours(7, 5, 5);
+    showTextScreen(g);
     t.clear();
     t.locate(2, 1);
     t.printLine("    RESULTS");

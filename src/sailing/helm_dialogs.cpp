@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "chart/chart_screen.h"
+#include "flow/text_screen.h"
 #include "sailing/start_dialogs.h"
 #include "state/game.h"
 
@@ -26,8 +27,7 @@ bool keyPending(Game& g) {
 
 void openDialogScreen(Game& g, HelmDialog dialog) {
     g.work.dialog = dialog;
-    g.pc.selectText();
-    g.pc.text.setColours(7, 5, 5);
+    showTextScreen(g);
     g.pc.text.clear();
 }
 

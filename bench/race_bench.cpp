@@ -2,7 +2,7 @@
 
 #include "set_up.h"
 #include "flow/race.h"
-#include "platform/headless/headless_frontend.h"
+#include "frontends/headless/headless_frontend.h"
 
 std::unique_ptr<Game> gameAtTheStart(uint32_t seed) {
     auto g = std::make_unique<Game>();

@@ -12,7 +12,7 @@
 #include "chart/chart_screen.h"
 #include "fleet/shore.h"
 #include "flow/title.h"
-#include "platform/window/window_frontend.h"
+#include "frontends/window/window_frontend.h"
 #include "state/game.h"
 
 namespace {

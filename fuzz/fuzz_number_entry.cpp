@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/number_entry.h"
+#include "pc/number_entry.h"
 
 namespace {
 

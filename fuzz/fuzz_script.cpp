@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/headless/script.h"
+#include "script/script.h"
 
 namespace {
 

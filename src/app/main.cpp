@@ -15,16 +15,16 @@
 #include "app/options.h"
 #include "flow/race.h"
 #include "flow/trace.h"
-#include "platform/headless/headless_frontend.h"
-#include "platform/headless/script.h"
-#include "platform/terminal/terminal_play.h"
-#include "platform/terminal/terminal_session.h"
-#include "platform/transcript.h"
-#include "platform/window/window_frontend.h"
-#include "replay/race_chart.h"
-#include "replay/recording.h"
+#include "frontends/headless/headless_frontend.h"
+#include "script/script.h"
+#include "frontends/terminal/terminal_play.h"
+#include "frontends/terminal/terminal_session.h"
+#include "pc/transcript.h"
+#include "frontends/window/window_frontend.h"
+#include "race_picture/race_picture.h"
+#include "script/recording.h"
 #include "replay/replay_frontend.h"
-#include "replay/tracks.h"
+#include "race_picture/tracks.h"
 #include "state/game.h"
 
 namespace {
@@ -137,7 +137,7 @@ int play(Game& g, Frontend& frontend, uint32_t seed, Outputs& outputs, const Opt
     outputs.close();
     if (!o.raceChart.empty() && !tracking.tracks()[0].empty()) {
         try {
-            writeRaceChart(o.raceChart, drawRaceChart(g, tracking.tracks()));
+            writeRacePicture(o.raceChart, drawRacePicture(g, tracking.tracks()));
         } catch (const std::runtime_error& e) {
             throw Fault{e.what()};
         }

@@ -1,6 +1,6 @@
 #include "app/options.h"
 
-#include "platform/random.h"
+#include "pc/random.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "platform/json_line.h"
+#include "pc/json_line.h"
 #include "state/game.h"
 
 namespace {

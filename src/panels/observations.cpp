@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "flow/pause.h"
-#include "platform/number_format.h"
+#include "pc/number_format.h"
 #include "state/convert.h"
 #include "state/game.h"
 

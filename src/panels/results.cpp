@@ -7,7 +7,7 @@
 #include "flow/pause.h"
 #include "flow/text_screen.h"
 #include "panels/observations.h"
-#include "platform/number_format.h"
+#include "pc/number_format.h"
 #include "state/convert.h"
 #include "state/game.h"
 

@@ -1,6 +1,6 @@
 #include "replay/replay_frontend.h"
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 void ReplayFrontend::awaitKey(Machine& pc) {
     throw RunEnded{3, "the replay ran out while the game waited for " + pc.awaitedInput()};

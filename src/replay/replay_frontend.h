@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/frontend.h"
+#include "pc/frontend.h"
 
 // A recorded game on a live frontend: the frontend shows it and sets its pace,
 // the keys come from the recording alone (the keyboard is locked against the

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "state/constants.h"
 
 struct Boat {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/number_format.h"
+#include "pc/number_format.h"
 #include "state/convert.h"
 #include "state/game.h"
 #include "weather/wind.h"

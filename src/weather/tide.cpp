@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/number_format.h"
+#include "pc/number_format.h"
 #include "state/convert.h"
 #include "state/game.h"
 

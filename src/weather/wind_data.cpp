@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/number_format.h"
+#include "pc/number_format.h"
 #include "sailing/local_wind.h"
 #include "state/convert.h"
 #include "state/game.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <utility>
 
-#include "platform/graphics.h"
+#include "pc/graphics.h"
 
 using Pixel = std::pair<int, int>;
 using Pixels = std::set<Pixel>;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "flow/race.h"
-#include "platform/transcript.h"
+#include "pc/transcript.h"
 #include "state/game.h"
 
 namespace {
@@ -77,9 +77,9 @@ private:
     const Game& g_;
 };
 
-class RaceChart : public testing::TestWithParam<uint32_t> {};
+class RacePicture : public testing::TestWithParam<uint32_t> {};
 
-TEST_P(RaceChart, EveryStepShowsTheCurrentArrowThenTheHeelPicture) {
+TEST_P(RacePicture, EveryStepShowsTheCurrentArrowThenTheHeelPicture) {
     Game g;
     ChartWatcher watcher(g);
     g.pc.frontend = &watcher;
@@ -133,13 +133,13 @@ std::vector<std::string> graphicsHashes(uint32_t seed) {
     return hashes;
 }
 
-TEST_P(RaceChart, SameSeedAndKeysGiveTheSameCharts) {
+TEST_P(RacePicture, SameSeedAndKeysGiveTheSameCharts) {
     const std::vector<std::string> first = graphicsHashes(GetParam());
     ASSERT_GT(first.size(), 20u);
     EXPECT_EQ(graphicsHashes(GetParam()), first);
 }
 
 // A coast to the north with two contour lines, and one to the south with three.
-INSTANTIATE_TEST_SUITE_P(Seeds, RaceChart, testing::Values(1234u, 77u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RacePicture, testing::Values(1234u, 77u));
 
 }  // namespace

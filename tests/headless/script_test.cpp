@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/headless/script.h"
+#include "script/script.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/keyboard.h"
+#include "pc/keyboard.h"
 #include "state/game.h"
 
 // The key that interrupts the race, then the player's typed answers, each

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "pc/graphics.h"
+#include "pc/machine.h"
 
 namespace {
 

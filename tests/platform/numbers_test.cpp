@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/number_entry.h"
-#include "platform/number_format.h"
+#include "pc/number_entry.h"
+#include "pc/number_format.h"
 
 namespace {
 

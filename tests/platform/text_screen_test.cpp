@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/text_screen.h"
+#include "pc/text_screen.h"
 
 namespace {
 

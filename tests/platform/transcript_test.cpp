@@ -7,9 +7,9 @@
 #include <limits>
 #include <sstream>
 
-#include "platform/json_line.h"
-#include "platform/machine.h"
-#include "platform/transcript.h"
+#include "pc/json_line.h"
+#include "pc/machine.h"
+#include "pc/transcript.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include "flow/race.h"
 #include "flow/trace.h"
-#include "platform/frontend.h"
-#include "platform/headless/headless_frontend.h"
-#include "platform/headless/script.h"
-#include "platform/transcript.h"
+#include "pc/frontend.h"
+#include "frontends/headless/headless_frontend.h"
+#include "script/script.h"
+#include "pc/transcript.h"
 #include "state/game.h"
 
 class Player : public Frontend {

@@ -13,8 +13,8 @@
 #include <regex>
 
 #include "replay/player.h"
-#include "replay/race_chart.h"
-#include "replay/tracks.h"
+#include "race_picture/race_picture.h"
+#include "race_picture/tracks.h"
 
 namespace {
 
@@ -75,16 +75,16 @@ Tracks tracedTracks(const std::string& trace) {
 }
 
 // Yacht i's colour within `reach` pixels of the point.
-bool colourNear(const RaceChart& chart, TrackPoint p, int i, int reach) {
+bool colourNear(const RacePicture& chart, TrackPoint p, int i, int reach) {
     const int cx = static_cast<int>(pictureX(p.x)), cy = static_cast<int>(pictureY(p.y));
     for (int y = cy - reach; y <= cy + reach; ++y)
         for (int x = cx - reach; x <= cx + reach; ++x)
-            if (x >= 0 && y >= 0 && x < RaceChart::WIDTH && y < RaceChart::CHART_HEIGHT && chart.at(x, y) == trackColour(i))
+            if (x >= 0 && y >= 0 && x < RacePicture::WIDTH && y < RacePicture::CHART_HEIGHT && chart.at(x, y) == trackColour(i))
                 return true;
     return false;
 }
 
-TEST(RaceChart, TheTracksAreEveryPositionOfEveryYachtFromStartToFinish) {
+TEST(RacePicture, TheTracksAreEveryPositionOfEveryYachtFromStartToFinish) {
     const Race r = sail();
     ASSERT_EQ(r.written.status, 0);
     const Tracks traced = tracedTracks(r.written.trace);
@@ -104,11 +104,11 @@ TEST(RaceChart, TheTracksAreEveryPositionOfEveryYachtFromStartToFinish) {
     }
 }
 
-TEST(RaceChart, EachYachtsTrackShowsInItsColourFromStartToFinish) {
+TEST(RacePicture, EachYachtsTrackShowsInItsColourFromStartToFinish) {
     const Race r = sail();
-    const RaceChart chart = drawRaceChart(*r.game, r.tracks);
-    ASSERT_EQ(chart.pixels.size(), static_cast<size_t>(RaceChart::WIDTH) * RaceChart::HEIGHT);
-    EXPECT_EQ(RaceChart::WIDTH * 3, RaceChart::CHART_HEIGHT * 4);
+    const RacePicture chart = drawRacePicture(*r.game, r.tracks);
+    ASSERT_EQ(chart.pixels.size(), static_cast<size_t>(RacePicture::WIDTH) * RacePicture::HEIGHT);
+    EXPECT_EQ(RacePicture::WIDTH * 3, RacePicture::CHART_HEIGHT * 4);
     for (int i = 1; i <= YACHTS; ++i) {
         const auto& track = r.tracks[static_cast<size_t>(i - 1)];
         // Your track lies over the others; theirs may cross and cover each other.
@@ -121,11 +121,11 @@ TEST(RaceChart, EachYachtsTrackShowsInItsColourFromStartToFinish) {
         EXPECT_TRUE(colourNear(chart, track.front(), i, 8)) << "the start of yacht " << i;
         EXPECT_TRUE(colourNear(chart, track.back(), i, 2)) << "the finish of yacht " << i;
         // The legend's line in the yacht's colour.
-        EXPECT_EQ(chart.at(50, RaceChart::CHART_HEIGHT + 44 + (i - 1) * 24 + 8), trackColour(i)) << "yacht " << i;
+        EXPECT_EQ(chart.at(50, RacePicture::CHART_HEIGHT + 44 + (i - 1) * 24 + 8), trackColour(i)) << "yacht " << i;
     }
 }
 
-TEST(RaceChart, TheColoursAreDistinct) {
+TEST(RacePicture, TheColoursAreDistinct) {
     for (int i = 1; i <= YACHTS; ++i)
         for (int j = i + 1; j <= YACHTS; ++j) EXPECT_NE(trackColour(i), trackColour(j)) << i << " " << j;
 }
@@ -145,7 +145,7 @@ std::vector<uint32_t> readPng(const std::string& path, png_uint_32& width, png_u
     return pixels;
 }
 
-TEST(RaceChart, TheProgramWritesItAtTheEndOfTheRace) {
+TEST(RacePicture, TheProgramWritesItAtTheEndOfTheRace) {
     const auto folder = std::filesystem::temp_directory_path() / ("kelvano-race-chart-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "keys") << "seed " << SEED << "\n" << SET_UP;
@@ -154,22 +154,22 @@ TEST(RaceChart, TheProgramWritesItAtTheEndOfTheRace) {
     EXPECT_EQ(std::system(command.c_str()), 0);
     png_uint_32 width = 0, height = 0;
     const auto pixels = readPng((folder / "race.png").string(), width, height);
-    EXPECT_EQ(width, static_cast<png_uint_32>(RaceChart::WIDTH));
-    EXPECT_EQ(height, static_cast<png_uint_32>(RaceChart::HEIGHT));
+    EXPECT_EQ(width, static_cast<png_uint_32>(RacePicture::WIDTH));
+    EXPECT_EQ(height, static_cast<png_uint_32>(RacePicture::HEIGHT));
 
     const Race r = sail();
-    EXPECT_TRUE(pixels == drawRaceChart(*r.game, r.tracks).pixels) << "the file is not the picture of the race";
+    EXPECT_TRUE(pixels == drawRacePicture(*r.game, r.tracks).pixels) << "the file is not the picture of the race";
     std::filesystem::remove_all(folder);
 }
 
-TEST(RaceChart, AnUnwritableFileIsAFaultOfTheSurroundings) {
+TEST(RacePicture, AnUnwritableFileIsAFaultOfTheSurroundings) {
     const std::string command = std::string(KELVANO_BINARY) + " --headless --script /dev/null --seed 1" +
                                 " --race-chart /nonexistent/race.png 2>/dev/null";
     // The script has no keys: the game ends at the difficulty, before the race, and writes nothing.
     EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 3);
-    RaceChart chart;
-    chart.pixels.assign(static_cast<size_t>(RaceChart::WIDTH) * RaceChart::HEIGHT, 0);
-    EXPECT_THROW(writeRaceChart("/nonexistent/race.png", chart), std::runtime_error);
+    RacePicture chart;
+    chart.pixels.assign(static_cast<size_t>(RacePicture::WIDTH) * RacePicture::HEIGHT, 0);
+    EXPECT_THROW(writeRacePicture("/nonexistent/race.png", chart), std::runtime_error);
 }
 
 }  // namespace

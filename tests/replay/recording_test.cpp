@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "platform/headless/script.h"
-#include "replay/recording.h"
+#include "script/script.h"
+#include "script/recording.h"
 
 namespace {
 

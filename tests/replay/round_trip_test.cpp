@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "replay/recording.h"
+#include "script/recording.h"
 #include "replay/replay_frontend.h"
-#include "replay/tracks.h"
+#include "race_picture/tracks.h"
 #include "replay/player.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/window/window_frontend.h"
+#include "frontends/window/window_frontend.h"
 #include "replay/player.h"
-#include "replay/recording.h"
+#include "script/recording.h"
 #include "replay/replay_frontend.h"
 
 namespace {

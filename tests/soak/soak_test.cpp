@@ -16,10 +16,10 @@
 #include "flow/race.h"
 #include "support/fingerprint.h"
 #include "flow/trace.h"
-#include "platform/headless/headless_frontend.h"
-#include "platform/headless/script.h"
-#include "platform/transcript.h"
-#include "replay/recording.h"
+#include "frontends/headless/headless_frontend.h"
+#include "script/script.h"
+#include "pc/transcript.h"
+#include "script/recording.h"
 #include "state/game.h"
 
 // The soak: for a seed, a skipper who types whatever comes to hand plays a

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/terminal/picture.h"
+#include "pc/graphics.h"
+#include "frontends/terminal/picture.h"
 
 // Pixels decoded from cells, one colour (0xRRGGBB) each.
 struct DecodedChart {

@@ -1,8 +1,8 @@
-#include "platform/terminal/colours.h"
+#include "frontends/terminal/colours.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics.h"
+#include "pc/graphics.h"
 
 namespace {
 

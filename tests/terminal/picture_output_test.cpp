@@ -1,4 +1,4 @@
-#include "platform/terminal/picture_output.h"
+#include "frontends/terminal/picture_output.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/picture.h"
+#include "frontends/terminal/picture.h"
 
 #include <gtest/gtest.h>
 

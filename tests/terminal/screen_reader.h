@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/terminal/picture.h"
+#include "pc/graphics.h"
+#include "frontends/terminal/picture.h"
 
 class ScreenReader {
 public:

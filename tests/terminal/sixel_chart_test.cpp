@@ -1,4 +1,4 @@
-#include "platform/terminal/sixel_chart.h"
+#include "frontends/terminal/sixel_chart.h"
 
 #include <sixel.h>
 

@@ -1,6 +1,6 @@
 // The terminal frontend on a pseudo-terminal: the test types on the other side.
 
-#include "platform/terminal/terminal_frontend.h"
+#include "frontends/terminal/terminal_frontend.h"
 
 #include <poll.h>
 #include <pty.h>
@@ -15,7 +15,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/audio/tone_output.h"
+#include "frontends/audio/tone_output.h"
 
 #include <gtest/gtest.h>
 

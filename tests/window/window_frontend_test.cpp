@@ -1,4 +1,4 @@
-#include "platform/window/window_frontend.h"
+#include "frontends/window/window_frontend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,7 @@
+#include "frontends/headless/headless_frontend.h"
+
+#include "pc/machine.h"
+
+void HeadlessFrontend::awaitKey(Machine& pc) {
+    throw RunEnded{3, "the script ran out while the game waited for " + pc.awaitedInput()};
+}

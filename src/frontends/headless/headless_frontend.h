@@ -1,0 +1,14 @@
+#pragma once
+
+#include "pc/frontend.h"
+
+// No screen, no sound, no real time: time jumps, and every key comes from the
+// script already in the key buffer. When the program waits for input and
+// the script has none left, the run ends with status 3.
+class HeadlessFrontend : public Frontend {
+public:
+    void show(Machine&, Wait) override {}
+    void pass(Machine&, Micros) override {}
+    void awaitKey(Machine& pc) override;
+    void tone(const Tone&) override {}
+};

@@ -1,0 +1,197 @@
+#include "frontends/terminal/picture.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t WHITE = 3;  // the pixel value of the chart's lines
+constexpr char32_t BRAILLE_BLANK = U'\u2800';
+constexpr char32_t UPPER_HALF = U'\u2580';
+constexpr char32_t LOWER_HALF = U'\u2584';
+constexpr char32_t FULL_BLOCK = U'\u2588';
+constexpr char32_t LIGHT_SHADE = U'\u2591';
+
+// The braille dot of each pixel of a 2 x 4 cell, by row and column.
+constexpr uint8_t BRAILLE_DOT[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+
+bool rowHasText(const TextScreen& text, int row) {
+    for (int c = 1; c <= TextScreen::COLUMNS; ++c)
+        if (text.cell(row, c).ch != ' ') return true;
+    return false;
+}
+
+char32_t glyphOf(char ch) {
+    const auto u = static_cast<unsigned char>(ch);
+    return u >= 32 && u <= 126 ? char32_t{u} : U' ';
+}
+
+// The most frequent pixel value among count[], leaving out `skip`; ties go to the lower value.
+int mostFrequent(const std::array<int, 4>& count, int skip) {
+    int best = -1;
+    for (int v = 0; v < 4; ++v)
+        if (v != skip && count[v] > 0 && (best < 0 || count[v] > count[best])) best = v;
+    return best;
+}
+
+// A braille cell in colour: the white pixels, or else the pixels of the less
+// frequent colour, as dots over the cell's main colour.
+TermCell brailleCell(const uint8_t px[4][2], const std::array<uint32_t, 4>& colours) {
+    std::array<int, 4> count{};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 2; ++c) ++count[px[r][c]];
+    int dotValue = WHITE;
+    int background = mostFrequent(count, WHITE);
+    if (count[WHITE] == 0) {
+        dotValue = mostFrequent(count, background);
+    } else if (background < 0) {
+        background = 0;
+    }
+    uint8_t dots = 0;
+    if (dotValue >= 0)
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 2; ++c)
+                if (px[r][c] == dotValue) dots |= BRAILLE_DOT[r][c];
+    TermCell cell;
+    cell.bg = colours[static_cast<size_t>(background)];
+    cell.fg = dotValue >= 0 ? colours[static_cast<size_t>(dotValue)] : cell.bg;
+    cell.glyph = dots ? BRAILLE_BLANK + dots : U' ';
+    if (!dots) cell.fg = cell.bg;
+    return cell;
+}
+
+// Without colour: white pixels as dots, land every other dot.
+TermCell brailleCellWithoutColour(const uint8_t px[4][2], int cellColumn, int cellRow) {
+    uint8_t dots = 0;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 2; ++c) {
+            const int v = px[r][c];
+            const bool shade = v != 0 && v != WHITE && (cellColumn * 2 + c + cellRow * 4 + r) % 2 == 0;
+            if (v == WHITE || shade) dots |= BRAILLE_DOT[r][c];
+        }
+    TermCell cell;
+    cell.glyph = dots ? BRAILLE_BLANK + dots : U' ';
+    return cell;
+}
+
+// Of the ways to draw two halves, the one that keeps the water as the
+// background: along the lines the background then seldom changes.
+TermCell halfBlockCell(int top, int bottom, const std::array<uint32_t, 4>& colours) {
+    const uint32_t t = colours[static_cast<size_t>(top)], b = colours[static_cast<size_t>(bottom)];
+    const uint32_t water = colours[0];
+    if (t == b) return t == water ? TermCell{U' ', water, water} : TermCell{FULL_BLOCK, t, water};
+    if (t == water) return TermCell{LOWER_HALF, b, water};
+    return TermCell{UPPER_HALF, t, b};
+}
+
+TermCell halfBlockCellWithoutColour(int top, int bottom) {
+    TermCell cell;
+    const bool t = top == WHITE, b = bottom == WHITE;
+    if (t && b) {
+        cell.glyph = FULL_BLOCK;
+    } else if (t) {
+        cell.glyph = UPPER_HALF;
+    } else if (b) {
+        cell.glyph = LOWER_HALF;
+    } else if (top != 0 || bottom != 0) {
+        cell.glyph = LIGHT_SHADE;
+    }
+    return cell;
+}
+
+}  // namespace
+
+Picture::Picture(int columns_, int rows_, TermCell fill)
+    : columns(columns_), rows(rows_), cells(static_cast<size_t>(columns_ * rows_), fill), ground(fill.bg) {}
+
+int firstShownRow(const TextScreen& text, int rows) {
+    if (rows >= TextScreen::ROWS) return 1;
+    const bool cursorOnLastRow = text.cursorShown() && text.row() == TextScreen::ROWS;
+    return cursorOnLastRow || rowHasText(text, TextScreen::ROWS) ? 2 : 1;
+}
+
+Picture textPicture(const TextScreen& text, int columns, int rows) {
+    const uint32_t border = rgbiColour(text.border());
+    Picture p(columns, rows, TermCell{U' ', border, border});
+    const int first = firstShownRow(text, rows);
+    const int shown = std::min(rows, TextScreen::ROWS);
+    const int left = (columns - TextScreen::COLUMNS) / 2;
+    const int top = (rows - shown) / 2;
+    for (int r = 0; r < shown; ++r)
+        for (int c = 0; c < TextScreen::COLUMNS; ++c) {
+            const Cell& cell = text.cell(first + r, c + 1);
+            const char32_t glyph = glyphOf(cell.ch);
+            const uint32_t bg = rgbiColour(cell.bg);
+            // A blank shows no foreground: blanks of one background are the same cell.
+            p.at(left + c, top + r) = TermCell{glyph, glyph == U' ' ? bg : rgbiColour(cell.fg), bg};
+        }
+    const int cursorRow = text.row() - first;
+    if (text.cursorShown() && cursorRow >= 0 && cursorRow < shown)
+        p.cursor = CellPosition{left + text.column() - 1, top + cursorRow};
+    return p;
+}
+
+bool showsBraille(const char* term) { return !(term && std::strcmp(term, "linux") == 0); }
+
+ChartLayout chartLayoutFor(int columns, int rows, bool braille) {
+    if (braille && columns >= Graphics::WIDTH / 2 && rows >= Graphics::HEIGHT / 4) return ChartLayout{};
+    // Half-blocks: a cell is one pixel wide and two high. The chart keeps its
+    // proportions and shrinks until it fits both ways.
+    ChartLayout layout;
+    layout.cells = ChartCells::halfBlocks;
+    if (columns * Graphics::HEIGHT <= 2 * rows * Graphics::WIDTH) {
+        layout.width = std::min(columns, Graphics::WIDTH);
+        layout.height = layout.width * Graphics::HEIGHT / Graphics::WIDTH;
+    } else {
+        layout.height = std::min(2 * rows, Graphics::HEIGHT);
+        layout.width = layout.height * Graphics::WIDTH / Graphics::HEIGHT;
+    }
+    return layout;
+}
+
+std::vector<uint8_t> reduceChart(const Graphics::Image& image, int width, int height) {
+    std::vector<uint8_t> reduced(static_cast<size_t>(width * height));
+    for (int y = 0; y < height; ++y) {
+        const int y0 = y * Graphics::HEIGHT / height, y1 = (y + 1) * Graphics::HEIGHT / height;
+        for (int x = 0; x < width; ++x) {
+            const int x0 = x * Graphics::WIDTH / width, x1 = (x + 1) * Graphics::WIDTH / width;
+            std::array<int, 4> count{};
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx) ++count[image[static_cast<size_t>(sy * Graphics::WIDTH + sx)] & 3];
+            reduced[static_cast<size_t>(y * width + x)] =
+                static_cast<uint8_t>(count[WHITE] > 0 ? WHITE : std::max(0, mostFrequent(count, WHITE)));
+        }
+    }
+    return reduced;
+}
+
+Picture chartPicture(const Graphics::Image& image, const std::array<uint32_t, 4>& colours, int columns, int rows,
+                     bool colour, bool braille) {
+    Picture p(columns, rows, TermCell{U' ', colours[0], colours[0]});
+    if (!colour) p = Picture(columns, rows, TermCell{});
+    const ChartLayout layout = chartLayoutFor(columns, rows, braille);
+    if (layout.cells == ChartCells::braille) {
+        constexpr int cellsWide = Graphics::WIDTH / 2, cellsHigh = Graphics::HEIGHT / 4;
+        const int left = (columns - cellsWide) / 2, top = (rows - cellsHigh) / 2;
+        for (int cr = 0; cr < cellsHigh; ++cr)
+            for (int cc = 0; cc < cellsWide; ++cc) {
+                uint8_t px[4][2];
+                for (int r = 0; r < 4; ++r)
+                    for (int c = 0; c < 2; ++c)
+                        px[r][c] = image[static_cast<size_t>((cr * 4 + r) * Graphics::WIDTH + cc * 2 + c)] & 3;
+                p.at(left + cc, top + cr) = colour ? brailleCell(px, colours) : brailleCellWithoutColour(px, cc, cr);
+            }
+        return p;
+    }
+    const std::vector<uint8_t> reduced = reduceChart(image, layout.width, layout.height);
+    const int cellsHigh = (layout.height + 1) / 2;
+    const int left = (columns - layout.width) / 2, top = (rows - cellsHigh) / 2;
+    for (int cr = 0; cr < cellsHigh; ++cr)
+        for (int x = 0; x < layout.width; ++x) {
+            const int t = reduced[static_cast<size_t>(2 * cr * layout.width + x)];
+            const int b =
+                2 * cr + 1 < layout.height ? reduced[static_cast<size_t>((2 * cr + 1) * layout.width + x)] : 0;
+            p.at(left + x, top + cr) = colour ? halfBlockCell(t, b, colours) : halfBlockCellWithoutColour(t, b);
+        }
+    return p;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "pc/graphics.h"
+#include "pc/text_screen.h"
+
+// One character cell of the terminal: a character and its two colours (0xRRGGBB).
+struct TermCell {
+    char32_t glyph = U' ';
+    uint32_t fg = 0xAAAAAA;
+    uint32_t bg = 0x000000;
+    bool operator==(const TermCell&) const = default;
+};
+
+struct CellPosition {
+    int column = 0, row = 0;  // from 0, top left
+    bool operator==(const CellPosition&) const = default;
+};
+
+// What the terminal shows: its whole grid of cells and the cursor, if shown.
+struct Picture {
+    int columns = 0, rows = 0;
+    std::vector<TermCell> cells;
+    std::optional<CellPosition> cursor;
+    uint32_t ground = 0;  // the colour around: the border, the water
+
+    Picture() = default;
+    Picture(int columns, int rows, TermCell fill);
+    TermCell& at(int column, int row) { return cells[static_cast<size_t>(row * columns + column)]; }
+    const TermCell& at(int column, int row) const { return cells[static_cast<size_t>(row * columns + column)]; }
+};
+
+// The smallest terminal the game plays in.
+constexpr int MIN_COLUMNS = TextScreen::COLUMNS;
+constexpr int MIN_ROWS = TextScreen::ROWS - 1;
+
+// The text screen rows a terminal of `rows` rows shows: all 25, or with 24
+// rows the first 24, or rows 2 to 25 while the cursor or any text is on row 25.
+int firstShownRow(const TextScreen& text, int rows);
+
+// The text screen centred in the terminal, the rest of it in the border colour.
+Picture textPicture(const TextScreen& text, int columns, int rows);
+
+// How the chart is drawn in character cells.
+enum class ChartCells { braille, halfBlocks };
+
+struct ChartLayout {
+    ChartCells cells = ChartCells::braille;
+    int width = Graphics::WIDTH, height = Graphics::HEIGHT;  // pixels shown: the chart reduced to fit
+};
+
+// Braille at full size (160 x 50 cells) where it fits and the terminal has
+// braille, otherwise half-blocks reduced to the largest size that fits.
+ChartLayout chartLayoutFor(int columns, int rows, bool braille = true);
+
+// Whether a terminal of this TERM shows braille: the Linux console's fonts
+// have none, only the block elements.
+bool showsBraille(const char* term);
+
+// The chart reduced to width x height: a reduced pixel is white (3) when any
+// pixel it stands for is, otherwise the most frequent of them, so that no
+// one-pixel line disappears.
+std::vector<uint8_t> reduceChart(const Graphics::Image& image, int width, int height);
+
+// The chart centred in the terminal on its background colour. Without colour
+// the white lines are drawn solid and the land shaded.
+Picture chartPicture(const Graphics::Image& image, const std::array<uint32_t, 4>& colours, int columns, int rows,
+                     bool colour, bool braille = true);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "pc/frontend.h"
+#include "pc/graphics.h"
+#include "frontends/terminal/colours.h"
+#include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/picture.h"
+#include "frontends/terminal/terminal_session.h"
+#include "pc/text_screen.h"
+
+class ToneOutput;
+
+// Play in a terminal: the text screen as coloured text, the chart as sixels
+// or character cells, keys in raw mode, virtual time passing as real time.
+class TerminalFrontend : public Frontend {
+public:
+    // `sound` may be null: silent. `realSecondsPerVirtualSecond` slows the
+    // game down above 1 and speeds it up below.
+    // The chart is drawn as sixels when `sixels`, else in braille where
+    // `braille` and it fits, else in half-blocks.
+    TerminalFrontend(TerminalSession& session, ToneOutput* sound, ColourMode colours, bool sixels,
+                     double realSecondsPerVirtualSecond = 1.0, bool braille = true);
+
+    void show(Machine& pc, Wait wait) override;
+    void pass(Machine& pc, Micros until) override;
+    void awaitKey(Machine& pc) override;
+    void tone(const Tone& tone) override;
+
+    void typeAhead(const std::string& bytes);  // input that came before the game began
+    // The results screen as it stood at the end of the game, for the normal
+    // screen; empty when the game did not reach its end.
+    std::string finalScreen() const;
+
+private:
+    using RealClock = std::chrono::steady_clock;
+
+    void present(Machine& pc);
+    bool roomEnough() const;
+    // While the terminal is too small, time stands still and keys are dropped.
+    void waitForRoom(Machine& pc);
+    // Decodes what came in; keys go to the buffer stamped `stamp`.
+    void receive(Machine& pc, const TerminalSession::Events& events, Micros stamp);
+    int escapeWaitMs() const;
+    Micros virtualSince(RealClock::time_point start) const;
+
+    TerminalSession& session_;
+    ToneOutput* sound_;
+    ColourMode colours_;
+    bool sixels_;
+    bool braille_;
+    double stretch_;
+    TerminalSession::Size size_;
+    KeyDecoder decoder_;
+    std::string typeahead_;
+    RealClock::time_point lastByte_{};
+    std::optional<Picture> shown_;               // what the terminal shows, when it is known cell by cell
+    std::optional<Graphics::Image> sixelImage_;  // the chart last drawn as an image, in these colours:
+    std::array<uint32_t, 4> sixelColours_{};
+    bool tooSmallShown_ = false;
+    std::optional<TextScreen> finalText_;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "pc/frontend.h"
+
+class ToneOutput;
+class TerminalSession;
+class TerminalFrontend;
+
+// Everything a game in the terminal needs, for as long as it lives: the
+// sound, the terminal in raw mode on the alternate screen, the frontend.
+// Messages about them go to stderr before the game starts. Muted, no
+// audio device is opened.
+class TerminalPlay {
+public:
+    explicit TerminalPlay(bool muted, double realSecondsPerVirtualSecond = 1.0);
+    // The terminal as it was, and the results screen, when the game reached
+    // it, printed again on the normal screen.
+    ~TerminalPlay();
+    TerminalPlay(const TerminalPlay&) = delete;
+    TerminalPlay& operator=(const TerminalPlay&) = delete;
+
+    Frontend& frontend();
+
+private:
+    std::unique_ptr<ToneOutput> sound_;
+    std::unique_ptr<TerminalSession> session_;
+    std::unique_ptr<TerminalFrontend> frontend_;
+};

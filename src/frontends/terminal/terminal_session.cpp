@@ -1,0 +1,226 @@
+#include "frontends/terminal/terminal_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "pc/machine.h"
+
+namespace {
+
+// The alternate screen, the cursor hidden, and no wrapping at the right
+// edge, so that a character in the last cell never scrolls the picture.
+constexpr char ENTER_SCREEN[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[2J";
+constexpr char LEAVE_SCREEN[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr int ANSWER_WAIT_MS = 300;  // for the device attributes
+
+// What the signal handlers need, set before they are installed.
+struct Saved {
+    termios modes{};
+    int input = STDIN_FILENO, output = STDOUT_FILENO;
+    volatile sig_atomic_t active = 0;
+    int wakeRead = -1, wakeWrite = -1;  // a resize or a return from a stop wakes the wait
+    // Messages to stderr while the game runs would land in the picture: when
+    // stderr is a terminal they are held in a file and written out after.
+    int heldErrors = -1, errorsTerminal = -1;
+    char farewell[256] = {};
+    size_t farewellSize = 0;
+};
+Saved saved;
+
+constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+// Only async-signal-safe calls here and below: the handlers use them.
+void holdErrors() {
+    if (saved.heldErrors < 0) return;
+    [[maybe_unused]] const int emptied = ftruncate(saved.heldErrors, 0);
+    lseek(saved.heldErrors, 0, SEEK_SET);
+    dup2(saved.heldErrors, STDERR_FILENO);
+}
+
+void releaseErrors() {
+    if (saved.heldErrors < 0) return;
+    dup2(saved.errorsTerminal, STDERR_FILENO);
+    lseek(saved.heldErrors, 0, SEEK_SET);
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(saved.heldErrors, buffer, sizeof buffer)) > 0) writeAll(STDERR_FILENO, buffer, static_cast<size_t>(n));
+}
+
+void leaveScreen() {
+    if (!saved.active) return;
+    saved.active = 0;
+    writeAll(saved.output, LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
+    tcsetattr(saved.input, TCSAFLUSH, &saved.modes);
+    releaseErrors();
+}
+
+void enterScreen() {
+    termios raw = saved.modes;
+    // Characters one by one without echo; Ctrl+C and Ctrl+Z stay signals.
+    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON | INLCR | IGNCR | ISTRIP);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(saved.input, TCSAFLUSH, &raw);
+    writeAll(saved.output, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
+    holdErrors();
+    saved.active = 1;
+}
+
+void wake() {
+    const char c = 'w';
+    const int keep = errno;
+    [[maybe_unused]] const ssize_t n = ::write(saved.wakeWrite, &c, 1);
+    errno = keep;
+}
+
+void onEndingSignal(int signal) {
+    leaveScreen();
+    if (signal == SIGINT) writeAll(STDOUT_FILENO, saved.farewell, saved.farewellSize);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void onStop(int) {
+    const bool wasActive = saved.active;
+    leaveScreen();
+    std::signal(SIGTSTP, SIG_DFL);
+    std::raise(SIGTSTP);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the program stops here until continued
+    std::signal(SIGTSTP, onStop);
+    if (wasActive) {
+        enterScreen();
+        wake();
+    }
+}
+
+void onResize(int) { wake(); }
+
+void restoreAtExit() { leaveScreen(); }
+
+}  // namespace
+
+bool TerminalSession::available() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+TerminalSession::TerminalSession(int input, int output) {
+    saved.input = input;
+    saved.output = output;
+    tcgetattr(input, &saved.modes);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) == 0) {
+        for (const int fd : pipeEnds) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        saved.wakeRead = pipeEnds[0];
+        saved.wakeWrite = pipeEnds[1];
+    }
+    if (isatty(STDERR_FILENO)) {
+        saved.heldErrors = memfd_create("kelvano-stderr", MFD_CLOEXEC);
+        if (saved.heldErrors >= 0) saved.errorsTerminal = dup(STDERR_FILENO);
+    }
+    static bool registered = false;
+    if (!registered) std::atexit(restoreAtExit);
+    registered = true;
+    for (const int s : ENDING_SIGNALS) std::signal(s, onEndingSignal);
+    std::signal(SIGTSTP, onStop);
+    std::signal(SIGWINCH, onResize);
+    enterScreen();
+}
+
+TerminalSession::~TerminalSession() {
+    restore();
+    for (const int s : ENDING_SIGNALS) std::signal(s, SIG_DFL);
+    std::signal(SIGTSTP, SIG_DFL);
+    std::signal(SIGWINCH, SIG_DFL);
+    for (int* fd : {&saved.wakeRead, &saved.wakeWrite, &saved.heldErrors, &saved.errorsTerminal}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
+}
+
+void TerminalSession::restore() { leaveScreen(); }
+
+void TerminalSession::setFarewell(std::string_view line) {
+    saved.farewellSize = std::min(line.size(), sizeof saved.farewell);
+    std::copy_n(line.data(), saved.farewellSize, saved.farewell);
+}
+
+void TerminalSession::write(std::string_view bytes) const { writeAll(saved.output, bytes.data(), bytes.size()); }
+
+TerminalSession::Size TerminalSession::size() const {
+    Size s;
+    winsize w{};
+    if (ioctl(saved.output, TIOCGWINSZ, &w) == 0 && w.ws_col > 0 && w.ws_row > 0) {
+        s.columns = w.ws_col;
+        s.rows = w.ws_row;
+        if (w.ws_xpixel > 0 && w.ws_ypixel > 0) {
+            s.cellWidth = w.ws_xpixel / w.ws_col;
+            s.cellHeight = w.ws_ypixel / w.ws_row;
+        }
+    }
+    return s;
+}
+
+TerminalSession::Events TerminalSession::wait(int timeoutMs) {
+    Events events;
+    pollfd fds[2] = {{saved.input, POLLIN, 0}, {saved.wakeRead, POLLIN, 0}};
+    const int n = poll(fds, saved.wakeRead >= 0 ? 2 : 1, timeoutMs);
+    if (n <= 0) return events;  // the time is up, or a signal came between
+    if (fds[1].revents & POLLIN) {
+        char drain[64];
+        while (read(saved.wakeRead, drain, sizeof drain) > 0) {
+        }
+        events.changed = true;
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        char buffer[256];
+        const ssize_t got = read(saved.input, buffer, sizeof buffer);
+        if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) throw RunEnded{1, "the terminal was closed"};
+        if (got > 0) events.bytes.assign(buffer, static_cast<size_t>(got));
+    }
+    return events;
+}
+
+bool TerminalSession::drawsSixels(std::string& typeahead) {
+    write("\x1b[c");
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::milliseconds(ANSWER_WAIT_MS);
+    std::string got;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) break;
+        got += wait(static_cast<int>(left)).bytes;
+        const size_t start = got.find("\x1b[?");
+        if (start == std::string::npos) continue;
+        const size_t end = got.find('c', start);
+        if (end == std::string::npos) continue;
+        // "ESC [ ? 62 ; 4 ; 22 c": attribute 4 is sixel graphics.
+        const std::string attributes = ";" + got.substr(start + 3, end - start - 3) + ";";
+        typeahead += got.substr(0, start) + got.substr(end + 1);
+        return attributes.find(";4;") != std::string::npos;
+    }
+    typeahead += got;
+    return false;
+}

@@ -1,0 +1,292 @@
+#include "frontends/window/window_frontend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "pc/machine.h"
+
+namespace {
+
+constexpr Uint64 BLINK_MS = 133;  // the cursor is lit, then dark, for 8 frames of 60 Hz each
+
+std::optional<KeyCode> specialKey(SDL_Keycode sym) {
+    switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return keys::Enter;
+    case SDLK_BACKSPACE: return keys::Backspace;
+    case SDLK_TAB: return keys::Tab;
+    case SDLK_ESCAPE: return keys::Escape;
+    case SDLK_UP: return keys::Up;
+    case SDLK_DOWN: return keys::Down;
+    case SDLK_LEFT: return keys::Left;
+    case SDLK_RIGHT: return keys::Right;
+    case SDLK_HOME: return keys::Home;
+    case SDLK_END: return keys::End;
+    case SDLK_PAGEUP: return keys::PageUp;
+    case SDLK_PAGEDOWN: return keys::PageDown;
+    case SDLK_INSERT: return keys::Insert;
+    case SDLK_DELETE: return keys::Delete;
+    default: break;
+    }
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) return keys::F1 + (sym - SDLK_F1);
+    return std::nullopt;
+}
+
+bool isFullscreenKey(const SDL_Keysym& k) {
+    return k.sym == SDLK_F11 || ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT));
+}
+
+bool isMuteKey(const SDL_Keysym& k) { return k.sym == SDLK_m && (k.mod & KMOD_CTRL); }
+
+Uint64 microsNow() {
+    return static_cast<Uint64>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+}  // namespace
+
+WindowFrontend::WindowFrontend(const WindowSettings& settings)
+    : settings_(settings), shown_(std::make_unique<Picture>()), next_(std::make_unique<Picture>()) {}
+
+std::unique_ptr<WindowFrontend> WindowFrontend::open(const WindowSettings& settings, std::string& why) {
+    std::unique_ptr<WindowFrontend> w(new WindowFrontend(settings));
+    if (!w->create(why)) return nullptr;
+    return w;
+}
+
+bool WindowFrontend::create(std::string& why) {
+    const auto set = [](const char* name) {
+        const char* v = SDL_getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return false;
+    }
+    // The picture is scaled on the processor and only changed pixels are
+    // sent: the window system's own framebuffer does that best.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    videoStarted_ = true;
+    // SDL falls back on a driver without a screen when there is no display;
+    // only a test asks for one of those on purpose.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && std::strcmp(asked, driver) == 0)) {
+        why = std::string("no display (SDL found only its ") + driver + " driver)";
+        return false;
+    }
+    SDL_Rect desktop{0, 0, 1024, 768};
+    SDL_GetDisplayUsableBounds(0, &desktop);
+    const Rect size = initialWindow(desktop.w, desktop.h, settings_.squarePixels);
+    window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_ || !SDL_GetWindowSurface(window_)) {
+        why = SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, Picture::SCREEN_WIDTH, Picture::SCREEN_HEIGHT);
+    // The game has no use for the mouse: moving it over the window wakes nothing.
+    for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
+        SDL_EventState(type, SDL_IGNORE);
+    SDL_StartTextInput();
+    epoch_ = SDL_GetTicks64();
+    sound_ = std::make_unique<ToneOutput>(settings_.mute, settings_.realSecondsPerVirtualSecond);
+    return true;
+}
+
+WindowFrontend::~WindowFrontend() {
+    sound_.reset();
+    if (window_) {
+        SDL_StopTextInput();
+        SDL_DestroyWindow(window_);
+    }
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool WindowFrontend::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void WindowFrontend::toggleFullscreen() {
+    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    needsRedraw_ = true;
+}
+
+bool WindowFrontend::blinkPhase() const { return (SDL_GetTicks64() - epoch_) / BLINK_MS % 2 == 0; }
+
+int WindowFrontend::untilBlinkMs(const Machine& pc) const {
+    if (!cursorVisible(pc)) return -1;
+    return static_cast<int>(BLINK_MS - (SDL_GetTicks64() - epoch_) % BLINK_MS);
+}
+
+Micros WindowFrontend::virtualSince(Uint64 realStart) const {
+    const double real = static_cast<double>(microsNow() - realStart);
+    if (settings_.realSecondsPerVirtualSecond <= 0) return 0;
+    return static_cast<Micros>(real / settings_.realSecondsPerVirtualSecond);
+}
+
+void WindowFrontend::quit() {
+    closed_ = true;
+    if (sound_) sound_->setMuted(true);
+    throw RunEnded{0, ""};
+}
+
+WindowFrontend::Event WindowFrontend::handle(const SDL_Event& e, Machine& pc, Micros stamp) {
+    switch (e.type) {
+    case SDL_QUIT: return Event::quit;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) return Event::quit;
+        needsRedraw_ = true;
+        return Event::none;
+    case SDL_TEXTINPUT: {
+        // Typed characters come as text, so every keyboard layout types what
+        // its keys show; only printable ASCII is on the PC's keyboard.
+        bool typed = false;
+        for (const char* c = e.text.text; *c; ++c) {
+            if (!keys::isPrintable(static_cast<unsigned char>(*c))) continue;
+            pc.keyboard.press(static_cast<unsigned char>(*c), stamp);
+            typed = true;
+        }
+        return typed ? Event::key : Event::none;
+    }
+    case SDL_KEYDOWN: {
+        const SDL_Keysym& k = e.key.keysym;
+        if (isFullscreenKey(k)) {
+            if (!e.key.repeat) toggleFullscreen();
+            return Event::none;
+        }
+        if (isMuteKey(k)) {
+            if (!e.key.repeat) sound_->toggleMute();
+            return Event::none;
+        }
+        // A key that types a character arrives again as text: only the
+        // keys without one enter the buffer here.
+        if (const auto code = specialKey(k.sym)) {
+            pc.keyboard.press(*code, stamp);
+            return Event::key;
+        }
+        return Event::none;
+    }
+    default: return Event::none;
+    }
+}
+
+void WindowFrontend::refresh(const Machine& pc, bool whole) {
+    composePicture(pc, blinkPhase(), *next_);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    const int w = surface->w, h = surface->h;
+    const Scaling s = fitPicture(w, h, settings_.squarePixels, settings_.integerScale);
+    Rect region;
+    if (w != canvasW_ || h != canvasH_) {
+        canvas_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+        canvasW_ = w;
+        canvasH_ = h;
+        region = {0, 0, w, h};
+        scalePicture(*next_, s, canvas_.data(), w, h, region);
+    } else {
+        region = regionShowing(difference(*shown_, *next_), s, w, h);
+        if (region.w > 0) scalePicture(*next_, s, canvas_.data(), w, h, region);
+        if (whole) region = {0, 0, w, h};
+    }
+    std::swap(shown_, next_);
+    needsRedraw_ = false;
+    if (region.w <= 0 || region.h <= 0) return;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const size_t first = static_cast<size_t>(region.y) * static_cast<size_t>(w) + static_cast<size_t>(region.x);
+    SDL_ConvertPixels(region.w, region.h, SDL_PIXELFORMAT_RGB888, canvas_.data() + first, w * 4,
+                      surface->format->format,
+                      static_cast<Uint8*>(surface->pixels) + region.y * surface->pitch + region.x * surface->format->BytesPerPixel,
+                      surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    const SDL_Rect r{region.x, region.y, region.w, region.h};
+    SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+}
+
+std::vector<uint32_t> WindowFrontend::capture(const Machine& pc, int& width, int& height) {
+    refresh(pc, true);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    width = surface ? surface->w : 0;
+    height = surface ? surface->h : 0;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    if (!surface) return pixels;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch, SDL_PIXELFORMAT_RGB888,
+                      pixels.data(), width * 4);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    for (auto& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
+void WindowFrontend::show(Machine& pc, Wait wait) {
+    if (closed_) return;
+    epoch_ = SDL_GetTicks64();  // a screen starts with the cursor lit
+    refresh(pc, false);
+    if (wait != Wait::end) return;
+    // The results stay until a key or the window is closed.
+    for (;;) {
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, untilBlinkMs(pc))) {
+            refresh(pc, needsRedraw_);
+            continue;
+        }
+        do {
+            const Event r = handle(e, pc, pc.clock.now());
+            if (r == Event::quit) closed_ = true;
+            if (r != Event::none) return;
+        } while (SDL_PollEvent(&e));
+        refresh(pc, needsRedraw_);
+    }
+}
+
+void WindowFrontend::pass(Machine& pc, Micros until) {
+    const Micros start = pc.clock.now();
+    refresh(pc, false);
+    const Uint64 realStart = microsNow();
+    const double realLength = static_cast<double>(until - start) * std::max(0.0, settings_.realSecondsPerVirtualSecond);
+    for (;;) {
+        const double elapsed = static_cast<double>(microsNow() - realStart);
+        int timeout = 0;
+        if (elapsed < realLength) timeout = static_cast<int>(std::ceil((realLength - elapsed) / 1000));
+        if (const int blink = untilBlinkMs(pc); blink >= 0) timeout = std::min(timeout, blink);
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, timeout)) {
+            do {
+                // Inside the pause: after its start, before its end.
+                const Micros stamp = std::min(std::max(start + virtualSince(realStart), start + 1), until - 1);
+                if (handle(e, pc, stamp) == Event::quit) quit();
+            } while (SDL_PollEvent(&e));
+        }
+        refresh(pc, needsRedraw_);
+        if (static_cast<double>(microsNow() - realStart) >= realLength) return;
+    }
+}
+
+void WindowFrontend::awaitKey(Machine& pc) {
+    const Micros start = pc.clock.now();
+    refresh(pc, false);
+    const Uint64 realStart = microsNow();
+    for (;;) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, untilBlinkMs(pc))) {
+            bool typed = false;
+            do {
+                const Event r = handle(e, pc, start + virtualSince(realStart));
+                if (r == Event::quit) quit();
+                typed = typed || r == Event::key;
+            } while (SDL_PollEvent(&e));
+            if (typed) return;
+        }
+        refresh(pc, needsRedraw_);
+    }
+}
+
+void WindowFrontend::tone(const Tone& tone) { sound_->play(tone); }

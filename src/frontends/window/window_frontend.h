@@ -1,0 +1,73 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontends/audio/tone_output.h"
+#include "pc/frontend.h"
+#include "frontends/window/picture.h"
+
+struct WindowSettings {
+    bool mute = false;
+    bool squarePixels = false;  // instead of the 4:3 monitor's tall pixels
+    bool integerScale = false;  // whole multiples only, no smoothing
+    // Real seconds the window waits for one second of the game's time.
+    double realSecondsPerVirtualSecond = 1.0;
+    std::string title = "KELVANO";  // the title bar
+};
+
+// The game in a desktop window: the emulated screen scaled sharply, the
+// speaker as a square wave, typed keys into the key buffer. Alt+Enter and F11
+// switch fullscreen and Ctrl+M the sound; these never reach the game.
+// Closing the window ends the run at once with status 0.
+class WindowFrontend : public Frontend {
+public:
+    // The window, or nullptr with the reason in `why` when none can be opened.
+    static std::unique_ptr<WindowFrontend> open(const WindowSettings& settings, std::string& why);
+    ~WindowFrontend() override;
+    WindowFrontend(const WindowFrontend&) = delete;
+    WindowFrontend& operator=(const WindowFrontend&) = delete;
+
+    void show(Machine& pc, Wait wait) override;
+    void pass(Machine& pc, Micros until) override;
+    void awaitKey(Machine& pc) override;
+    void tone(const Tone& tone) override;
+
+    // The window's pixels as 0xRRGGBB, read back after drawing the machine's screen.
+    std::vector<uint32_t> capture(const Machine& pc, int& width, int& height);
+    bool fullscreen() const;
+    ToneOutput& sound() { return *sound_; }
+
+private:
+    explicit WindowFrontend(const WindowSettings& settings);
+    bool create(std::string& why);
+
+    enum class Event { none, key, quit };
+    // A typed key goes into the buffer stamped `stamp`; window-level keys act here.
+    Event handle(const SDL_Event& e, Machine& pc, Micros stamp);
+    // Shows the machine's screen where it differs from the one shown; all of it when `whole`.
+    void refresh(const Machine& pc, bool whole);
+    void toggleFullscreen();
+    bool blinkPhase() const;
+    int untilBlinkMs(const Machine& pc) const;  // -1: nothing blinks
+    [[noreturn]] void quit();
+    Micros virtualSince(Uint64 realStart) const;  // virtual microseconds since then
+
+    WindowSettings settings_;
+    std::unique_ptr<ToneOutput> sound_;
+    SDL_Window* window_ = nullptr;
+    bool videoStarted_ = false;
+    bool closed_ = false;
+    bool needsRedraw_ = false;  // the window was uncovered or resized
+    Uint64 epoch_ = 0;          // real milliseconds the cursor blinks from
+    // The window's picture, scaled on the processor: a blinking cursor or a
+    // typed character redraws and sends only its own few pixels.
+    std::unique_ptr<Picture> shown_, next_;
+    std::vector<uint32_t> canvas_;  // the window's pixels, 0xRRGGBB
+    int canvasW_ = 0, canvasH_ = 0;
+};

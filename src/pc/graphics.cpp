@@ -1,0 +1,137 @@
+#include "pc/graphics.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+bool onScreen(int x, int y) { return x >= 0 && x < Graphics::WIDTH && y >= 0 && y < Graphics::HEIGHT; }
+
+size_t at(int x, int y) { return static_cast<size_t>(y * Graphics::WIDTH + x); }
+
+}  // namespace
+
+uint32_t rgbiColour(int colour) {
+    static constexpr uint32_t canonical[16] = {
+        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+    };
+    return canonical[colour & 15];
+}
+
+void Graphics::clear() {
+    pixels_.fill(0);
+    rowChanged_.fill(true);
+}
+
+void Graphics::copyIn(const Image& image) {
+    pixels_ = image;
+    matchedTaking_ = 0;
+}
+
+void Graphics::copyRows(const Image& from, Image& to) const {
+    if (matchedTaking_ == 0) {
+        to = from;
+        return;
+    }
+    for (size_t y = 0; y < HEIGHT; ++y)
+        if (rowChanged_[y]) std::copy_n(from.begin() + y * WIDTH, WIDTH, to.begin() + y * WIDTH);
+}
+
+void Graphics::matched(uint64_t taking) {
+    matchedTaking_ = taking;
+    rowChanged_.fill(false);
+}
+
+void Graphics::copyOut(Snapshot& snapshot) {
+    if (snapshot.taking_ != matchedTaking_) matchedTaking_ = 0;
+    copyRows(pixels_, snapshot.pixels_);
+    snapshot.taking_ = ++takings_;
+    matched(snapshot.taking_);
+}
+
+void Graphics::copyIn(const Snapshot& snapshot) {
+    if (snapshot.taking_ != matchedTaking_) matchedTaking_ = 0;
+    copyRows(snapshot.pixels_, pixels_);
+    matched(snapshot.taking_);
+}
+
+void Graphics::setPixel(int x, int y, int colour) {
+    lastX_ = x;
+    lastY_ = y;
+    if (onScreen(x, y)) {
+        pixels_[at(x, y)] = static_cast<uint8_t>(colour & 3);
+        rowChanged_[static_cast<size_t>(y)] = true;
+    }
+}
+
+int Graphics::pixel(int x, int y) const { return onScreen(x, y) ? pixels_[at(x, y)] : 0; }
+
+void Graphics::line(int x0, int y0, int x1, int y1, int colour) {
+    // Bresenham from end to end; points off the screen are skipped, which is
+    // the same picture as clipping the line at the edges.
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    int x = x0, y = y0;
+    const uint8_t c = static_cast<uint8_t>(colour & 3);
+    for (;;) {
+        if (onScreen(x, y)) {
+            pixels_[at(x, y)] = c;
+            rowChanged_[static_cast<size_t>(y)] = true;
+        }
+        if (x == x1 && y == y1) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    lastX_ = x1;
+    lastY_ = y1;
+}
+
+void Graphics::lineTo(int x, int y, int colour) { line(lastX_, lastY_, x, y, colour); }
+
+void Graphics::fill(int x, int y, int fillColour, int borderColour) {
+    if (!onScreen(x, y) || pixels_[at(x, y)] == borderColour) return;
+    // Every pixel connected to the seed that is not of the border colour, a
+    // row's run at a time, with an explicit stack so no region is too large.
+    // A pixel may already hold the fill colour, so the painted ones are noted.
+    std::vector<uint8_t> painted(pixels_.size(), 0);
+    const auto open = [&](int px, int py) {
+        return painted[at(px, py)] == 0 && pixels_[at(px, py)] != borderColour;
+    };
+    std::vector<std::pair<int, int>> stack{{x, y}};
+    const uint8_t c = static_cast<uint8_t>(fillColour & 3);
+    while (!stack.empty()) {
+        const auto [sx, sy] = stack.back();
+        stack.pop_back();
+        if (!open(sx, sy)) continue;
+        int left = sx, right = sx;
+        while (left > 0 && open(left - 1, sy)) --left;
+        while (right < WIDTH - 1 && open(right + 1, sy)) ++right;
+        for (int px = left; px <= right; ++px) {
+            pixels_[at(px, sy)] = c;
+            painted[at(px, sy)] = 1;
+        }
+        rowChanged_[static_cast<size_t>(sy)] = true;
+        // The start of every open run just above and below the one painted.
+        for (const int ny : {sy - 1, sy + 1}) {
+            if (ny < 0 || ny >= HEIGHT) continue;
+            for (int px = left; px <= right; ++px)
+                if (open(px, ny) && (px == left || !open(px - 1, ny))) stack.emplace_back(px, ny);
+        }
+    }
+}
+
+std::array<uint32_t, 4> Graphics::shownColours() const {
+    // Palette 1 at high intensity: cyan, magenta, white; palette 0: green, red, yellow.
+    if (palette_ == 1) return {rgbiColour(background_), rgbiColour(11), rgbiColour(13), rgbiColour(15)};
+    return {rgbiColour(background_), rgbiColour(10), rgbiColour(12), rgbiColour(14)};
+}

@@ -1,0 +1,116 @@
+#include "pc/machine.h"
+
+#include "pc/number_entry.h"
+#include "pc/transcript.h"
+
+namespace {
+
+constexpr size_t MAX_ENTRY = 255;  // characters of one line entry
+
+}  // namespace
+
+void Machine::selectText() { graphicsShown_ = false; }
+
+void Machine::selectGraphics() {
+    if (!graphicsShown_) graphics.clear();
+    graphicsShown_ = true;
+}
+
+void Machine::selectGraphics(const Graphics::Snapshot& picture) {
+    graphics.copyIn(picture);
+    graphicsShown_ = true;
+}
+
+void Machine::startWait(Wait wait) {
+    if (transcript) transcript->screen(*this, wait);
+    if (frontend) frontend->show(*this, wait);
+}
+
+void Machine::passUntil(Micros until) {
+    if (until <= clock.now()) return;
+    if (frontend) frontend->pass(*this, until);
+    clock.advanceTo(until);
+}
+
+void Machine::pause(int32_t passes) {
+    startWait(Wait::pause);
+    passUntil(clock.now() + static_cast<Micros>(passes) * 1000);
+}
+
+void Machine::wait(Micros duration) { passUntil(clock.now() + duration); }
+
+std::optional<KeyCode> Machine::pollKey() { return keyboard.take(clock.now()); }
+
+KeyCode Machine::nextKey() {
+    for (;;) {
+        if (const auto k = keyboard.take(clock.now())) return *k;
+        if (const auto due = keyboard.nextStamp()) {
+            passUntil(*due);
+            continue;
+        }
+        if (!frontend) throw RunEnded{3, "no key came while waiting for " + prompt_};
+        frontend->awaitKey(*this);
+        const auto due = keyboard.nextStamp();
+        if (!due) throw RunEnded{1, "the frontend handed no key while waiting for " + prompt_};
+        // The frontend has already waited for the key in real time.
+        clock.advanceTo(*due);
+    }
+}
+
+KeyCode Machine::waitKey() {
+    prompt_ = "a key";
+    startWait(Wait::key);
+    return nextKey();
+}
+
+std::string Machine::readLine(std::string_view prompt) {
+    text.print(prompt);
+    text.showCursor(true);
+    prompt_ = prompt.empty() ? std::string("an entry") : "the prompt \"" + std::string(prompt) + "\"";
+    startWait(Wait::line);
+    std::string entry;
+    for (;;) {
+        const KeyCode k = nextKey();
+        if (k == keys::Enter) {
+            text.newLine();
+            return entry;
+        }
+        if (k == keys::Backspace) {
+            if (!entry.empty()) {
+                entry.pop_back();
+                text.backspace();
+            }
+        } else if (keys::isPrintable(k) && entry.size() < MAX_ENTRY) {
+            entry.push_back(static_cast<char>(k));
+            text.print(std::string_view(&entry.back(), 1));
+        }
+    }
+}
+
+float Machine::readNumber(std::string_view prompt) {
+    for (;;) {
+        if (const auto v = parseNumber(readLine(prompt))) return *v;
+        text.printLine("?Redo from start");
+    }
+}
+
+int16_t Machine::readWholeNumber(std::string_view prompt) {
+    for (;;) {
+        if (const auto v = parseWholeNumber(readLine(prompt))) return *v;
+        text.printLine("?Redo from start");
+    }
+}
+
+void Machine::playTone(float hz, float ticks) {
+    const Tone& t = speaker.play(hz, ticks, clock.now());
+    if (transcript) transcript->tone(clock.now(), t);
+    if (frontend) frontend->tone(t);
+}
+
+void Machine::waitForSpeaker() { passUntil(speaker.busyUntil()); }
+
+void Machine::finish(int status) {
+    prompt_ = "nothing";
+    startWait(Wait::end);
+    if (transcript) transcript->end(clock.now(), status);
+}

@@ -1,0 +1,87 @@
+#include "pc/text_screen.h"
+
+#include <algorithm>
+
+void TextScreen::setColours(int foreground, int background, int border) {
+    fg_ = foreground;
+    bg_ = background;
+    border_ = border;
+}
+
+void TextScreen::clear() {
+    // One blank row, copied down the screen: a whole row at a time is much
+    // quicker than a cell at a time, and every panel clears the screen.
+    std::fill_n(cells_.begin(), COLUMNS, Cell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)});
+    for (size_t r = 1; r < ROWS; ++r) std::copy_n(cells_.begin(), COLUMNS, cells_.begin() + r * COLUMNS);
+    row_ = 1;
+    column_ = 1;
+    pendingWrap_ = false;
+}
+
+void TextScreen::locate(int row, int column) {
+    if (row < 1) row = 1;
+    if (row > ROWS) row = ROWS;
+    if (column < 1) column = 1;
+    if (column > COLUMNS) column = COLUMNS;
+    row_ = row;
+    column_ = column;
+    pendingWrap_ = false;
+    cursorShown_ = true;
+}
+
+void TextScreen::print(std::string_view text) {
+    for (const char c : text) {
+        if (c == '\n') {
+            newLine();
+            continue;
+        }
+        if (pendingWrap_) {
+            pendingWrap_ = false;
+            newLine();
+        }
+        cells_[index(row_, column_)] = Cell{c, static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
+        if (column_ == COLUMNS)
+            pendingWrap_ = true;
+        else
+            ++column_;
+    }
+}
+
+void TextScreen::newLine() {
+    // A line that filled all 40 columns has already taken the cursor to its
+    // end; its line break goes to the next row once, not twice.
+    pendingWrap_ = false;
+    column_ = 1;
+    if (row_ == ROWS)
+        scroll();
+    else
+        ++row_;
+}
+
+void TextScreen::backspace() {
+    if (pendingWrap_) {
+        pendingWrap_ = false;
+    } else if (column_ > 1) {
+        --column_;
+    } else if (row_ > 1) {
+        --row_;
+        column_ = COLUMNS;
+    } else {
+        return;
+    }
+    cells_[index(row_, column_)] = Cell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
+}
+
+void TextScreen::scroll() {
+    for (int r = 1; r < ROWS; ++r)
+        for (int c = 1; c <= COLUMNS; ++c) cells_[index(r, c)] = cells_[index(r + 1, c)];
+    for (int c = 1; c <= COLUMNS; ++c)
+        cells_[index(ROWS, c)] = Cell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
+}
+
+std::string TextScreen::rowText(int row) const {
+    std::string s;
+    s.reserve(COLUMNS);
+    for (int c = 1; c <= COLUMNS; ++c) s.push_back(cells_[index(row, c)].ch);
+    return s;
+}

@@ -1,7 +1,0 @@
-#include "platform/headless/headless_frontend.h"
-
-#include "platform/machine.h"
-
-void HeadlessFrontend::awaitKey(Machine& pc) {
-    throw RunEnded{3, "the script ran out while the game waited for " + pc.awaitedInput()};
-}

@@ -1,0 +1,263 @@
+#include "race_picture/race_picture.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include "pc/font.h"
+#include "state/game.h"
+
+namespace {
+
+constexpr float SCALE_X = static_cast<float>(RacePicture::WIDTH) / Graphics::WIDTH;
+constexpr float SCALE_Y = static_cast<float>(RacePicture::CHART_HEIGHT) / Graphics::HEIGHT;
+constexpr int TEXT_SCALE = 2;  // the 8 x 8 font at 16 x 16
+constexpr int CHAR_SIZE = 8 * TEXT_SCALE;
+constexpr uint32_t PANEL = 0x181828;
+constexpr uint32_t TEXT = 0xE8E8E8;
+constexpr uint32_t COURSE = 0xFFFFFF;
+constexpr int16_t FINISHED = 10;  // the air factor of a yacht that completed the course
+
+class Canvas {
+public:
+    explicit Canvas(RacePicture& chart) : c_(chart) {}
+
+    void put(int x, int y, uint32_t colour) {
+        if (x < 0 || y < 0 || x >= RacePicture::WIDTH || y >= RacePicture::HEIGHT) return;
+        c_.pixels[static_cast<size_t>(y) * RacePicture::WIDTH + static_cast<size_t>(x)] = colour;
+    }
+    void rect(int x, int y, int w, int h, uint32_t colour) {
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) put(i, j, colour);
+    }
+    void disc(float cx, float cy, float r, uint32_t colour) {
+        for (int y = static_cast<int>(std::floor(cy - r)); y <= static_cast<int>(std::ceil(cy + r)); ++y)
+            for (int x = static_cast<int>(std::floor(cx - r)); x <= static_cast<int>(std::ceil(cx + r)); ++x) {
+                const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
+                if (dx * dx + dy * dy <= r * r) put(x, y, colour);
+            }
+    }
+    // A line with round ends, `width` pixels wide.
+    void line(float x0, float y0, float x1, float y1, float width, uint32_t colour) {
+        const float length = std::hypot(x1 - x0, y1 - y0);
+        const int steps = std::max(1, static_cast<int>(std::ceil(length * 2.0f)));
+        for (int s = 0; s <= steps; ++s) {
+            const float t = static_cast<float>(s) / static_cast<float>(steps);
+            disc(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, width / 2.0f, colour);
+        }
+    }
+    void ring(float cx, float cy, float r, float width, uint32_t colour) {
+        constexpr int SEGMENTS = 48;
+        for (int s = 0; s < SEGMENTS; ++s) {
+            const float a0 = 6.2831853f * static_cast<float>(s) / SEGMENTS;
+            const float a1 = 6.2831853f * static_cast<float>(s + 1) / SEGMENTS;
+            line(cx + r * std::cos(a0), cy + r * std::sin(a0), cx + r * std::cos(a1), cy + r * std::sin(a1), width, colour);
+        }
+    }
+    void text(int x, int y, const std::string& s, uint32_t colour) {
+        for (const char ch : s) {
+            const Glyph& glyph = glyphFor(ch);
+            for (int row = 0; row < 8; ++row)
+                for (int col = 0; col < 8; ++col)
+                    if (glyph[static_cast<size_t>(row)] & (0x80 >> col))
+                        rect(x + col * TEXT_SCALE, y + row * TEXT_SCALE, TEXT_SCALE, TEXT_SCALE, colour);
+            x += CHAR_SIZE;
+        }
+    }
+    // Text on a dark plate beside (x, y), inside the chart, where it covers
+    // the fewest track pixels.
+    void label(float x, float y, const std::string& s) {
+        const int w = static_cast<int>(s.size()) * CHAR_SIZE + 8, h = CHAR_SIZE + 8;
+        const int px = static_cast<int>(x), py = static_cast<int>(y);
+        const struct {
+            int x, y;
+        } places[] = {{px + 24, py - h / 2}, {px - 24 - w, py - h / 2}, {px - w / 2, py - 24 - h},
+                      {px - w / 2, py + 24}, {px + 24, py - 36 - h},     {px + 24, py + 36},
+                      {px - 24 - w, py - 36 - h}, {px - 24 - w, py + 36}};
+        int bestLeft = 0, bestTop = 0, bestCovered = -1;
+        for (const auto& p : places) {
+            const int left = std::clamp(p.x, 0, RacePicture::WIDTH - w);
+            const int top = std::clamp(p.y, 0, RacePicture::CHART_HEIGHT - h);
+            const int covered = trackPixels(left, top, w, h);
+            if (bestCovered < 0 || covered < bestCovered) {
+                bestLeft = left;
+                bestTop = top;
+                bestCovered = covered;
+            }
+        }
+        rect(bestLeft, bestTop, w, h, PANEL);
+        text(bestLeft + 4, bestTop + 4, s, COURSE);
+    }
+
+private:
+    int trackPixels(int left, int top, int w, int h) const {
+        int n = 0;
+        for (int y = top; y < top + h; ++y)
+            for (int x = left; x < left + w; ++x)
+                for (int i = 1; i <= YACHTS; ++i) n += c_.at(x, y) == trackColour(i);
+        return n;
+    }
+
+    RacePicture& c_;
+};
+
+uint32_t dimmed(uint32_t rgb) {
+    // The chart stays behind the tracks at half its brightness.
+    return (rgb >> 1) & 0x7F7F7F;
+}
+
+std::string yachtName(int i) { return i == 1 ? "YOU" : "YACHT " + std::to_string(i); }
+
+std::string placeName(int place) {
+    static const char* const names[] = {"1ST", "2ND", "3RD", "4TH", "5TH", "6TH"};
+    return names[place - 1];
+}
+
+void drawChart(Canvas& c, const Graphics& graphics) {
+    const auto colours = graphics.shownColours();
+    for (int y = 0; y < RacePicture::CHART_HEIGHT; ++y) {
+        const int chartY = std::min(Graphics::HEIGHT - 1, static_cast<int>(static_cast<float>(y) / SCALE_Y));
+        for (int x = 0; x < RacePicture::WIDTH; ++x) {
+            const int chartX = static_cast<int>(static_cast<float>(x) / SCALE_X);
+            c.put(x, y, dimmed(colours[static_cast<size_t>(graphics.pixel(chartX, chartY))]));
+        }
+    }
+}
+
+struct Mark {
+    float x, y;  // in the picture
+    const char* name;
+};
+
+std::array<Mark, 2> marksOf(const Course& course) {
+    return {Mark{pictureX(course.windwardMarkX), pictureY(course.windwardMarkY), "WINDWARD MARK"},
+            Mark{pictureX(course.wingMarkX), pictureY(course.wingMarkY), "WING MARK"}};
+}
+
+void drawCourse(Canvas& c, const Course& course) {
+    const float bx = pictureX(course.startBuoyX), by = pictureY(course.startBuoyY);
+    const float cx = pictureX(course.committeeBoatX), cy = pictureY(course.committeeBoatY);
+    c.line(bx, by, cx, cy, 3, COURSE);
+    c.ring(bx, by, 7, 2, COURSE);
+    c.rect(static_cast<int>(cx) - 6, static_cast<int>(cy) - 6, 12, 12, COURSE);
+    for (const Mark& m : marksOf(course)) c.ring(m.x, m.y, 14, 3, COURSE);
+}
+
+// The names of the marks and the line, over the tracks so that they read.
+void labelCourse(Canvas& c, const Course& course) {
+    const float bx = pictureX(course.startBuoyX), by = pictureY(course.startBuoyY);
+    const float cx = pictureX(course.committeeBoatX), cy = pictureY(course.committeeBoatY);
+    c.label((bx + cx) / 2, (by + cy) / 2, "START AND FINISH");
+    for (const Mark& m : marksOf(course)) c.label(m.x, m.y, m.name);
+}
+
+void drawTracks(Canvas& c, const Tracks& tracks) {
+    // The computer yachts first, yours on top of them and wider.
+    for (int i = YACHTS; i >= 1; --i) {
+        const auto& track = tracks[static_cast<size_t>(i - 1)];
+        const float width = i == 1 ? 6.0f : 4.0f;
+        for (size_t k = 1; k < track.size(); ++k)
+            c.line(pictureX(track[k - 1].x), pictureY(track[k - 1].y), pictureX(track[k].x), pictureY(track[k].y), width,
+                   trackColour(i));
+        if (!track.empty()) c.disc(pictureX(track.back().x), pictureY(track.back().y), width, trackColour(i));
+    }
+}
+
+void drawPanel(Canvas& c, const Game& g) {
+    const int top = RacePicture::CHART_HEIGHT;
+    c.rect(0, top, RacePicture::WIDTH, RacePicture::HEIGHT - top, PANEL);
+    c.text(24, top + 14, "KELVANO  DAY " + std::to_string(g.pc.daySeed), TEXT);
+
+    const bool finished = g.outcome.finisher != 0;
+    // The places as the results count them: a yacht level with you is behind you.
+    std::array<int, YACHTS> order{};
+    for (int i = 0; i < YACHTS; ++i) order[static_cast<size_t>(i)] = i + 1;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return g.yacht(a).rankingSeconds < g.yacht(b).rankingSeconds; });
+    for (int i = 1; i <= YACHTS; ++i) {
+        const int y = top + 44 + (i - 1) * 24;
+        c.line(28, static_cast<float>(y + 8), 76, static_cast<float>(y + 8), i == 1 ? 6.0f : 4.0f, trackColour(i));
+        std::string row = yachtName(i);
+        row.resize(10, ' ');
+        if (finished) {
+            const Boat& b = g.yacht(i);
+            const int place = static_cast<int>(std::find(order.begin(), order.end(), i) - order.begin()) + 1;
+            row += placeName(place) + "  ";
+            // On the last leg the ranking is the time to the finish; short of
+            // it, only the leg tells.
+            row += b.airFactor == FINISHED ? std::string("FINISHED")
+                   : b.leg == 3            ? std::to_string(b.rankingSeconds) + " S FROM FINISH"
+                                           : "ON LEG " + std::to_string(b.leg);
+        }
+        c.text(96, y, row, TEXT);
+    }
+
+    const int right = 720;
+    if (!finished) {
+        c.text(right, top + 44, "THE RACE DID NOT FINISH", TEXT);
+        return;
+    }
+    c.text(right, top + 44, "RESULTS", TEXT);
+    if (g.yacht(1).airFactor == FINISHED) c.text(right, top + 68, "YOU WON", trackColour(1));
+    c.text(right, top + 92, "AHEAD OF " + std::to_string(g.outcome.boatsBeaten) + " BOATS", TEXT);
+    c.text(right, top + 116, "SCORE " + std::to_string(g.outcome.score), TEXT);
+    c.text(right, top + 164, "AGAIN: kelvano --seed " + std::to_string(g.pc.daySeed), TEXT);
+}
+
+}  // namespace
+
+float pictureX(float chartX) { return (chartX + 0.5f) * SCALE_X; }
+float pictureY(float chartY) { return (chartY + 0.5f) * SCALE_Y; }
+
+uint32_t trackColour(int i) {
+    static constexpr uint32_t colours[YACHTS] = {0xFFFF00, 0xFF3030, 0x30E030, 0xFF9A00, 0xC080FF, 0xFF8CD0};
+    return colours[i - 1];
+}
+
+RacePicture drawRacePicture(const Game& g, const Tracks& tracks) {
+    RacePicture chart;
+    chart.pixels.assign(static_cast<size_t>(RacePicture::WIDTH) * RacePicture::HEIGHT, 0);
+    Canvas c(chart);
+    drawChart(c, g.pc.graphics);
+    drawCourse(c, g.course);
+    drawTracks(c, tracks);
+    labelCourse(c, g.course);
+    drawPanel(c, g);
+    return chart;
+}
+
+void writeRacePicture(const std::string& path, const RacePicture& chart) {
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) throw std::runtime_error("cannot write the race chart " + path);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        throw std::runtime_error("cannot write the race chart " + path);
+    }
+    std::vector<png_byte> row(static_cast<size_t>(RacePicture::WIDTH) * 3);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("cannot write the race chart " + path);
+    }
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, RacePicture::WIDTH, RacePicture::HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < RacePicture::HEIGHT; ++y) {
+        for (int x = 0; x < RacePicture::WIDTH; ++x) {
+            const uint32_t p = chart.at(x, y);
+            row[static_cast<size_t>(x) * 3] = static_cast<png_byte>(p >> 16);
+            row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>(p >> 8);
+            row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(p);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fflush(file.get()) != 0) throw std::runtime_error("cannot write the race chart " + path);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "race_picture/tracks.h"
+
+struct Game;
+
+// The picture of a whole race to keep: the chart as it stood at the end,
+// shown 4:3 as the monitor showed it, every yacht's whole track in a colour
+// of its own, the marks and the start line, and below it the legend, the
+// day's seed and the results.
+struct RacePicture {
+    static constexpr int WIDTH = 1280;
+    static constexpr int CHART_HEIGHT = 960;
+    static constexpr int HEIGHT = CHART_HEIGHT + 200;
+    std::vector<uint32_t> pixels;  // 0xRRGGBB, row by row
+
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * WIDTH + static_cast<size_t>(x)]; }
+};
+
+// Where a point of the chart lies in the picture.
+float pictureX(float chartX);
+float pictureY(float chartY);
+
+// Yacht i's colour, 1 to 6.
+uint32_t trackColour(int i);
+
+RacePicture drawRacePicture(const Game& g, const Tracks& tracks);
+
+// As an RGB PNG; throws std::runtime_error when the file cannot be written.
+void writeRacePicture(const std::string& path, const RacePicture& chart);

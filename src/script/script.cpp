@@ -1,0 +1,90 @@
+#include "script/script.h"
+
+#include "pc/random.h"
+
+namespace {
+
+// The longest the waits of one script may add up to: far beyond any race,
+// and far inside the range of the clock.
+constexpr Micros MAX_SCRIPT_TIME = 1'000'000'000 * MICROS_PER_SECOND;
+
+// Seconds to the microsecond: digits, optionally a point and up to six more.
+std::optional<Micros> parseSeconds(std::string_view s) {
+    const size_t point = s.find('.');
+    const std::string_view whole = s.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : s.substr(point + 1);
+    if (whole.empty() && fraction.empty()) return std::nullopt;
+    if (whole.size() > 10 || fraction.size() > 6) return std::nullopt;
+    Micros seconds = 0, micros = 0;
+    for (const char c : whole) {
+        if (c < '0' || c > '9') return std::nullopt;
+        seconds = seconds * 10 + (c - '0');
+    }
+    Micros scale = 100'000;
+    for (const char c : fraction) {
+        if (c < '0' || c > '9') return std::nullopt;
+        micros += (c - '0') * scale;
+        scale /= 10;
+    }
+    return seconds * MICROS_PER_SECOND + micros;
+}
+
+}  // namespace
+
+std::variant<Script, ScriptError> parseScript(std::string_view text) {
+    Script script;
+    Micros now = 0;
+    int number = 0;
+    // Some editors begin UTF-8 text with a byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    while (!text.empty()) {
+        ++number;
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string_view::npos || line[start] == '#') continue;
+        line.remove_prefix(start);
+
+        const size_t blank = line.find(' ');
+        const std::string_view word = line.substr(0, blank);
+        const std::string_view argument = blank == std::string_view::npos ? std::string_view{} : line.substr(blank + 1);
+        const auto fail = [&](std::string message) -> std::variant<Script, ScriptError> {
+            return ScriptError{number, std::move(message)};
+        };
+
+        if (word == "seed") {
+            if (script.seed) return fail("a second seed");
+            script.seed = parseSeed(argument);
+            if (!script.seed) return fail("the seed must be a whole number from 0 to 4294967295");
+        } else if (word == "line") {
+            for (const char c : argument) {
+                if (!keys::isPrintable(static_cast<unsigned char>(c)))
+                    return fail("a line can type only printable ASCII characters");
+                script.keys.push_back({static_cast<unsigned char>(c), now});
+            }
+            script.keys.push_back({keys::Enter, now});
+        } else if (word == "key") {
+            const auto key = argument.empty() ? std::optional<KeyCode>(keys::Space) : keys::fromName(argument);
+            if (!key)
+                return fail("unknown key \"" + std::string(argument) +
+                            "\" (a printable character, Space, Enter, Backspace, Escape, Tab, Up, Down, Left, Right, "
+                            "F1 to F12)");
+            script.keys.push_back({*key, now});
+        } else if (word == "wait") {
+            const auto seconds = parseSeconds(argument);
+            if (!seconds) return fail("a wait takes seconds, such as 2 or 0.25, to the microsecond");
+            if (*seconds > MAX_SCRIPT_TIME - now) return fail("the waits add up to more than 1000000000 seconds");
+            now += *seconds;
+        } else {
+            return fail("unknown event \"" + std::string(word) + "\" (seed, line, key or wait)");
+        }
+    }
+    return script;
+}
+
+void pressScript(const Script& script, Keyboard& keyboard) {
+    for (const ScriptKey& k : script.keys) keyboard.press(k.key, k.stamp);
+}

@@ -43,14 +43,22 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string_vi
     bool maxStepsGiven = false;
     bool speedGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view a = arguments[i];
+        // A value comes as the next argument or, as GNU tools take it, after
+        // an equals sign: --seed 1234 or --seed=1234.
+        const std::string_view argument = arguments[i];
+        const size_t equals = argument.starts_with("--") ? argument.find('=') : std::string_view::npos;
+        const std::string_view a = argument.substr(0, equals);
+        const std::optional<std::string_view> attached =
+            equals == std::string_view::npos ? std::nullopt : std::optional(argument.substr(equals + 1));
         const std::string name(a);
-        // The value that follows an option, or nullopt at the end of the line.
+        // The option's value, or nullopt at the end of the line.
         const auto next = [&]() -> std::optional<std::string_view> {
+            if (attached) return attached;
             if (i + 1 >= arguments.size()) return std::nullopt;
             return arguments[++i];
         };
         const auto flag = [&](bool& field) -> std::optional<std::string> {
+            if (attached) return name + " takes no value";
             if (field) return name + " is given twice";
             field = true;
             return std::nullopt;
@@ -161,6 +169,8 @@ std::string usage() {
            "  --integer-scale     scale the window's picture by whole numbers only\n"
            "  --help              this text\n"
            "  --version           the program's version\n"
+           "\n"
+           "a value follows its option or an equals sign: --seed 1234 or --seed=1234\n"
            "\n"
            "examples:\n"
            "  kelvano --seed 1234 --record race.txt    sail day 1234 and keep the game\n"

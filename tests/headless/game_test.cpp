@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -178,6 +179,23 @@ TEST(HeadlessGame, TheSeedComesFromTheOptionBeforeTheScript) {
     EXPECT_EQ(runHeadless(script, {"--max-steps", "1"}).traced("setup")[0]["seed"].number, 77);
     EXPECT_EQ(runHeadless(script, {"--max-steps", "1", "--seed", "4294967295"}).traced("setup")[0]["seed"].number,
               4294967295.0);
+}
+
+TEST(HeadlessGame, TheSeedAfterAnEqualsSignSailsTheSameDay) {
+    const std::string script = "line 5\n" + std::string(REST_OF_SET_UP);
+    const ProgramRun apart = runHeadless(script, {"--seed", "7", "--max-steps", "20"});
+    const ProgramRun joined = runHeadless(script, {"--seed=7", "--max-steps=20"});
+    EXPECT_EQ(joined.status, 4) << joined.errors;
+    EXPECT_FALSE(joined.trace.empty());
+    EXPECT_EQ(joined.transcript, apart.transcript);
+    EXPECT_EQ(joined.trace, apart.trace);
+
+    for (const char* bad : {"--seed=", "--seed=x"}) {
+        const ProgramRun r = runHeadless(script, {bad});
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_TRUE(r.errors.starts_with("kelvano: --seed needs a whole number from 0 to 4294967295")) << r.errors;
+        EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
+    }
 }
 
 TEST(HeadlessGame, FramesAreSavedForEveryGraphicsScreen) {

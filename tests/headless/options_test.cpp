@@ -55,6 +55,28 @@ TEST(Options, HelpAndVersion) {
     EXPECT_NE(usage().find("--max-steps"), std::string::npos);
 }
 
+TEST(Options, AValueMayFollowAnEqualsSignAsWithGnuTools) {
+    const Options apart = good({"--headless", "--script", "s.txt", "--seed", "1234", "--max-steps", "50",
+                                "--transcript", "t.jsonl", "--trace", "r.jsonl", "--frames", "out",
+                                "--race-chart", "c.png"});
+    const Options joined = good({"--headless", "--script=s.txt", "--seed=1234", "--max-steps=50",
+                                 "--transcript=t.jsonl", "--trace=r.jsonl", "--frames=out", "--race-chart=c.png"});
+    EXPECT_EQ(joined.script, apart.script);
+    EXPECT_EQ(joined.seed, apart.seed);
+    EXPECT_EQ(joined.maxSteps, apart.maxSteps);
+    EXPECT_EQ(joined.transcript, apart.transcript);
+    EXPECT_EQ(joined.trace, apart.trace);
+    EXPECT_EQ(joined.frames, apart.frames);
+    EXPECT_EQ(joined.raceChart, apart.raceChart);
+
+    const Options live = good({"--terminal", "--speed=0.5", "--record=r.txt"});
+    EXPECT_DOUBLE_EQ(live.speed, 0.5);
+    EXPECT_EQ(live.record, "r.txt");
+    EXPECT_EQ(good({"--play=r.txt"}).play, "r.txt");
+    // Only the first equals sign splits: the rest belongs to the value.
+    EXPECT_EQ(good({"--headless", "--script=a=b.txt"}).script, "a=b.txt");
+}
+
 TEST(Options, MistakesNameTheOption) {
     const struct {
         std::vector<std::string_view> args;
@@ -77,6 +99,14 @@ TEST(Options, MistakesNameTheOption) {
         {{"--transcript"}, "--transcript"},
         {{"--mute", "--mute"}, "--mute"},
         {{"--frames", "out"}, "--transcript"},
+        {{"--seed="}, "--seed needs a whole number"},
+        {{"--seed=x"}, "--seed needs a whole number"},
+        {{"--seed=1", "--seed", "2"}, "--seed is given twice"},
+        {{"--speed="}, "--speed needs a number"},
+        {{"--headless", "--script="}, "--script needs a file"},
+        {{"--headless", "--script=s", "--max-steps="}, "--max-steps needs a whole number"},
+        {{"--mute=yes"}, "--mute takes no value"},
+        {{"--colour=red"}, "unknown option --colour"},
     };
     for (const auto& c : cases) {
         const auto r = parse(c.args);

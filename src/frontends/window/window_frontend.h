@@ -10,7 +10,7 @@
 
 #include "frontends/audio/tone_output.h"
 #include "pc/frontend.h"
-#include "frontends/window/picture.h"
+#include "frontends/picture/picture.h"
 
 struct WindowSettings {
     bool mute = false;

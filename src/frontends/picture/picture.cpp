@@ -1,4 +1,4 @@
-#include "frontends/window/picture.h"
+#include "frontends/picture/picture.h"
 
 #include <algorithm>
 #include <cmath>

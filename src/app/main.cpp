@@ -19,6 +19,7 @@
 #include "script/script.h"
 #include "frontends/terminal/terminal_play.h"
 #include "frontends/terminal/terminal_session.h"
+#include "pc/frames.h"
 #include "pc/transcript.h"
 #include "frontends/window/window_frontend.h"
 #include "race_picture/race_picture.h"
@@ -60,7 +61,8 @@ public:
     explicit Outputs(const Options& o)
         : transcriptFile_(open(o.transcript, "transcript")), traceFile_(open(o.trace, "trace")) {
         if (!o.frames.empty()) makeFolder(o.frames);
-        if (transcriptFile_) transcript_ = std::make_unique<Transcript>(*transcriptFile_, o.frames);
+        if (transcriptFile_)
+            transcript_ = std::make_unique<Transcript>(*transcriptFile_, o.frames.empty() ? Transcript::FrameSaver{} : framesInto(o.frames));
     }
 
     void attach(Game& g) {

@@ -1,11 +1,8 @@
 #include "pc/transcript.h"
 
-#include <png.h>
-
 #include <cstdio>
-#include <memory>
 #include <ostream>
-#include <stdexcept>
+#include <utility>
 
 #include "pc/json_line.h"
 #include "pc/machine.h"
@@ -39,41 +36,7 @@ uint64_t pictureHash(const Graphics::Image& pixels) {
     return h;
 }
 
-void writeFrame(const std::string& path, const Graphics& graphics) {
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) throw std::runtime_error("cannot write the frame " + path);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        throw std::runtime_error("cannot write the frame " + path);
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("cannot write the frame " + path);
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, Graphics::WIDTH, Graphics::HEIGHT, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[4];
-    const auto shown = graphics.shownColours();
-    for (size_t i = 0; i < 4; ++i) {
-        palette[i].red = static_cast<png_byte>(shown[i] >> 16);
-        palette[i].green = static_cast<png_byte>(shown[i] >> 8);
-        palette[i].blue = static_cast<png_byte>(shown[i]);
-    }
-    png_set_PLTE(png, info, palette, 4);
-    png_write_info(png, info);
-    for (int y = 0; y < Graphics::HEIGHT; ++y) {
-        // libpng takes a non-const row but only reads it.
-        png_write_row(png, const_cast<png_bytep>(graphics.pixels().data() + static_cast<size_t>(y) * Graphics::WIDTH));
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::ferror(file.get())) throw std::runtime_error("cannot write the frame " + path);
-}
-
-Transcript::Transcript(std::ostream& out, std::string framesDir) : out_(out), framesDir_(std::move(framesDir)) {}
+Transcript::Transcript(std::ostream& out, FrameSaver saveFrame) : out_(out), saveFrame_(std::move(saveFrame)) {}
 
 void Transcript::screen(const Machine& pc, Wait wait) {
     JsonLine j;
@@ -81,15 +44,10 @@ void Transcript::screen(const Machine& pc, Wait wait) {
     if (pc.graphicsShown()) {
         j.add("mode", "graphics").add("wait", waitName(wait));
         j.add("hash", hex16(pictureHash(pc.graphics.pixels())));
-        if (framesDir_.empty()) {
+        if (saveFrame_)
+            j.add("png", saveFrame_(pc.graphics));
+        else
             j.field("png").null();
-        } else {
-            char name[16];
-            std::snprintf(name, sizeof name, "%06d.png", ++frames_);
-            const std::string path = framesDir_ + "/" + name;
-            writeFrame(path, pc.graphics);
-            j.add("png", path);
-        }
     } else {
         const TextScreen& t = pc.text;
         j.add("mode", "text").add("wait", waitName(wait));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -12,23 +13,21 @@
 class Machine;
 
 // The transcript of a run as JSON Lines: the screen at the start of every
-// wait and at the end, every tone, and the end. With a frames folder, every
-// graphics screen written is also saved there as a PNG.
+// wait and at the end, every tone, and the end. With a frame saver, every
+// graphics screen written is also saved, and its line names the file.
 class Transcript {
 public:
-    explicit Transcript(std::ostream& out, std::string framesDir = {});
+    // Saves the graphics screen and returns the file's path.
+    using FrameSaver = std::function<std::string(const Graphics& graphics)>;
+    explicit Transcript(std::ostream& out, FrameSaver saveFrame = {});
     void screen(const Machine& pc, Wait wait);
     void tone(Micros now, const Tone& tone);
     void end(Micros now, int status);
 
 private:
     std::ostream& out_;
-    std::string framesDir_;
-    int frames_ = 0;
+    FrameSaver saveFrame_;
 };
 
 // FNV-1a 64 over the pixel values, one byte each, row by row.
 uint64_t pictureHash(const Graphics::Image& pixels);
-// The screen as a 320 x 200 8-bit indexed PNG whose palette is the colours
-// shown; throws std::runtime_error when the file cannot be written.
-void writeFrame(const std::string& path, const Graphics& graphics);

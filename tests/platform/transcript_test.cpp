@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "pc/frames.h"
 #include "pc/json_line.h"
 #include "pc/machine.h"
 #include "pc/transcript.h"
@@ -108,7 +109,7 @@ TEST(Transcript, FramesAreIndexedPicturesInTheColoursShown) {
     std::filesystem::create_directories(folder);
     Machine pc;
     std::ostringstream out;
-    Transcript t(out, folder.string());
+    Transcript t(out, framesInto(folder.string()));
     pc.selectGraphics();
     pc.graphics.line(0, 0, 319, 0, 3);
     pc.graphics.setPixel(5, 100, 2);

@@ -37,7 +37,7 @@ BENCHMARK(RaceStep);
 // A whole headless game from the title to the results, with no transcript and
 // no trace, a different seed each time.
 void WholeRace(benchmark::State& state) {
-    HeadlessFrontend headless;
+    headless::HeadlessFrontend headless;
     uint32_t seed = 0;
     int64_t steps = 0;
     for (auto _ : state) {

@@ -40,14 +40,14 @@ void measure(const char* what, Hold hold) {
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10;
     std::string why;
-    auto window = WindowFrontend::open(WindowSettings{}, why);
-    if (!window) {
+    auto frontend = window::WindowFrontend::open(window::WindowSettings{}, why);
+    if (!frontend) {
         std::fprintf(stderr, "window_hold: cannot open a window: %s\n", why.c_str());
         return 1;
     }
     auto game = std::make_unique<Game>();
     Game& g = *game;
-    g.pc.frontend = window.get();
+    g.pc.frontend = frontend.get();
     g.pc.text.setColours(7, 5, 5);
     g.pc.text.clear();
     g.pc.text.locate(10, 5);

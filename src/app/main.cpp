@@ -184,7 +184,7 @@ int runHeadless(const Options& o) {
     Game& g = *game;
     g.pc.stepLimit = o.maxSteps;
     pressScript(script, g.pc.keyboard);
-    HeadlessFrontend headless;
+    headless::HeadlessFrontend headless;
     const int status = play(g, headless, daySeed(o, script.seed), outputs, o);
     reportEnd(g, status);
     return status;
@@ -206,16 +206,16 @@ bool hasDisplay() {
 }
 
 int runInTerminal(const Options& o) {
-    if (!TerminalSession::available()) throw Fault{"--terminal needs a terminal on standard input and output"};
+    if (!terminal::TerminalSession::available()) throw Fault{"--terminal needs a terminal on standard input and output"};
     Outputs outputs(o);
     auto game = std::make_unique<Game>();
     Game& g = *game;
     const uint32_t seed = daySeed(o, loadReplay(o, g));
     int status = 0;
-    TerminalSession::setFarewell(dayLine(seed));
+    terminal::TerminalSession::setFarewell(dayLine(seed));
     {
-        TerminalPlay terminal(o.mute, 1.0 / o.speed);
-        status = playLive(o, g, terminal.frontend(), seed, outputs);
+        terminal::TerminalPlay session(o.mute, 1.0 / o.speed);
+        status = playLive(o, g, session.frontend(), seed, outputs);
     }
     return reportLiveEnd(g, status, seed);
 }
@@ -225,16 +225,16 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
     auto game = std::make_unique<Game>();
     Game& g = *game;
     const uint32_t seed = daySeed(o, loadReplay(o, g));
-    const WindowSettings settings{.mute = o.mute,
+    const window::WindowSettings settings{.mute = o.mute,
                                   .squarePixels = o.squarePixels,
                                   .integerScale = o.integerScale,
                                   .realSecondsPerVirtualSecond = 1.0 / o.speed,
                                   .title = "KELVANO - day " + std::to_string(seed)};
-    auto window = WindowFrontend::open(settings, why);
-    if (!window) return std::nullopt;
+    auto frontend = window::WindowFrontend::open(settings, why);
+    if (!frontend) return std::nullopt;
     Outputs outputs(o);
-    const int status = playLive(o, g, *window, seed, outputs);
-    window.reset();
+    const int status = playLive(o, g, *frontend, seed, outputs);
+    frontend.reset();
     return reportLiveEnd(g, status, seed);
 }
 
@@ -243,7 +243,7 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
 int runChosenFrontend(const Options& o) {
     if (o.headless) return runHeadless(o);
     const bool noChoice = !o.window && !o.terminal;
-    if (noChoice && !hasDisplay() && !TerminalSession::available()) throw Fault{"no display and no terminal to play in"};
+    if (noChoice && !hasDisplay() && !terminal::TerminalSession::available()) throw Fault{"no display and no terminal to play in"};
     if (o.window || (noChoice && hasDisplay())) {
         std::string why;
         if (const auto status = runInWindow(o, why)) return *status;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "fleet/air.h"
-#include "fleet_fixture.h"
+#include "support/scenarios.h"
 
 namespace {
 

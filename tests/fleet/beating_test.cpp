@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fleet/beating.h"
-#include "fleet_fixture.h"
+#include "support/scenarios.h"
 
 namespace {
 

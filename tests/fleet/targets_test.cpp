@@ -1,21 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "fleet/targets.h"
-#include "fleet_fixture.h"
+#include "support/scenarios.h"
 
 namespace {
 
 Game onTheCourse() {
     Game g = openWater();
-    Course& c = g.course;
-    c.startBuoyX = 154;
-    c.startBuoyY = 174;
-    c.committeeBoatX = 164;
-    c.committeeBoatY = 174;
-    c.windwardMarkX = 154;
-    c.windwardMarkY = 25;
-    c.wingMarkX = 25;
-    c.wingMarkY = 94;
+    layNorthWindCourse(g);
     g.pc.random.seed(7);
     return g;
 }

@@ -5,6 +5,7 @@
 
 #include "flow/course.h"
 #include "state/game.h"
+#include "support/scenarios.h"
 
 namespace {
 
@@ -19,26 +20,6 @@ struct CourseCase {
     float fleetStep;  // x or y offset of yacht 2's neighbours per yacht, along the line
     bool horizontal;
 };
-
-// The wind at 10:00 blows straight from its octant: the set-up leaves the
-// gradient wind in the published components.
-Game gameWithWindFrom(int16_t octant, int16_t shoreSide) {
-    Game g;
-    g.weather.windOctant = octant;
-    g.weather.baseWindSpeed = 12;
-    g.weather.pressureSystem = 1;
-    g.weather.airTemperature = 75;
-    g.weather.waterTemperature = 60;
-    g.weather.skyCover = 1;
-    g.weather.humidityLevel = 1;
-    g.wind.shiftCycles = 1;
-    g.wind.shiftDivisor = 2;
-    g.shore.shoreSide = shoreSide;
-    const float direction = static_cast<float>(octant - 1) * PI * 0.25f;
-    g.wind.windEastOut = std::sin(direction) * g.weather.baseWindSpeed;
-    g.wind.windNorthOut = std::cos(direction) * g.weather.baseWindSpeed;
-    return g;
-}
 
 const CourseCase courses[] = {
     {1, 1, {154, 174}, {154, 25}, {25, 94}, {164, 174}, 1, true},

@@ -2,7 +2,7 @@
 
 #include "flow/pause.h"
 #include "panels/instruments.h"
-#include "panels/screen_rows.h"
+#include "support/screen_rows.h"
 #include "state/constants.h"
 #include "state/game.h"
 

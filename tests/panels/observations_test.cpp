@@ -7,7 +7,7 @@
 
 #include "flow/pause.h"
 #include "panels/observations.h"
-#include "panels/screen_rows.h"
+#include "support/screen_rows.h"
 #include "state/game.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "flow/pause.h"
 #include "panels/results.h"
-#include "panels/screen_rows.h"
+#include "support/screen_rows.h"
 #include "state/game.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "script/recording.h"
 #include "replay/replay_frontend.h"
 #include "race_picture/tracks.h"
-#include "replay/player.h"
+#include "support/player.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ TEST(RoundTrip, TheReplayOfARecordedGameIsTheSameGame) {
     auto game = std::make_unique<Game>();
     const uint32_t seed = pressRecording(*game, r.recording);
     EXPECT_EQ(seed, SEED);
-    HeadlessFrontend headless;
+    headless::HeadlessFrontend headless;
     const Written replay = runOn(*game, headless, seed);
     EXPECT_EQ(replay.status, r.live.status);
     EXPECT_TRUE(replay.trace == r.live.trace) << "the traces differ";
@@ -72,7 +72,7 @@ TEST(RoundTrip, AKeyAtTheVeryStartOfAPauseIsSeenByTheSameTurnInTheReplay) {
     for (int pause = 1; pause <= 6; ++pause) {
         const Recorded r = playAndRecord({{pause, Player::When::atStart, 'x'}});
         auto game = std::make_unique<Game>();
-        HeadlessFrontend headless;
+        headless::HeadlessFrontend headless;
         const Written replay = runOn(*game, headless, pressRecording(*game, r.recording));
         EXPECT_TRUE(replay.trace == r.live.trace) << "pause " << pause;
         EXPECT_EQ(count(replay.trace, "\"dialog\":\"none\""), count(r.live.trace, "\"dialog\":\"none\""));

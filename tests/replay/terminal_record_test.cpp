@@ -5,9 +5,14 @@
 
 #include <set>
 
-#include "terminal/tmux_pane.h"
+#include "frontends/terminal/tmux_pane.h"
 
 namespace {
+
+using terminal::quoted;
+using terminal::readTranscript;
+using terminal::ScratchFolder;
+using terminal::TmuxPane;
 
 constexpr unsigned SEED = 1234;
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "frontends/window/window_frontend.h"
-#include "replay/player.h"
+#include "support/player.h"
 #include "script/recording.h"
 #include "replay/replay_frontend.h"
 
@@ -74,12 +74,12 @@ Written watchInWindow(const std::string& recording, double speed) {
     const uint32_t seed = pressRecording(g, recording);
     g.pc.keyboard.lock();
     std::string why;
-    auto window = WindowFrontend::open({.mute = true, .realSecondsPerVirtualSecond = 1.0 / speed}, why);
-    if (!window) throw std::runtime_error("no window: " + why);
+    auto frontend = window::WindowFrontend::open({.mute = true, .realSecondsPerVirtualSecond = 1.0 / speed}, why);
+    if (!frontend) throw std::runtime_error("no window: " + why);
     // Somebody types in the window while the replay runs.
     type("q");
     type("7");
-    Watcher watcher(*window);
+    Watcher watcher(*frontend);
     ReplayFrontend replay(watcher);
     return runOn(g, replay, seed);
 }
@@ -88,7 +88,7 @@ TEST_F(InAWindow, HalfOnceAndEightTimesAsFastPlayTheSameGame) {
     const std::string recording = recordedSetUp();
     auto game = std::make_unique<Game>();
     game->pc.stepLimit = STEPS;
-    HeadlessFrontend headless;
+    headless::HeadlessFrontend headless;
     const Written expected = runOn(*game, headless, pressRecording(*game, recording));
     ASSERT_EQ(expected.status, 4);
     ASSERT_NE(expected.trace.find("\"type\":\"step\""), std::string::npos);
@@ -103,8 +103,8 @@ TEST_F(InAWindow, HalfOnceAndEightTimesAsFastPlayTheSameGame) {
 
 TEST_F(InAWindow, TheTitleBarNamesTheDay) {
     std::string why;
-    auto window = WindowFrontend::open({.mute = true, .title = "KELVANO - day 1234"}, why);
-    ASSERT_TRUE(window) << why;
+    auto frontend = window::WindowFrontend::open({.mute = true, .title = "KELVANO - day 1234"}, why);
+    ASSERT_TRUE(frontend) << why;
     std::vector<std::string> titles;
     for (Uint32 id = 1; id <= 16; ++id)
         if (SDL_Window* w = SDL_GetWindowFromID(id)) titles.emplace_back(SDL_GetWindowTitle(w));

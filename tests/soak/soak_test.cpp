@@ -191,7 +191,7 @@ Soak soak(uint32_t seed) {
         return s;
     }
     auto g = std::make_unique<Game>();
-    HeadlessFrontend headless;
+    headless::HeadlessFrontend headless;
     pressScript(std::get<Script>(parsed), g->pc.keyboard);
     s.replayed = play(*g, headless, seed);
     return s;

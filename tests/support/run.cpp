@@ -27,15 +27,6 @@ int exitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERM
 
 }  // namespace
 
-const char* const REST_OF_SET_UP =
-    "key Enter\n"  // the weather forecast
-    "key Enter\n"  // the tide
-    "key Enter\n"  // the wind at the starting line
-    "key Enter\n"  // the chart
-    "line B\n"
-    "line 45\n"
-    "line 1\n";
-
 std::vector<Json> ProgramRun::screens() const {
     std::vector<Json> s;
     for (Json& j : parseJsonLines(transcript))

@@ -27,9 +27,3 @@ struct ProgramRun {
 ProgramRun runHeadless(const std::string& script, const std::vector<std::string>& extra = {});
 // Runs the program with exactly these arguments.
 ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& script = {});
-
-// Every set-up answer after the difficulty: Enter for each screen that waits
-// for a key (an Enter that reaches an entry instead is refused there, so the
-// answers after it still meet their prompts), the buoy end, pointing angle
-// 45, full sails.
-extern const char* const REST_OF_SET_UP;

@@ -15,6 +15,7 @@
 
 #include "support/json.h"
 #include "support/run.h"
+#include "support/set_up.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ std::vector<std::string> rowsOf(const Json& screen) {
 }
 
 Day playDay(uint32_t seed) {
-    const ProgramRun played = runHeadless("seed " + std::to_string(seed) + "\nline 5\nkey\nkey\nkey\nkey\nline b\nline 45\nline 1\n",
+    const ProgramRun played = runHeadless("seed " + std::to_string(seed) + "\n" + setUpScript(5, "b"),
                                           {"--max-steps", "1"});
     Day day;
     day.seed = seed;

@@ -4,26 +4,10 @@
 
 #include "sailing/bearings.h"
 #include "state/game.h"
+#include "support/scenarios.h"
 #include "weather/wind.h"
 
 namespace {
-
-// A day with the coast to the north, the air and the water alike (no sea
-// breeze), and shifts of two cycles in two hours.
-Game dayWith(int16_t octant, int16_t pressure, float baseSpeed) {
-    Game g;
-    g.shore.shoreSide = 1;
-    g.weather.windOctant = octant;
-    g.weather.pressureSystem = pressure;
-    g.weather.baseWindSpeed = baseSpeed;
-    g.weather.airTemperature = 75;
-    g.weather.waterTemperature = 75;
-    g.weather.skyCover = 1;
-    g.weather.humidityLevel = 2;
-    g.wind.shiftCycles = 2;
-    g.wind.shiftDivisor = 2;
-    return g;
-}
 
 TEST(Wind, AtTenOClockTheTrueWindIsTheGradientWind) {
     for (int16_t octant = 1; octant <= 8; ++octant)

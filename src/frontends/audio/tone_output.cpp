@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace audio {
+
 namespace {
 
 constexpr int WANTED_RATE = 48000;        // samples per second
@@ -145,3 +147,5 @@ void ToneOutput::fill(float* out, int frames) {
         }
     }
 }
+
+}  // namespace audio

@@ -8,6 +8,8 @@
 
 #include "pc/speaker.h"
 
+namespace audio {
+
 // The tone speaker as the player hears it: the speaker's queue played as a
 // square wave on the default audio device. Tones follow one another without
 // a gap; when no device can be opened the game stays silent.
@@ -56,3 +58,5 @@ private:
     float envelope_ = 0;  // 0 silent, 1 full level
     bool subsystem_ = false;  // the audio subsystem was started here
 };
+
+}  // namespace audio

@@ -2,6 +2,10 @@
 
 #include "pc/machine.h"
 
+namespace headless {
+
 void HeadlessFrontend::awaitKey(Machine& pc) {
     throw RunEnded{3, "the script ran out while the game waited for " + pc.awaitedInput()};
 }
+
+}  // namespace headless

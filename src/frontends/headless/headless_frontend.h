@@ -2,6 +2,8 @@
 
 #include "pc/frontend.h"
 
+namespace headless {
+
 // No screen, no sound, no real time: time jumps, and every key comes from the
 // script already in the key buffer. When the program waits for input and
 // the script has none left, the run ends with status 3.
@@ -12,3 +14,5 @@ public:
     void awaitKey(Machine& pc) override;
     void tone(const Tone&) override {}
 };
+
+}  // namespace headless

@@ -7,6 +7,8 @@
 #include "pc/machine.h"
 #include "pc/font.h"
 
+namespace window {
+
 namespace {
 
 constexpr int CELL = 8;               // pixels of a character cell, both ways
@@ -193,3 +195,5 @@ Rect difference(const Picture& a, const Picture& b) {
     if (x1 < 0) return {};
     return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
+
+}  // namespace window

@@ -5,6 +5,8 @@
 
 class Machine;
 
+namespace window {
+
 // What the monitor shows: the 320 x 200 screen inside a frame of the border
 // colour, as the overscan around the picture of a monitor of the time.
 struct Picture {
@@ -57,3 +59,5 @@ Rect difference(const Picture& a, const Picture& b);
 
 // The largest whole multiple of the picture that fits comfortably on a desktop of this size.
 Rect initialWindow(int desktopWidth, int desktopHeight, bool squarePixels);
+
+}  // namespace window

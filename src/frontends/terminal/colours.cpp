@@ -4,6 +4,8 @@
 
 #include "pc/graphics.h"
 
+namespace terminal {
+
 namespace {
 
 // The SGR colours in their own order (black, red, green, yellow, blue,
@@ -65,3 +67,5 @@ std::string penSequence(ColourMode mode, uint32_t foreground, uint32_t backgroun
     }
     return out + 'm';
 }
+
+}  // namespace terminal

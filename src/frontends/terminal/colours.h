@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace terminal {
+
 // How much colour the terminal shows.
 enum class ColourMode {
     none,       // TERM=dumb or NO_COLOR: characters only
@@ -20,3 +22,5 @@ int nearestSgrColour(uint32_t rgb);
 // one of them asked for; empty without colour.
 std::string penSequence(ColourMode mode, uint32_t foreground, uint32_t background, bool setForeground = true,
                         bool setBackground = true);
+
+}  // namespace terminal

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace terminal {
+
 namespace {
 
 constexpr char ESC = '\x1b';
@@ -154,3 +156,5 @@ void KeyDecoder::plainByte(unsigned char byte, std::vector<KeyCode>& keys) {
         keys.push_back(byte);
     }
 }
+
+}  // namespace terminal

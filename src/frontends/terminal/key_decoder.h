@@ -6,6 +6,8 @@
 
 #include "pc/keyboard.h"
 
+namespace terminal {
+
 // Turns the bytes a terminal sends into keys: characters, Enter, Backspace,
 // Tab, Escape, and the escape sequences of the arrow and function keys, each
 // sequence one key. Sequences of other keys and terminal replies are dropped.
@@ -26,3 +28,5 @@ private:
     std::string held_;                  // the escape sequence so far, from its ESC
     bool afterCarriageReturn_ = false;  // a line feed right after CR is the same Enter
 };
+
+}  // namespace terminal

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace terminal {
+
 namespace {
 
 constexpr uint8_t WHITE = 3;  // the pixel value of the chart's lines
@@ -195,3 +197,5 @@ Picture chartPicture(const Graphics::Image& image, const std::array<uint32_t, 4>
         }
     return p;
 }
+
+}  // namespace terminal

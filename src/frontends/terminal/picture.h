@@ -8,6 +8,8 @@
 #include "pc/graphics.h"
 #include "pc/text_screen.h"
 
+namespace terminal {
+
 // One character cell of the terminal: a character and its two colours (0xRRGGBB).
 struct TermCell {
     char32_t glyph = U' ';
@@ -70,3 +72,5 @@ std::vector<uint8_t> reduceChart(const Graphics::Image& image, int width, int he
 // the white lines are drawn solid and the land shaded.
 Picture chartPicture(const Graphics::Image& image, const std::array<uint32_t, 4>& colours, int columns, int rows,
                      bool colour, bool braille = true);
+
+}  // namespace terminal

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+namespace terminal {
+
 namespace {
 
 constexpr int MIN_ERASED_RUN = 4;  // shorter runs of blanks cost less written out
@@ -135,3 +137,5 @@ std::string pictureChanges(const Picture* before, const Picture& after, ColourMo
     }
     return out;
 }
+
+}  // namespace terminal

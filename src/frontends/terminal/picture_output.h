@@ -5,6 +5,8 @@
 #include "frontends/terminal/colours.h"
 #include "frontends/terminal/picture.h"
 
+namespace terminal {
+
 // The bytes that turn the terminal from `before` into `after`: only the cells
 // that differ are written, runs of blanks are erased rather than written.
 // Without `before` (or at another size) every cell is written.
@@ -15,3 +17,5 @@ std::string moveTo(int column, int row);
 
 // A character as UTF-8.
 void appendUtf8(std::string& out, char32_t glyph);
+
+}  // namespace terminal

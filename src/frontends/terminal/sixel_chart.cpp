@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace terminal {
+
 namespace {
 
 int collect(char* data, int size, void* priv) {
@@ -39,3 +41,5 @@ std::string sixelChart(const Graphics::Image& image, const std::array<uint32_t, 
     if (output) sixel_output_unref(output);
     return out;
 }
+
+}  // namespace terminal

@@ -8,13 +8,15 @@
 #include "frontends/terminal/picture_output.h"
 #include "frontends/terminal/sixel_chart.h"
 
+namespace terminal {
+
 namespace {
 
 constexpr int ESCAPE_WAIT_MS = 30;  // an escape sequence's bytes come together; a lone ESC is the key
 
 }  // namespace
 
-TerminalFrontend::TerminalFrontend(TerminalSession& session, ToneOutput* sound, ColourMode colours, bool sixels,
+TerminalFrontend::TerminalFrontend(TerminalSession& session, audio::ToneOutput* sound, ColourMode colours, bool sixels,
                                    double realSecondsPerVirtualSecond, bool braille)
     : session_(session),
       sound_(sound),
@@ -176,3 +178,5 @@ std::string TerminalFrontend::finalScreen() const {
     }
     return out;
 }
+
+}  // namespace terminal

@@ -15,7 +15,11 @@
 #include "frontends/terminal/terminal_session.h"
 #include "pc/text_screen.h"
 
+namespace audio {
 class ToneOutput;
+}
+
+namespace terminal {
 
 // Play in a terminal: the text screen as coloured text, the chart as sixels
 // or character cells, keys in raw mode, virtual time passing as real time.
@@ -25,7 +29,7 @@ public:
     // game down above 1 and speeds it up below.
     // The chart is drawn as sixels when `sixels`, else in braille where
     // `braille` and it fits, else in half-blocks.
-    TerminalFrontend(TerminalSession& session, ToneOutput* sound, ColourMode colours, bool sixels,
+    TerminalFrontend(TerminalSession& session, audio::ToneOutput* sound, ColourMode colours, bool sixels,
                      double realSecondsPerVirtualSecond = 1.0, bool braille = true);
 
     void show(Machine& pc, Wait wait) override;
@@ -51,7 +55,7 @@ private:
     Micros virtualSince(RealClock::time_point start) const;
 
     TerminalSession& session_;
-    ToneOutput* sound_;
+    audio::ToneOutput* sound_;
     ColourMode colours_;
     bool sixels_;
     bool braille_;
@@ -66,3 +70,5 @@ private:
     bool tooSmallShown_ = false;
     std::optional<TextScreen> finalText_;
 };
+
+}  // namespace terminal

@@ -7,9 +7,11 @@
 #include "frontends/terminal/terminal_frontend.h"
 #include "frontends/terminal/terminal_session.h"
 
+namespace terminal {
+
 TerminalPlay::TerminalPlay(bool muted, double realSecondsPerVirtualSecond) {
     // Without a device the output says so on stderr, once, before the game.
-    if (!muted) sound_ = std::make_unique<ToneOutput>(false, realSecondsPerVirtualSecond);
+    if (!muted) sound_ = std::make_unique<audio::ToneOutput>(false, realSecondsPerVirtualSecond);
     const ColourMode colours = colourModeFor(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
     session_ = std::make_unique<TerminalSession>();
     std::string typeahead;
@@ -26,3 +28,5 @@ TerminalPlay::~TerminalPlay() {
 }
 
 Frontend& TerminalPlay::frontend() { return *frontend_; }
+
+}  // namespace terminal

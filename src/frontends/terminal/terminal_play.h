@@ -4,7 +4,12 @@
 
 #include "pc/frontend.h"
 
+namespace audio {
 class ToneOutput;
+}
+
+namespace terminal {
+
 class TerminalSession;
 class TerminalFrontend;
 
@@ -24,7 +29,9 @@ public:
     Frontend& frontend();
 
 private:
-    std::unique_ptr<ToneOutput> sound_;
+    std::unique_ptr<audio::ToneOutput> sound_;
     std::unique_ptr<TerminalSession> session_;
     std::unique_ptr<TerminalFrontend> frontend_;
 };
+
+}  // namespace terminal

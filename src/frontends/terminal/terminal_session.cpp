@@ -16,6 +16,8 @@
 
 #include "pc/machine.h"
 
+namespace terminal {
+
 namespace {
 
 // The alternate screen, the cursor hidden, and no wrapping at the right
@@ -224,3 +226,5 @@ bool TerminalSession::drawsSixels(std::string& typeahead) {
     typeahead += got;
     return false;
 }
+
+}  // namespace terminal

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace terminal {
+
 // The terminal on standard input and output (or a given pair), in raw mode on the alternate
 // screen with the cursor hidden, from construction until restore(). Every way
 // out gives the terminal back as it was: restore(), the destructor, exit(),
@@ -47,3 +49,5 @@ public:
     // kept in typeahead.
     bool drawsSixels(std::string& typeahead);
 };
+
+}  // namespace terminal

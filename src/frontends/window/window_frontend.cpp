@@ -7,6 +7,8 @@
 
 #include "pc/machine.h"
 
+namespace window {
+
 namespace {
 
 constexpr Uint64 BLINK_MS = 133;  // the cursor is lit, then dark, for 8 frames of 60 Hz each
@@ -98,7 +100,7 @@ bool WindowFrontend::create(std::string& why) {
         SDL_EventState(type, SDL_IGNORE);
     SDL_StartTextInput();
     epoch_ = SDL_GetTicks64();
-    sound_ = std::make_unique<ToneOutput>(settings_.mute, settings_.realSecondsPerVirtualSecond);
+    sound_ = std::make_unique<audio::ToneOutput>(settings_.mute, settings_.realSecondsPerVirtualSecond);
     return true;
 }
 
@@ -290,3 +292,5 @@ void WindowFrontend::awaitKey(Machine& pc) {
 }
 
 void WindowFrontend::tone(const Tone& tone) { sound_->play(tone); }
+
+}  // namespace window

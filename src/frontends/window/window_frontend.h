@@ -12,6 +12,8 @@
 #include "pc/frontend.h"
 #include "frontends/picture/picture.h"
 
+namespace window {
+
 struct WindowSettings {
     bool mute = false;
     bool squarePixels = false;  // instead of the 4:3 monitor's tall pixels
@@ -41,7 +43,7 @@ public:
     // The window's pixels as 0xRRGGBB, read back after drawing the machine's screen.
     std::vector<uint32_t> capture(const Machine& pc, int& width, int& height);
     bool fullscreen() const;
-    ToneOutput& sound() { return *sound_; }
+    audio::ToneOutput& sound() { return *sound_; }
 
 private:
     explicit WindowFrontend(const WindowSettings& settings);
@@ -59,7 +61,7 @@ private:
     Micros virtualSince(Uint64 realStart) const;  // virtual microseconds since then
 
     WindowSettings settings_;
-    std::unique_ptr<ToneOutput> sound_;
+    std::unique_ptr<audio::ToneOutput> sound_;
     SDL_Window* window_ = nullptr;
     bool videoStarted_ = false;
     bool closed_ = false;
@@ -71,3 +73,5 @@ private:
     std::vector<uint32_t> canvas_;  // the window's pixels, 0xRRGGBB
     int canvasW_ = 0, canvasH_ = 0;
 };
+
+}  // namespace window

@@ -10,6 +10,7 @@
 #include "flow/title.h"
 #include "flow/trace.h"
 #include "support/run.h"
+#include "support/set_up.h"
 #include "state/convert.h"
 #include "state/game.h"
 
@@ -29,7 +30,7 @@ std::vector<Json> difficultyScreens(const ProgramRun& r) {
 }
 
 TEST(HeadlessGame, TheTitleComesFirstAndHoldsForTheEasyPause) {
-    const ProgramRun r = runHeadless("seed 7\n" + DIFFICULTY_ANSWERS + REST_OF_SET_UP, {"--max-steps", "1"});
+    const ProgramRun r = runHeadless("seed 7\n" + DIFFICULTY_ANSWERS + restOfSetUp(), {"--max-steps", "1"});
     const auto screens = r.screens();
     ASSERT_GE(screens.size(), 2u);
     const Json& title = screens[0];
@@ -49,7 +50,7 @@ TEST(HeadlessGame, TheTitleComesFirstAndHoldsForTheEasyPause) {
 }
 
 TEST(HeadlessGame, TheDifficultyIsAskedAgainUntilItIsFromOneToTen) {
-    const ProgramRun r = runHeadless("seed 7\n" + DIFFICULTY_ANSWERS + REST_OF_SET_UP, {"--max-steps", "50"});
+    const ProgramRun r = runHeadless("seed 7\n" + DIFFICULTY_ANSWERS + restOfSetUp(), {"--max-steps", "50"});
     const auto asked = difficultyScreens(r);
     ASSERT_EQ(asked.size(), 5u);  // the first prompt and one after each refused answer
     const auto& first = asked.front()["rows"];
@@ -85,7 +86,7 @@ TEST(HeadlessGame, TheDifficultyIsAskedAgainUntilItIsFromOneToTen) {
 }
 
 TEST(HeadlessGame, TheComputerYachtsDifficultiesAreFiveDrawsInTheTrace) {
-    const ProgramRun r = runHeadless("seed 12345\nline 10\n" + std::string(REST_OF_SET_UP), {"--max-steps", "1"});
+    const ProgramRun r = runHeadless("seed 12345\n" + setUpScript(10), {"--max-steps", "1"});
     const auto setup = r.traced("setup");
     ASSERT_EQ(setup.size(), 1u);
     EXPECT_EQ(setup[0]["difficulty"][0].number, 10);
@@ -161,7 +162,7 @@ TEST(HeadlessGame, ComputerDifficultiesComeFromOneDrawEachInYachtOrder) {
 }
 
 TEST(HeadlessGame, TheSameSeedAndScriptGiveTheSameRunByteForByte) {
-    const std::string script = "line 5\n" + std::string(REST_OF_SET_UP);
+    const std::string script = setUpScript();
     const ProgramRun a = runHeadless(script, {"--seed", "2024", "--max-steps", "20"});
     const ProgramRun b = runHeadless(script, {"--seed", "2024", "--max-steps", "20"});
     EXPECT_FALSE(a.transcript.empty());
@@ -175,14 +176,14 @@ TEST(HeadlessGame, TheSameSeedAndScriptGiveTheSameRunByteForByte) {
 }
 
 TEST(HeadlessGame, TheSeedComesFromTheOptionBeforeTheScript) {
-    const std::string script = "seed 77\nline 5\n" + std::string(REST_OF_SET_UP);
+    const std::string script = "seed 77\n" + setUpScript();
     EXPECT_EQ(runHeadless(script, {"--max-steps", "1"}).traced("setup")[0]["seed"].number, 77);
     EXPECT_EQ(runHeadless(script, {"--max-steps", "1", "--seed", "4294967295"}).traced("setup")[0]["seed"].number,
               4294967295.0);
 }
 
 TEST(HeadlessGame, TheSeedAfterAnEqualsSignSailsTheSameDay) {
-    const std::string script = "line 5\n" + std::string(REST_OF_SET_UP);
+    const std::string script = setUpScript();
     const ProgramRun apart = runHeadless(script, {"--seed", "7", "--max-steps", "20"});
     const ProgramRun joined = runHeadless(script, {"--seed=7", "--max-steps=20"});
     EXPECT_EQ(joined.status, 4) << joined.errors;
@@ -199,7 +200,7 @@ TEST(HeadlessGame, TheSeedAfterAnEqualsSignSailsTheSameDay) {
 }
 
 TEST(HeadlessGame, FramesAreSavedForEveryGraphicsScreen) {
-    const ProgramRun r = runHeadless("line 5\n" + std::string(REST_OF_SET_UP), {"--seed", "3", "--max-steps", "2", "--frames", "frames"});
+    const ProgramRun r = runHeadless(setUpScript(), {"--seed", "3", "--max-steps", "2", "--frames", "frames"});
     EXPECT_EQ(r.status, 4) << r.errors;
     int graphics = 0;
     for (const auto& s : r.screens()) {
@@ -214,7 +215,7 @@ TEST(HeadlessGame, FramesAreSavedForEveryGraphicsScreen) {
 }
 
 TEST(HeadlessGame, TheSetUpAnswersAlonePlayAWholeRaceToTheResults) {
-    const ProgramRun r = runHeadless("line 3\n" + std::string(REST_OF_SET_UP), {"--seed", "2024", "--max-steps", "2000"});
+    const ProgramRun r = runHeadless(setUpScript(3), {"--seed", "2024", "--max-steps", "2000"});
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_TRUE(r.errors.empty()) << r.errors;
     EXPECT_EQ(r.traced("results").size(), 1u);

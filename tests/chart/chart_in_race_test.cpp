@@ -9,24 +9,16 @@
 #include "flow/race.h"
 #include "pc/transcript.h"
 #include "state/game.h"
+#include "support/set_up.h"
 
 namespace {
-
-void type(Game& g, const std::string& line) {
-    for (char ch : line) g.pc.keyboard.press(ch, 0);
-    g.pc.keyboard.press(keys::Enter, 0);
-}
 
 // The set-up answered and the helm left alone: start at the buoy, point at
 // 45 degrees on full sails.
 void answerSetUp(Game& g, uint32_t seed) {
     g.pc.daySeed = seed;
     g.pc.stepLimit = 2000;
-    type(g, "5");
-    for (int screen = 0; screen < 4; ++screen) g.pc.keyboard.press(' ', 0);  // forecast, tide, wind data, chart
-    type(g, "b");
-    type(g, "45");
-    type(g, "1");
+    pressSetUp(g);
 }
 
 // What differs between the screen and the last snapshot, pixel by pixel.

@@ -12,14 +12,15 @@
 #include <memory>
 #include <regex>
 
-#include "replay/player.h"
+#include "support/player.h"
+#include "support/set_up.h"
 #include "race_picture/race_picture.h"
 #include "race_picture/tracks.h"
 
 namespace {
 
 constexpr uint32_t SEED = 2024;
-const std::string SET_UP = "line 5\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nline B\nline 45\nline 1\n";
+const std::string SET_UP = setUpScript();
 
 // Where the yachts stood at the last wait before the race: their starts.
 class StartWatcher : public Frontend {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "terminal/chart_pictures.h"
+#include "chart_pictures.h"
+
+namespace terminal {
 
 namespace {
 
@@ -180,3 +182,5 @@ TEST(ChartPicture, WithoutColourTheLinesAreSolidAndTheLandShaded) {
 }
 
 }  // namespace
+
+}  // namespace terminal

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "helm/dialog_keys.h"
-#include "panels/screen_rows.h"
+#include "dialog_keys.h"
+#include "support/screen_rows.h"
 #include "chart/chart_screen.h"
 #include "sailing/helm_dialogs.h"
 #include "state/constants.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "helm/dialog_keys.h"
-#include "panels/screen_rows.h"
+#include "dialog_keys.h"
+#include "support/screen_rows.h"
 #include "sailing/helm_dialogs.h"
 #include "state/game.h"
 

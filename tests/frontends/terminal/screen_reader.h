@@ -13,6 +13,8 @@
 #include "pc/graphics.h"
 #include "frontends/terminal/picture.h"
 
+namespace terminal {
+
 class ScreenReader {
 public:
     static constexpr uint32_t DEFAULT = 0xFF000000;  // the terminal's own colour
@@ -152,3 +154,5 @@ private:
     bool cursorShown_ = true;
     uint32_t fg_ = DEFAULT, bg_ = DEFAULT;
 };
+
+}  // namespace terminal

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace audio {
+
 namespace {
 
 // The tones as the disk audio driver writes them: a file of the device's
@@ -136,3 +138,5 @@ TEST(NoAudioDevice, TheGamePlaysSilently) {
 }
 
 }  // namespace
+
+}  // namespace audio

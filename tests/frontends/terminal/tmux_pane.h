@@ -16,7 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "terminal/screen_reader.h"
+#include "screen_reader.h"
+
+namespace terminal {
 
 inline std::string quoted(const std::string& s) {
     std::string q = "'";
@@ -179,3 +181,5 @@ inline std::vector<uint32_t> readFrame(const std::string& path) {
         pixels.push_back(static_cast<uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]));
     return pixels;
 }
+
+}  // namespace terminal

@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 
-#include "terminal/chart_pictures.h"
+#include "chart_pictures.h"
+
+namespace terminal {
 
 namespace {
 
@@ -37,3 +39,5 @@ TEST(SixelChart, TheImageDecodesToTheChart) {
 }
 
 }  // namespace
+
+}  // namespace terminal

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "terminal/chart_pictures.h"
-#include "terminal/screen_reader.h"
+#include "chart_pictures.h"
+#include "screen_reader.h"
+
+namespace terminal {
 
 namespace {
 
@@ -100,3 +102,5 @@ TEST(PictureChanges, WithoutColourNoColourIsSent) {
 }
 
 }  // namespace
+
+}  // namespace terminal

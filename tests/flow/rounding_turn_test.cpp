@@ -4,50 +4,9 @@
 
 #include "flow/race.h"
 #include "state/game.h"
+#include "support/scenarios.h"
 
 namespace {
-
-// Mid-race on open water: the wind from the north at 12 knots, the coast
-// straight along the north edge, every yacht on its way to the windward mark.
-Game midRace() {
-    Game g;
-    g.shore.shoreSide = 1;
-    g.shore.shoreAmplitude = 0;
-    g.shore.shoreWavelength = 400;
-    g.wind.trueWindDirection = 0;
-    g.wind.trueWindSpeed = 12;
-    g.wind.onshoreDirection = PI;
-    g.wind.shiftCycles = 1;
-    g.weather.skyCover = 1;
-    g.clock.clockHours = 10.5f;
-    g.clock.timeStep = 0.07f;
-    g.clock.stepCount = 7;
-    Course& c = g.course;
-    c.windwardMarkX = 154;
-    c.windwardMarkY = 25;
-    c.wingMarkX = 25;
-    c.wingMarkY = 94;
-    c.startBuoyX = 154;
-    c.startBuoyY = 174;
-    c.committeeBoatX = 164;
-    c.committeeBoatY = 174;
-    for (int i = 1; i <= YACHTS; ++i) {
-        Boat& b = g.yacht(i);
-        b.x = 40.0f * static_cast<float>(i);
-        b.y = 120;
-        b.leg = 1;
-        b.targetX = c.windwardMarkX;
-        b.targetY = c.windwardMarkY;
-        b.tack = 1;
-        b.pointingAngle = 45.0f / DEG_PER_RAD;
-        b.sailPower = 1;
-        b.difficulty = 5;
-        b.lastTackTime = 10;
-        b.airFactor = 1;
-    }
-    g.pc.random.seed(11);
-    return g;
-}
 
 TEST(RoundingInATurn, BelowFivePixelsNotAtFive) {
     struct Case {

@@ -9,6 +9,8 @@
 #include "pc/graphics.h"
 #include "frontends/terminal/picture.h"
 
+namespace terminal {
+
 // Pixels decoded from cells, one colour (0xRRGGBB) each.
 struct DecodedChart {
     int width = 0, height = 0;
@@ -62,3 +64,5 @@ inline Graphics testChart() {
     g.setPixel(1, 99, 3);
     return g;
 }
+
+}  // namespace terminal

@@ -4,6 +4,8 @@
 
 #include "pc/graphics.h"
 
+namespace terminal {
+
 namespace {
 
 TEST(ColourMode, FollowsTheEnvironment) {
@@ -47,3 +49,5 @@ TEST(ColourMode, PenSequences) {
 }
 
 }  // namespace
+
+}  // namespace terminal

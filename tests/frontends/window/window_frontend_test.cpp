@@ -13,6 +13,8 @@
 #include "flow/title.h"
 #include "state/game.h"
 
+namespace window {
+
 namespace {
 
 // Colour 7, the text screen's white, is the light grey of the RGBI monitor.
@@ -363,3 +365,5 @@ TEST(Picture, TheSamePictureHasNoDifference) {
 }
 
 }  // namespace
+
+}  // namespace window

@@ -4,17 +4,14 @@
 #include <map>
 #include <string>
 
-#include "helm/game_run.h"
+#include "game_run.h"
 #include "state/constants.h"
+#include "support/set_up.h"
 
 namespace {
 
-// The set-up of a game: the difficulty, a key for each of the forecast, the
-// tide, the wind data and the chart, the committee boat end, a pointing angle
-// of 45 degrees and full sails.
-std::string setUp(int seed) {
-    return "seed " + std::to_string(seed) + "\nline 5\nkey\nkey\nkey\nkey\nline C\nline 45\nline 1\n";
-}
+// The set-up of a game, starting at the committee boat end.
+std::string setUp(int seed) { return "seed " + std::to_string(seed) + "\n" + setUpScript(5, "C"); }
 
 // A key pressed at a moment of the race, then the typed answers.
 std::string pressAt(const std::string& seconds, std::initializer_list<const char*> answers) {

@@ -17,6 +17,8 @@
 
 #include "pc/machine.h"
 
+namespace terminal {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -272,3 +274,5 @@ TEST(TerminalSession, TheDeviceAttributesTellWhetherSixelsAreDrawn) {
 }
 
 }  // namespace
+
+}  // namespace terminal

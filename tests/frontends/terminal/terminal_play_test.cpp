@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "terminal/chart_pictures.h"
-#include "terminal/tmux_pane.h"
+#include "chart_pictures.h"
+#include "tmux_pane.h"
+
+namespace terminal {
 
 namespace {
 
@@ -320,3 +322,5 @@ TEST(TerminalPlay, WithoutDisplayOrTerminalTheProgramSaysSo) {
 }
 
 }  // namespace
+
+}  // namespace terminal

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace terminal {
+
 namespace {
 
 struct Case {
@@ -69,3 +71,5 @@ TEST(KeyDecoder, AnUnfinishedSequenceFlushesAsEscapeAndItsCharacters) {
 }
 
 }  // namespace
+
+}  // namespace terminal

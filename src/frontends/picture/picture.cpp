@@ -7,7 +7,7 @@
 #include "pc/machine.h"
 #include "pc/font.h"
 
-namespace window {
+namespace picture {
 
 namespace {
 
@@ -196,4 +196,4 @@ Rect difference(const Picture& a, const Picture& b) {
     return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
-}  // namespace window
+}  // namespace picture

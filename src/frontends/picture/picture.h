@@ -5,7 +5,7 @@
 
 class Machine;
 
-namespace window {
+namespace picture {
 
 // What the monitor shows: the 320 x 200 screen inside a frame of the border
 // colour, as the overscan around the picture of a monitor of the time.
@@ -60,4 +60,4 @@ Rect difference(const Picture& a, const Picture& b);
 // The largest whole multiple of the picture that fits comfortably on a desktop of this size.
 Rect initialWindow(int desktopWidth, int desktopHeight, bool squarePixels);
 
-}  // namespace window
+}  // namespace picture

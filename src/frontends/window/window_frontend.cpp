@@ -51,7 +51,7 @@ Uint64 microsNow() {
 }  // namespace
 
 WindowFrontend::WindowFrontend(const WindowSettings& settings)
-    : settings_(settings), shown_(std::make_unique<Picture>()), next_(std::make_unique<Picture>()) {}
+    : settings_(settings), shown_(std::make_unique<picture::Picture>()), next_(std::make_unique<picture::Picture>()) {}
 
 std::unique_ptr<WindowFrontend> WindowFrontend::open(const WindowSettings& settings, std::string& why) {
     std::unique_ptr<WindowFrontend> w(new WindowFrontend(settings));
@@ -87,14 +87,14 @@ bool WindowFrontend::create(std::string& why) {
     }
     SDL_Rect desktop{0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &desktop);
-    const Rect size = initialWindow(desktop.w, desktop.h, settings_.squarePixels);
+    const picture::Rect size = picture::initialWindow(desktop.w, desktop.h, settings_.squarePixels);
     window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_ || !SDL_GetWindowSurface(window_)) {
         why = SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, Picture::SCREEN_WIDTH, Picture::SCREEN_HEIGHT);
+    SDL_SetWindowMinimumSize(window_, picture::Picture::SCREEN_WIDTH, picture::Picture::SCREEN_HEIGHT);
     // The game has no use for the mouse: moving it over the window wakes nothing.
     for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
         SDL_EventState(type, SDL_IGNORE);
@@ -125,7 +125,7 @@ void WindowFrontend::toggleFullscreen() {
 bool WindowFrontend::blinkPhase() const { return (SDL_GetTicks64() - epoch_) / BLINK_MS % 2 == 0; }
 
 int WindowFrontend::untilBlinkMs(const Machine& pc) const {
-    if (!cursorVisible(pc)) return -1;
+    if (!picture::cursorVisible(pc)) return -1;
     return static_cast<int>(BLINK_MS - (SDL_GetTicks64() - epoch_) % BLINK_MS);
 }
 
@@ -182,21 +182,21 @@ WindowFrontend::Event WindowFrontend::handle(const SDL_Event& e, Machine& pc, Mi
 }
 
 void WindowFrontend::refresh(const Machine& pc, bool whole) {
-    composePicture(pc, blinkPhase(), *next_);
+    picture::composePicture(pc, blinkPhase(), *next_);
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     const int w = surface->w, h = surface->h;
-    const Scaling s = fitPicture(w, h, settings_.squarePixels, settings_.integerScale);
-    Rect region;
+    const picture::Scaling s = picture::fitPicture(w, h, settings_.squarePixels, settings_.integerScale);
+    picture::Rect region;
     if (w != canvasW_ || h != canvasH_) {
         canvas_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
         canvasW_ = w;
         canvasH_ = h;
         region = {0, 0, w, h};
-        scalePicture(*next_, s, canvas_.data(), w, h, region);
+        picture::scalePicture(*next_, s, canvas_.data(), w, h, region);
     } else {
-        region = regionShowing(difference(*shown_, *next_), s, w, h);
-        if (region.w > 0) scalePicture(*next_, s, canvas_.data(), w, h, region);
+        region = picture::regionShowing(picture::difference(*shown_, *next_), s, w, h);
+        if (region.w > 0) picture::scalePicture(*next_, s, canvas_.data(), w, h, region);
         if (whole) region = {0, 0, w, h};
     }
     std::swap(shown_, next_);

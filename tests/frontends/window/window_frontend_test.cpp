@@ -15,6 +15,9 @@
 
 namespace window {
 
+// The monitor's picture the window shows, composed and scaled outside it.
+using namespace picture;
+
 namespace {
 
 // Colour 7, the text screen's white, is the light grey of the RGBI monitor.

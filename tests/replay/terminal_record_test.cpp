@@ -1,9 +1,11 @@
 // A game played in the terminal under tmux with --record, then replayed
-// headless with --play: the same trace, the same screens, the same results.
+// headless with --play: the same trace, the same screens, the same results;
+// and replayed in the terminal at the pace the player took.
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "frontends/terminal/tmux_pane.h"
 
@@ -95,6 +97,88 @@ TEST(TerminalRecording, ReplaysHeadlessAsTheSameGame) {
     ASSERT_FALSE(replayed.empty());
     EXPECT_EQ(replayed.back().rows, live.back().rows);
     EXPECT_EQ(live.back().rows.at(1), "    RESULTS                             ");
+}
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* START_QUESTION = "ENTER 1,2,3,4,5,6 OR 7";
+
+// Seconds from `since` until the start dialog's question, shown now, has gone:
+// the race is under way.
+double secondsUntilTheRace(const TmuxPane& pane, Clock::time_point since) {
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < until) {
+        if (pane.text().find(START_QUESTION) == std::string::npos)
+            return std::chrono::duration<double>(Clock::now() - since).count();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+// The lengths of the recording's waits, in order.
+std::vector<double> recordedWaits(const std::string& path) {
+    std::vector<double> waits;
+    std::ifstream in(path);
+    std::string word;
+    while (in >> word) {
+        if (word != "wait") continue;
+        double seconds = 0;
+        in >> seconds;
+        waits.push_back(seconds);
+    }
+    return waits;
+}
+
+TEST(TerminalRecording, KeepsThePlayersTimeAtEveryPromptAndReplaysAtThatPace) {
+    ScratchFolder folder;
+    const std::string kelvano = "env -u DISPLAY -u WAYLAND_DISPLAY TERM=tmux-256color timeout --foreground 120 " +
+                                std::string(KELVANO_BINARY) + " --terminal --mute ";
+    constexpr auto PAUSE = std::chrono::milliseconds(2500);
+
+    const auto liveStart = Clock::now();
+    TmuxPane live(80, 25, kelvano + "--seed 99 --record " + quoted(folder / "recording") + "; sleep 60");
+    ASSERT_TRUE(live.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(live);
+    live.send("5 Enter");
+    // The player reads the forecast, the tide, the wind data and the chart before going on.
+    for (const char* screen : {"WEATHER FORECAST", "TIDE INFORMATION", "WIND DATA AT STARTING LINE", ""}) {
+        if (*screen) {
+            ASSERT_TRUE(live.waitForText(screen)) << screen << "\n" << describe(live);
+        }
+        std::this_thread::sleep_for(PAUSE);
+        live.send("Space");
+    }
+    ASSERT_TRUE(live.waitForText("ENTER C OR B:")) << describe(live);
+    live.send("B Enter");
+    ASSERT_TRUE(live.waitForText("ENTER A NUMBER FROM 40 TO 50:")) << describe(live);
+    live.send("4 5 Enter");
+    ASSERT_TRUE(live.waitForText(START_QUESTION)) << describe(live);
+    // Long enough for the replay's question to be seen before it goes.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    live.send("1 Enter");
+    const double liveSeconds = secondsUntilTheRace(live, liveStart);
+    ASSERT_GT(liveSeconds, 0) << describe(live);
+
+    // Every key is in the recording as it is typed. The wait before each of
+    // the four keys is the player's pause.
+    std::ifstream in(folder / "recording");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::vector<double> beforeSpace;
+    for (size_t k = 1; k < lines.size(); ++k)
+        if (lines[k] == "key Space" && lines[k - 1].rfind("wait ", 0) == 0)
+            beforeSpace.push_back(std::stod(lines[k - 1].substr(5)));
+    const int spaces = static_cast<int>(std::count(lines.begin(), lines.end(), "key Space"));
+    EXPECT_EQ(spaces, 4);
+    ASSERT_EQ(beforeSpace.size(), 4u) << "a key without its wait";
+    for (const double w : beforeSpace) EXPECT_GE(w, 1.5);
+    for (const double w : recordedWaits(folder / "recording")) EXPECT_GT(w, 0);
+
+    const auto replayStart = Clock::now();
+    TmuxPane replay(80, 25, kelvano + "--play " + quoted(folder / "recording") + "; sleep 60");
+    ASSERT_TRUE(replay.waitForText(START_QUESTION, 60)) << describe(replay);
+    const double replaySeconds = secondsUntilTheRace(replay, replayStart);
+    ASSERT_GT(replaySeconds, 0) << describe(replay);
+    EXPECT_GE(replaySeconds, 0.8 * liveSeconds) << "live " << liveSeconds << " s, replayed in " << replaySeconds << " s";
 }
 
 }  // namespace

@@ -111,7 +111,10 @@ void TerminalFrontend::receive(Machine& pc, const TerminalSession::Events& event
 }
 
 void TerminalFrontend::waitForRoom(Machine& pc) {
-    while (!roomEnough()) receive(pc, session_.wait(-1), pc.clock.now());
+    while (!roomEnough()) {
+        const auto events = session_.wait(-1);
+        receive(pc, events, pc.clock.now());
+    }
 }
 
 void TerminalFrontend::pass(Machine& pc, Micros until) {
@@ -146,7 +149,9 @@ void TerminalFrontend::awaitKey(Machine& pc) {
     const auto realStart = RealClock::now();
     while (pc.keyboard.empty()) {
         waitForRoom(pc);
-        receive(pc, session_.wait(escapeWaitMs()), start + virtualSince(realStart));
+        // The stamp is taken once the wait is over: when the key came.
+        const auto events = session_.wait(escapeWaitMs());
+        receive(pc, events, start + virtualSince(realStart));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "frontends/window/window_icon.h"
 #include "pc/machine.h"
 
 namespace window {
@@ -95,6 +96,13 @@ bool WindowFrontend::create(std::string& why) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, picture::Picture::SCREEN_WIDTH, picture::Picture::SCREEN_HEIGHT);
+    // SDL copies the pixels into the window system's icon; the surface only lends them.
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(WINDOW_ICON), WINDOW_ICON_SIZE,
+                                                               WINDOW_ICON_SIZE, 32, WINDOW_ICON_SIZE * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888)) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
     // The game has no use for the mouse: moving it over the window wakes nothing.
     for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
         SDL_EventState(type, SDL_IGNORE);

@@ -1,0 +1,216 @@
+// What a player gets from installing the game: files that the desktop's own
+// checkers accept, one version everywhere, a prefix that holds the whole
+// layout and a program that plays from it alone, and bash completion.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string ID = KELVANO_APP_ID;
+const fs::path SOURCE = KELVANO_SOURCE_DIR;
+const fs::path DATA = fs::path(KELVANO_BUILD_DIR) / "data";
+
+struct Shell {
+    int status;
+    std::string output;  // stdout and stderr together
+};
+
+// Runs a command line in sh.
+Shell shell(const std::string& command) {
+    Shell r{-1, {}};
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return r;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) r.output.append(chunk, n);
+    const int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return r;
+}
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string firstMatch(const std::string& text, const std::string& pattern) {
+    std::smatch m;
+    return std::regex_search(text, m, std::regex(pattern)) ? m[1].str() : std::string();
+}
+
+// The words bash completion offers for a command line that ends where the
+// cursor is (a trailing blank starts an empty word).
+std::set<std::string> completions(const std::string& line) {
+    const std::string script = "source " + quoted((SOURCE / "data/completion/kelvano").string()) +
+                               "; read -ra COMP_WORDS <<<" + quoted(line) +
+                               (line.ends_with(" ") ? "; COMP_WORDS+=('')" : "") +
+                               "; COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMP_LINE=" + quoted(line) +
+                               "; COMP_POINT=${#COMP_LINE}; $(complete -p kelvano | sed -n 's/.*-F \\([^ ]*\\) .*/\\1/p')"
+                               "; printf '%s\\n' \"${COMPREPLY[@]}\"";
+    const Shell r = shell("bash -c " + quoted(script));
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::set<std::string> words;
+    std::istringstream in(r.output);
+    for (std::string w; std::getline(in, w);)
+        if (!w.empty()) words.insert(w);
+    return words;
+}
+
+// The options of a form of the synopsis in --help, the one whose first
+// option is `first`, or of every form when `first` is empty.
+std::set<std::string> synopsisOptions(const std::string& first) {
+    const Shell help = shell(quoted(KELVANO_BINARY) + " --help");
+    EXPECT_EQ(help.status, 0);
+    std::set<std::string> options;
+    bool inForm = false;
+    std::istringstream in(help.output);
+    for (std::string line; std::getline(in, line) && !line.empty();) {
+        const std::string start = firstMatch(line, R"(^(?:usage:)?\s*kelvano\s+[[(]?(--[a-z-]+))");
+        if (!start.empty()) inForm = first.empty() || start == first;
+        if (!inForm) continue;
+        const std::regex option("--[a-z][a-z-]*");
+        for (auto i = std::sregex_iterator(line.begin(), line.end(), option); i != std::sregex_iterator(); ++i)
+            options.insert(i->str());
+    }
+    return options;
+}
+
+TEST(ManPage, PassesTheLinterWithoutAWarning) {
+    const Shell r = shell("mandoc -T lint -W warning " + quoted((DATA / "kelvano.6").string()));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "");
+}
+
+TEST(DesktopEntry, PassesTheValidatorAndStartsTheWindowFromTheGamesMenu) {
+    const fs::path entry = DATA / (ID + ".desktop");
+    const Shell r = shell("desktop-file-validate " + quoted(entry.string()));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "");
+    const std::string text = slurp(entry);
+    EXPECT_EQ(firstMatch(text, "\nExec=([^\n]*)"), "kelvano --window");
+    EXPECT_EQ(firstMatch(text, "\nCategories=([^\n]*)"), "Game;SportsGame;");
+    EXPECT_EQ(firstMatch(text, "\nTerminal=([^\n]*)"), "false");
+    EXPECT_EQ(firstMatch(text, "\nIcon=([^\n]*)"), ID);
+}
+
+TEST(Metainfo, PassesTheValidator) {
+    const Shell r = shell("appstreamcli validate --no-net " + quoted((DATA / (ID + ".metainfo.xml")).string()));
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
+// --version, the newest AppStream release, the man page's footer and the
+// Debian changelog all name the one version.
+TEST(Version, IsTheSameInTheProgramItsMetainfoManPageAndDebianChangelog) {
+    const Shell said = shell(quoted(KELVANO_BINARY) + " --version");
+    ASSERT_EQ(said.status, 0);
+    const std::string version = firstMatch(said.output, R"(^kelvano ([0-9]+\.[0-9]+\.[0-9]+)\n$)");
+    ASSERT_NE(version, "") << said.output;
+    EXPECT_EQ(firstMatch(slurp(DATA / (ID + ".metainfo.xml")), R"re(<release version="([^"]*)")re"), version);
+    EXPECT_EQ(firstMatch(slurp(DATA / "kelvano.6"), R"re(^\.TH [^\n]*"kelvano ([^"]*)")re"), version);
+    EXPECT_EQ(firstMatch(slurp(SOURCE / "debian/changelog"), R"(^kelvano \(([^)]*)\))"), version);
+}
+
+// `cmake --install` into a prefix of its own: the whole layout, and a program
+// that needs nothing else to play a race from the installed example.
+TEST(Install, IntoAPrefixGivesTheLayoutAndAProgramThatPlaysFromIt) {
+    const fs::path prefix = fs::temp_directory_path() / ("kelvano-install-" + std::to_string(getpid()));
+    fs::remove_all(prefix);
+    const Shell install = shell(quoted(KELVANO_CMAKE) + " --install " + quoted(KELVANO_BUILD_DIR) + " --prefix " +
+                                quoted(prefix.string()));
+    ASSERT_EQ(install.status, 0) << install.output;
+
+    std::set<std::string> files;
+    for (const auto& f : fs::recursive_directory_iterator(prefix))
+        if (f.is_regular_file()) files.insert(fs::relative(f.path(), prefix).string());
+    std::set<std::string> expected = {
+        "bin/kelvano",
+        "share/man/man6/kelvano.6",
+        "share/applications/" + ID + ".desktop",
+        "share/metainfo/" + ID + ".metainfo.xml",
+        "share/icons/hicolor/scalable/apps/" + ID + ".svg",
+        "share/bash-completion/completions/kelvano",
+        "share/doc/kelvano/README.md",
+        "share/doc/kelvano/examples/race.txt",
+    };
+    for (const int size : {16, 32, 48, 128, 256})
+        expected.insert("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/" + ID +
+                        ".png");
+    EXPECT_EQ(files, expected);
+
+    const std::string program = quoted((prefix / "bin/kelvano").string());
+    const Shell version = shell(program + " --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output.rfind("kelvano ", 0), 0u) << version.output;
+    const fs::path trace = prefix / "race.jsonl";
+    const Shell race = shell("cd / && " + program + " --headless --script " +
+                             quoted((prefix / "share/doc/kelvano/examples/race.txt").string()) + " --trace " +
+                             quoted(trace.string()));
+    EXPECT_EQ(race.status, 0) << race.output;
+    EXPECT_NE(slurp(trace).find("{\"type\":\"results\""), std::string::npos);
+    fs::remove_all(prefix);
+}
+
+TEST(Completion, IsRegisteredForTheProgram) {
+    const Shell r = shell("bash -c " + quoted("source " + quoted((SOURCE / "data/completion/kelvano").string()) +
+                                              "; complete -p kelvano"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find(" kelvano\n"), std::string::npos) << r.output;
+}
+
+TEST(Completion, CompletesAnOptionsBeginning) {
+    EXPECT_EQ(completions("kelvano --he"), (std::set<std::string>{"--headless", "--help"}));
+    EXPECT_EQ(completions("kelvano --trac"), (std::set<std::string>{"--trace"}));
+}
+
+// After --headless only what the headless form of --help's synopsis lists;
+// after --window what the live form lists, without --headless.
+TEST(Completion, OffersOnlyTheOptionsOfTheFormBegun) {
+    std::set<std::string> headless = synopsisOptions("--headless");
+    ASSERT_TRUE(headless.erase("--headless"));
+    EXPECT_EQ(completions("kelvano --headless "), headless);
+    EXPECT_EQ(completions("kelvano --headless --"), headless);
+
+    std::set<std::string> live = synopsisOptions("--window");
+    ASSERT_TRUE(live.erase("--window"));
+    ASSERT_TRUE(live.erase("--terminal"));
+    EXPECT_EQ(completions("kelvano --window --"), live);
+    EXPECT_EQ(completions("kelvano --terminal --"), live);
+    for (const std::string& option : completions("kelvano --headless --"))
+        EXPECT_TRUE(headless.contains(option)) << option;
+}
+
+TEST(Completion, OffersAnOptionOnlyOnce) {
+    const std::set<std::string> offered = completions("kelvano --headless --seed 3 --");
+    EXPECT_FALSE(offered.contains("--seed"));
+    EXPECT_TRUE(offered.contains("--trace"));
+}
+
+// The value of a file option is a file name; --frames takes a folder.
+TEST(Completion, CompletesFilesAndFolders) {
+    const std::string examples = (SOURCE / "data/examples").string();
+    EXPECT_EQ(completions("kelvano --headless --script " + examples + "/ra"),
+              (std::set<std::string>{examples + "/race.txt"}));
+    const std::string data = (SOURCE / "data").string();
+    EXPECT_EQ(completions("kelvano --frames " + data + "/exa"), (std::set<std::string>{data + "/examples"}));
+    EXPECT_EQ(completions("kelvano --frames " + examples + "/"), (std::set<std::string>{}));
+}
+
+}  // namespace

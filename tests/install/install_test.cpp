@@ -211,6 +211,10 @@ TEST(Completion, CompletesFilesAndFolders) {
     const std::string data = (SOURCE / "data").string();
     EXPECT_EQ(completions("kelvano --frames " + data + "/exa"), (std::set<std::string>{data + "/examples"}));
     EXPECT_EQ(completions("kelvano --frames " + examples + "/"), (std::set<std::string>{}));
+    // --script=data/examples/ra, which bash splits at the equals sign
+    EXPECT_EQ(completions("kelvano --headless --script = " + examples + "/ra"),
+              (std::set<std::string>{examples + "/race.txt"}));
+    EXPECT_EQ(completions("kelvano --headless --script ="), completions("kelvano --headless --script "));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace window {
 
 namespace {
 
-constexpr Uint64 BLINK_MS = 133;  // the cursor is lit, then dark, for 8 frames of 60 Hz each
+constexpr Uint64 BLINK_MS = picture::CURSOR_BLINK_MS;
 
 std::optional<KeyCode> specialKey(SDL_Keycode sym) {
     switch (sym) {
@@ -51,8 +51,7 @@ Uint64 microsNow() {
 
 }  // namespace
 
-WindowFrontend::WindowFrontend(const WindowSettings& settings)
-    : settings_(settings), shown_(std::make_unique<picture::Picture>()), next_(std::make_unique<picture::Picture>()) {}
+WindowFrontend::WindowFrontend(const WindowSettings& settings) : settings_(settings) {}
 
 std::unique_ptr<WindowFrontend> WindowFrontend::open(const WindowSettings& settings, std::string& why) {
     std::unique_ptr<WindowFrontend> w(new WindowFrontend(settings));
@@ -190,29 +189,16 @@ WindowFrontend::Event WindowFrontend::handle(const SDL_Event& e, Machine& pc, Mi
 }
 
 void WindowFrontend::refresh(const Machine& pc, bool whole) {
-    picture::composePicture(pc, blinkPhase(), *next_);
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     const int w = surface->w, h = surface->h;
-    const picture::Scaling s = picture::fitPicture(w, h, settings_.squarePixels, settings_.integerScale);
-    picture::Rect region;
-    if (w != canvasW_ || h != canvasH_) {
-        canvas_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-        canvasW_ = w;
-        canvasH_ = h;
-        region = {0, 0, w, h};
-        picture::scalePicture(*next_, s, canvas_.data(), w, h, region);
-    } else {
-        region = picture::regionShowing(picture::difference(*shown_, *next_), s, w, h);
-        if (region.w > 0) picture::scalePicture(*next_, s, canvas_.data(), w, h, region);
-        if (whole) region = {0, 0, w, h};
-    }
-    std::swap(shown_, next_);
+    picture::Rect region = canvas_.update(pc, blinkPhase(), w, h, {settings_.squarePixels, settings_.integerScale});
+    if (whole) region = {0, 0, w, h};
     needsRedraw_ = false;
     if (region.w <= 0 || region.h <= 0) return;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     const size_t first = static_cast<size_t>(region.y) * static_cast<size_t>(w) + static_cast<size_t>(region.x);
-    SDL_ConvertPixels(region.w, region.h, SDL_PIXELFORMAT_RGB888, canvas_.data() + first, w * 4,
+    SDL_ConvertPixels(region.w, region.h, SDL_PIXELFORMAT_RGB888, canvas_.pixels().data() + first, w * 4,
                       surface->format->format,
                       static_cast<Uint8*>(surface->pixels) + region.y * surface->pitch + region.x * surface->format->BytesPerPixel,
                       surface->pitch);

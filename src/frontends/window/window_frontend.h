@@ -10,7 +10,7 @@
 
 #include "frontends/audio/tone_output.h"
 #include "pc/frontend.h"
-#include "frontends/picture/picture.h"
+#include "frontends/picture/canvas.h"
 
 namespace window {
 
@@ -69,9 +69,7 @@ private:
     Uint64 epoch_ = 0;          // real milliseconds the cursor blinks from
     // The window's picture, scaled on the processor: a blinking cursor or a
     // typed character redraws and sends only its own few pixels.
-    std::unique_ptr<picture::Picture> shown_, next_;
-    std::vector<uint32_t> canvas_;  // the window's pixels, 0xRRGGBB
-    int canvasW_ = 0, canvasH_ = 0;
+    picture::Canvas canvas_;
 };
 
 }  // namespace window

@@ -1,0 +1,27 @@
+#include "frontends/picture/canvas.h"
+
+#include <utility>
+
+namespace picture {
+
+Canvas::Canvas() : shown_(std::make_unique<Picture>()), next_(std::make_unique<Picture>()) {}
+
+Rect Canvas::update(const Machine& pc, bool cursorLit, int w, int h, CanvasFit fit) {
+    composePicture(pc, cursorLit, *next_);
+    const Scaling s = fitPicture(w, h, fit.squarePixels, fit.integerOnly);
+    Rect region;
+    if (w != w_ || h != h_ || fit.squarePixels != fit_.squarePixels || fit.integerOnly != fit_.integerOnly) {
+        canvas_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+        w_ = w;
+        h_ = h;
+        fit_ = fit;
+        region = {0, 0, w, h};
+    } else {
+        region = regionShowing(difference(*shown_, *next_), s, w, h);
+    }
+    if (region.w > 0 && region.h > 0) scalePicture(*next_, s, canvas_.data(), w, h, region);
+    std::swap(shown_, next_);
+    return region;
+}
+
+}  // namespace picture

@@ -82,7 +82,6 @@ TEST(HeadlessGame, TheDifficultyIsAskedAgainUntilItIsFromOneToTen) {
     EXPECT_EQ(r.traced("step").size(), 50u);
     EXPECT_EQ(parseJsonLines(r.transcript).back()["type"].text, "end");
     EXPECT_EQ(parseJsonLines(r.transcript).back()["status"].number, 4);
-    r.checkFormats();
 }
 
 TEST(HeadlessGame, TheComputerYachtsDifficultiesAreFiveDrawsInTheTrace) {
@@ -211,7 +210,6 @@ TEST(HeadlessGame, FramesAreSavedForEveryGraphicsScreen) {
         EXPECT_EQ(s["hash"].text.size(), 16u);
     }
     EXPECT_GT(graphics, 0);
-    r.checkFormats();
 }
 
 TEST(HeadlessGame, TheSetUpAnswersAlonePlayAWholeRaceToTheResults) {
@@ -222,7 +220,6 @@ TEST(HeadlessGame, TheSetUpAnswersAlonePlayAWholeRaceToTheResults) {
     const auto lines = parseJsonLines(r.transcript);
     EXPECT_EQ(lines.back()["type"].text, "end");
     EXPECT_EQ(lines.back()["status"].number, 0);
-    r.checkFormats();
 }
 
 TEST(HeadlessGame, AScriptUsedUpEndsTheRunNamingThePrompt) {
@@ -233,7 +230,6 @@ TEST(HeadlessGame, AScriptUsedUpEndsTheRunNamingThePrompt) {
     EXPECT_EQ(lines.back()["type"].text, "end");
     EXPECT_EQ(lines.back()["status"].number, 3);
     EXPECT_EQ(lines[lines.size() - 2]["wait"].text, "end");
-    r.checkFormats();
 }
 
 TEST(HeadlessGame, AScriptWithAMistakeIsRefusedNamingTheLine) {

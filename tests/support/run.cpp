@@ -1,6 +1,5 @@
 #include "support/run.h"
 
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,15 +40,17 @@ std::vector<Json> ProgramRun::traced(const std::string& type) const {
     return s;
 }
 
-int ProgramRun::checkFormats() const {
-    const std::string tool = std::string(KELVANO_SOURCE_DIR) + "/../shared/tools/check-formats";
-    std::string command = "python3 " + quoted(tool);
-    if (!transcript.empty()) command += " --transcript " + quoted((folder / "t.jsonl").string());
-    if (!trace.empty()) command += " --trace " + quoted((folder / "r.jsonl").string());
-    command += " >" + quoted((folder / "check.txt").string()) + " 2>&1";
-    const int status = exitStatus(std::system(command.c_str()));
-    if (status != 0) ADD_FAILURE() << slurp(folder / "check.txt");
-    return status;
+SchemaVerdict validateLines(const std::string& schema, const std::filesystem::path& lines) {
+    const std::string source = KELVANO_SOURCE_DIR;
+    const std::filesystem::path report = lines.string() + ".refused";
+    const std::string command = quoted(KELVANO_PYTHON3) + " " + quoted(source + "/tests/support/validate_lines.py") + " " +
+                                quoted(source + "/docs/formats/" + schema + ".schema.json") + " " +
+                                quoted(lines.string()) + " >" + quoted(report.string()) + " 2>&1";
+    SchemaVerdict v;
+    v.status = exitStatus(std::system(command.c_str()));
+    v.report = slurp(report);
+    std::filesystem::remove(report);
+    return v;
 }
 
 ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& script) {

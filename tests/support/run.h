@@ -18,9 +18,17 @@ struct ProgramRun {
 
     std::vector<Json> screens() const;  // the transcript's screen objects
     std::vector<Json> traced(const std::string& type) const;
-    // The shared format checker's verdict on the transcript and trace: 0 when they conform.
-    int checkFormats() const;
 };
+
+// What the schema validator made of a JSON Lines file.
+struct SchemaVerdict {
+    int status = -1;     // 0 every line conforms, 1 a line is refused, 2 the files could not be read
+    std::string report;  // one line for each line refused, naming the field and why
+};
+
+// Validates every line of a file against docs/formats/SCHEMA.schema.json
+// (transcript-line or trace-line).
+SchemaVerdict validateLines(const std::string& schema, const std::filesystem::path& lines);
 
 // Runs `kelvano --headless --script script.txt --transcript t.jsonl --trace r.jsonl`
 // followed by the extra arguments.

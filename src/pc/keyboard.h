@@ -51,6 +51,7 @@ public:
     std::function<void(KeyCode key, Micros stamp)> onPress;
     // From now on press refuses every key: a replay goes on whatever is typed.
     void lock() { locked_ = true; }
+    bool locked() const { return locked_; }
 
 private:
     struct Stamped {

@@ -39,7 +39,10 @@ void Machine::pause(int32_t passes) {
 
 void Machine::wait(Micros duration) { passUntil(clock.now() + duration); }
 
-std::optional<KeyCode> Machine::pollKey() { return keyboard.take(clock.now()); }
+std::optional<KeyCode> Machine::pollKey() {
+    polled_ = true;
+    return keyboard.take(clock.now());
+}
 
 KeyCode Machine::nextKey() {
     for (;;) {

@@ -55,6 +55,9 @@ public:
 
     // Keys.
     std::optional<KeyCode> pollKey();  // a key due now, without waiting or echo
+    // The program has read a key without waiting (the race does, at the
+    // player's turns): from then on a key typed meanwhile waits for the next look.
+    bool pollsKeys() const { return polled_; }
     KeyCode waitKey();                 // the next key, consumed, not echoed
     // The prompt printed, then an entry echoed up to Enter (at most 255
     // characters, Backspace edits); the cursor ends on the next line.
@@ -79,5 +82,6 @@ private:
     KeyCode nextKey();  // waits until a key is due, then takes it
 
     bool graphicsShown_ = false;
+    bool polled_ = false;
     std::string prompt_;  // of the entry being read, for the message when the script runs out
 };

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+namespace status {
+
 // The one line a live frontend shows outside the emulated picture (the
 // window's title bar, the terminal's line below the picture). Several things
 // may want it at once; the most urgent one shows: a fault of the
@@ -21,3 +23,5 @@ private:
     static size_t index(Level level) { return static_cast<size_t>(level); }
     std::array<std::string, 3> texts_;
 };
+
+}  // namespace status

@@ -2,6 +2,8 @@
 
 #include "frontends/status/status_line.h"
 
+using status::StatusLine;
+
 TEST(StatusLine, AFaultOutranksTheHelpWhichOutranksAHint) {
     StatusLine s;
     EXPECT_EQ(s.shown(), "");

@@ -1,0 +1,30 @@
+#include "frontends/status/wait_hint.h"
+
+#include "pc/machine.h"
+
+namespace status {
+
+std::string_view waitHint(Wait wait, bool keyForTheHelm) {
+    switch (wait) {
+    case Wait::key: return "any key goes on";
+    case Wait::line: return "type your answer, then Enter";
+    case Wait::pause: return keyForTheHelm ? "the helm is yours at your next turn" : "";
+    case Wait::end: break;
+    }
+    return "";
+}
+
+bool keyWaitsForTheHelm(const Machine& pc) {
+    return pc.pollsKeys() && !pc.keyboard.locked() && !pc.keyboard.empty();
+}
+
+std::string_view waitHint(const Machine& pc, Wait wait) {
+    if (pc.keyboard.locked()) return "";
+    return waitHint(wait, keyWaitsForTheHelm(pc));
+}
+
+std::string_view resultsHint(bool anotherDay) {
+    return anotherDay ? "Enter: another day \xC2\xB7 other keys: close" : "press a key to close";
+}
+
+}  // namespace status

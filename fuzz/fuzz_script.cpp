@@ -1,7 +1,7 @@
 // The headless script: whatever text it is given, an accepted script holds
 // only keys the keyboard knows, stamped in order within the script's time,
 // and reads back the same when written out again; a refused one names a line
-// of the text.
+// of the text, in a message that is printable ASCII whatever bytes the text holds.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +44,12 @@ std::string written(const Script& s) {
     return text;
 }
 
+bool printableOnly(std::string_view text) {
+    for (const char c : text)
+        if (c < 0x20 || c > 0x7e) return false;
+    return true;
+}
+
 int lineCount(std::string_view text) {
     int lines = 0;
     for (size_t at = 0; at < text.size(); ++lines) {
@@ -61,9 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const auto* error = std::get_if<ScriptError>(&parsed)) {
         expect(error->line >= 1 && error->line <= lineCount(text), "a refused script names a line it does not have");
         expect(!error->message.empty(), "a refused script says nothing");
+        expect(printableOnly(error->message), "a refused script's message holds a byte a terminal could obey");
         return 0;
     }
     const Script& script = std::get<Script>(parsed);
+    expect(printableOnly(scriptOrigin(script).note), "the note on a script's version holds a byte a terminal could obey");
     Micros last = 0;
     for (const ScriptKey& k : script.keys) {
         expect(k.stamp >= last, "a key is stamped before the key ahead of it");

@@ -20,6 +20,7 @@
 #include "frontends/terminal/terminal_play.h"
 #include "frontends/terminal/terminal_session.h"
 #include "pc/frames.h"
+#include "pc/printable.h"
 #include "pc/transcript.h"
 #include "frontends/window/window_frontend.h"
 #include "race_picture/race_picture.h"
@@ -39,12 +40,16 @@ struct Mistake {
     std::string message;
 };
 
+// A line on stderr. Whatever it quotes was made printable where it was
+// quoted; this holds for the libraries' messages too.
+void say(const std::string& message) { std::cerr << "kelvano: " << printable(message, std::string::npos) << "\n"; }
+
 std::string readScript(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw Fault{"cannot read the script " + path + ": " + std::strerror(errno)};
+    if (!in) throw Fault{"cannot read the script " + printable(path) + ": " + std::strerror(errno)};
     std::ostringstream text;
     text << in.rdbuf();
-    if (in.bad()) throw Fault{"cannot read the script " + path};
+    if (in.bad()) throw Fault{"cannot read the script " + printable(path)};
     return text.str();
 }
 
@@ -52,7 +57,7 @@ void makeFolder(const std::string& path) {
     std::error_code e;
     std::filesystem::create_directories(path, e);
     if (e || !std::filesystem::is_directory(path))
-        throw Fault{"cannot make the frames folder " + path + (e ? ": " + e.message() : "")};
+        throw Fault{"cannot make the frames folder " + printable(path) + (e ? ": " + e.message() : "")};
 }
 
 // The transcript, the trace and the frames of a run, whichever frontend plays it.
@@ -83,7 +88,7 @@ private:
     static std::unique_ptr<std::ofstream> open(const std::string& path, const char* what) {
         if (path.empty()) return nullptr;
         auto out = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
-        if (!*out) throw Fault{std::string("cannot write the ") + what + " " + path + ": " + std::strerror(errno)};
+        if (!*out) throw Fault{std::string("cannot write the ") + what + " " + printable(path) + ": " + std::strerror(errno)};
         return out;
     }
 
@@ -95,7 +100,10 @@ private:
 Script loadScript(const std::string& path) {
     auto parsed = parseScript(readScript(path));
     if (const auto* e = std::get_if<ScriptError>(&parsed))
-        throw Mistake{"script " + path + " line " + std::to_string(e->line) + ": " + e->message};
+        throw Mistake{"script " + printable(path) + " line " + std::to_string(e->line) + ": " + e->message};
+    const ScriptOrigin origin = scriptOrigin(std::get<Script>(parsed));
+    if (!origin.readable) throw Mistake{printable(path) + ": " + origin.note};
+    if (!origin.note.empty()) say(origin.note);
     return std::get<Script>(std::move(parsed));
 }
 
@@ -110,7 +118,7 @@ public:
     Recording(const Options& o, Game& g, uint32_t seed) : keyboard_(g.pc.keyboard) {
         if (o.record.empty()) return;
         file_.open(o.record, std::ios::binary | std::ios::trunc);
-        if (!file_) throw Fault{"cannot write the recording " + o.record + ": " + std::strerror(errno)};
+        if (!file_) throw Fault{"cannot write the recording " + printable(o.record) + ": " + std::strerror(errno)};
         recorder_ = std::make_unique<Recorder>(file_, seed);
         keyboard_.onPress = [this](KeyCode key, Micros stamp) { recorder_->key(key, stamp); };
     }
@@ -119,7 +127,7 @@ public:
     Recording& operator=(const Recording&) = delete;
 
     void close(const Options& o) {
-        if (recorder_ && !file_.flush()) throw Fault{"cannot write the recording " + o.record};
+        if (recorder_ && !file_.flush()) throw Fault{"cannot write the recording " + printable(o.record)};
     }
 
 private:
@@ -167,7 +175,7 @@ std::string dayLine(uint32_t seed) {
 }
 
 void reportEnd(const Game& g, int status) {
-    if (status != 0 && !g.pc.endMessage.empty()) std::cerr << "kelvano: " << g.pc.endMessage << "\n";
+    if (status != 0 && !g.pc.endMessage.empty()) say(g.pc.endMessage);
 }
 
 // The end of a live game, on the normal screen: why it ended early, and the day.
@@ -258,7 +266,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const auto parsed = parseOptions(arguments);
     if (const auto* error = std::get_if<std::string>(&parsed)) {
-        std::cerr << "kelvano: " << *error << " (kelvano --help lists the options)\n";
+        say(*error + " (kelvano --help lists the options)");
         return 2;
     }
     const Options& o = std::get<Options>(parsed);
@@ -273,16 +281,16 @@ int main(int argc, char** argv) {
     try {
         return runChosenFrontend(o);
     } catch (const Mistake& e) {
-        std::cerr << "kelvano: " << e.message << "\n";
+        say(e.message);
         return 2;
     } catch (const Fault& e) {
-        std::cerr << "kelvano: " << e.message << "\n";
+        say(e.message);
         return 1;
     } catch (const RunEnded& e) {
-        std::cerr << "kelvano: " << e.message << "\n";
+        say(e.message);
         return e.status;
     } catch (const std::exception& e) {
-        std::cerr << "kelvano: " << e.what() << "\n";
+        say(e.what());
         return 1;
     }
 }

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include "pc/printable.h"
 #include "pc/random.h"
 
 namespace {
@@ -122,9 +123,9 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string_vi
             if (!n) return "--max-steps needs a whole number from 1 to 999999999";
             o.maxSteps = *n;
         } else if (a.starts_with("-")) {
-            return "unknown option " + name;
+            return "unknown option " + printable(name);
         } else {
-            return "unexpected argument \"" + name + "\"";
+            return "unexpected argument \"" + printable(name) + "\"";
         }
         if (error) return *error;
     }

@@ -5,8 +5,12 @@
 #include <ostream>
 #include <string>
 
+#include "script/script.h"
+
 Recorder::Recorder(std::ostream& out, uint32_t seed) : out_(out) {
-    out_ << "# a game of KELVANO, recorded\nseed " << seed << "\n" << std::flush;
+    out_ << "# a game of KELVANO, recorded\nversion " << programVersion() << "\nformat " << SCRIPT_FORMAT << "\nseed " << seed
+         << "\n"
+         << std::flush;
 }
 
 void Recorder::key(KeyCode key, Micros stamp) {

@@ -1,5 +1,6 @@
 #include "script/script.h"
 
+#include "pc/printable.h"
 #include "pc/random.h"
 
 namespace {
@@ -29,12 +30,32 @@ std::optional<Micros> parseSeconds(std::string_view s) {
     return seconds * MICROS_PER_SECOND + micros;
 }
 
+// Digits and single points between them, such as 0.2.0.
+bool isVersion(std::string_view s) {
+    if (s.empty() || s.size() > 32 || s.front() == '.' || s.back() == '.') return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '.' ? s[i - 1] == '.' : s[i] < '0' || s[i] > '9') return false;
+    }
+    return true;
+}
+
+std::optional<int> parseFormat(std::string_view s) {
+    if (s.empty() || s.size() > 4 || s.front() == '0') return std::nullopt;
+    int n = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 }  // namespace
 
 std::variant<Script, ScriptError> parseScript(std::string_view text) {
     Script script;
     Micros now = 0;
     int number = 0;
+    bool formatGiven = false;
     // Some editors begin UTF-8 text with a byte-order mark.
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     while (!text.empty()) {
@@ -55,7 +76,19 @@ std::variant<Script, ScriptError> parseScript(std::string_view text) {
             return ScriptError{number, std::move(message)};
         };
 
-        if (word == "seed") {
+        if (word == "version") {
+            if (script.version) return fail("a second version");
+            if (!isVersion(argument)) return fail("the version is a program's, such as 0.1.0");
+            script.version = std::string(argument);
+        } else if (word == "format") {
+            if (formatGiven) return fail("a second format");
+            const auto format = parseFormat(argument);
+            if (!format) return fail("the format must be a whole number from 1 to 9999");
+            formatGiven = true;
+            script.format = *format;
+            // A later format's lines may mean what this program cannot know.
+            if (script.format > SCRIPT_FORMAT) return script;
+        } else if (word == "seed") {
             if (script.seed) return fail("a second seed");
             script.seed = parseSeed(argument);
             if (!script.seed) return fail("the seed must be a whole number from 0 to 4294967295");
@@ -69,7 +102,7 @@ std::variant<Script, ScriptError> parseScript(std::string_view text) {
         } else if (word == "key") {
             const auto key = argument.empty() ? std::optional<KeyCode>(keys::Space) : keys::fromName(argument);
             if (!key)
-                return fail("unknown key \"" + std::string(argument) +
+                return fail("unknown key \"" + printable(argument) +
                             "\" (a printable character, Space, Enter, Backspace, Escape, Tab, Up, Down, Left, Right, "
                             "F1 to F12)");
             script.keys.push_back({*key, now});
@@ -79,7 +112,7 @@ std::variant<Script, ScriptError> parseScript(std::string_view text) {
             if (*seconds > MAX_SCRIPT_TIME - now) return fail("the waits add up to more than 1000000000 seconds");
             now += *seconds;
         } else {
-            return fail("unknown event \"" + std::string(word) + "\" (seed, line, key or wait)");
+            return fail("unknown event \"" + printable(word) + "\" (seed, line, key, wait, version or format)");
         }
     }
     return script;
@@ -87,4 +120,17 @@ std::variant<Script, ScriptError> parseScript(std::string_view text) {
 
 void pressScript(const Script& script, Keyboard& keyboard) {
     for (const ScriptKey& k : script.keys) keyboard.press(k.key, k.stamp);
+}
+
+std::string_view programVersion() { return KELVANO_VERSION; }
+
+ScriptOrigin scriptOrigin(const Script& script) {
+    const std::string self = "this is " + std::string(programVersion());
+    if (script.format > SCRIPT_FORMAT)
+        return {false, "made by " + (script.version ? "kelvano " + *script.version : std::string("a later kelvano")) +
+                           ", format " + std::to_string(script.format) + "; " + self + ", which reads formats up to " +
+                           std::to_string(SCRIPT_FORMAT)};
+    if (script.version && *script.version != programVersion())
+        return {true, "recorded with kelvano " + *script.version + "; " + self + ", and the day may sail differently"};
+    return {};
 }

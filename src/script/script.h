@@ -15,23 +15,45 @@
 //   line TEXT    the characters of TEXT, then Enter ("line" alone: Enter)
 //   key C        one key: a printable character or a key name ("key" alone: Space)
 //   wait S       S seconds of virtual time before the events after it
+//   version V    the program that recorded it, such as 0.1.0
+//   format N     the format of its lines: 1 without this line
 // Blank lines and lines whose first non-blank character is '#' are skipped.
 struct ScriptKey {
     KeyCode key;
     Micros stamp;  // when the key is pressed: the waits before it, added up
 };
 
+// The format recordings are written in, and the latest one read: format 1
+// with the version and format lines.
+constexpr int SCRIPT_FORMAT = 2;
+
 struct Script {
     std::optional<uint32_t> seed;
+    std::optional<std::string> version;  // of the program that recorded it
+    // Above SCRIPT_FORMAT, the lines after the format line are not read.
+    int format = 1;
     std::vector<ScriptKey> keys;
 };
 
 struct ScriptError {
     int line;  // counted from 1
-    std::string message;
+    std::string message;  // quotes the script's text only made printable
 };
 
 std::variant<Script, ScriptError> parseScript(std::string_view text);
+
+// This program's version, as its recordings carry it.
+std::string_view programVersion();
+
+// Whether this program reads a script, by the version and format it names;
+// `note` is the one line to say about one made by another version: why it
+// is refused, or that it may sail differently. Empty for this version's and
+// for a script that names none.
+struct ScriptOrigin {
+    bool readable = true;
+    std::string note;
+};
+ScriptOrigin scriptOrigin(const Script& script);
 
 // Every key of the script into the key buffer, with its stamp.
 void pressScript(const Script& script, Keyboard& keyboard);

@@ -18,6 +18,7 @@ TEST(Recording, TheSeedThenEveryKeyWithTheTimeBeforeIt) {
     r.key(keys::F1 + 4, 13'000'002);
     EXPECT_EQ(out.str(),
               "# a game of KELVANO, recorded\n"
+              "version " + std::string(programVersion()) + "\nformat 2\n"
               "seed 1234\n"
               "wait 2.090000\nkey 5\n"
               "wait 0.433117\nkey Enter\n"
@@ -37,6 +38,8 @@ TEST(Recording, ReadsBackAsTheSameKeysAtTheSameTimes) {
     ASSERT_TRUE(std::holds_alternative<Script>(parsed)) << std::get<ScriptError>(parsed).message;
     const Script& s = std::get<Script>(parsed);
     EXPECT_EQ(s.seed, 4294967295u);
+    EXPECT_EQ(s.version, std::string(programVersion()));
+    EXPECT_EQ(s.format, SCRIPT_FORMAT);
     ASSERT_EQ(s.keys.size(), keys.size());
     for (size_t i = 0; i < keys.size(); ++i) {
         EXPECT_EQ(s.keys[i].key, keys[i].key) << i;
@@ -50,7 +53,7 @@ TEST(Recording, AStampEarlierThanTheLastIsHeldLevelWithIt) {
     r.key('a', 500);
     r.key('b', 200);
     r.key('c', 800);
-    EXPECT_EQ(out.str(), "# a game of KELVANO, recorded\nseed 7\nwait 0.000500\nkey a\nkey b\nwait 0.000300\nkey c\n");
+    EXPECT_TRUE(out.str().ends_with("\nseed 7\nwait 0.000500\nkey a\nkey b\nwait 0.000300\nkey c\n")) << out.str();
 }
 
 TEST(Recording, TheKeyboardReportsEveryKeyItTakesInAndNoneWhileLocked) {

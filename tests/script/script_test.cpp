@@ -66,6 +66,9 @@ TEST(Script, MistakesNameTheirLine) {
         {"wait -1\n", 1},                   {"wait 1e3\n", 1},      {"wait 0.0000001\n", 1},
         {"wait\n", 1},                      {"# c\nline caf\xc3\xa9\n", 2}, {"Line 5\n", 1},
         {"wait 999999999\nwait 999999999\n", 2},
+        {"version\n", 1},                   {"version 0.1\nversion 0.1\n", 2}, {"version 1..2\n", 1},
+        {"version v1\n", 1},                {"format 0\n", 1},     {"format 2\nformat 2\n", 2},
+        {"format two\n", 1},
     };
     for (const auto& c : cases) {
         const auto result = parseScript(c.text);
@@ -73,6 +76,49 @@ TEST(Script, MistakesNameTheirLine) {
         ASSERT_NE(e, nullptr) << c.text;
         EXPECT_EQ(e->line, c.line) << c.text;
         EXPECT_FALSE(e->message.empty());
+    }
+}
+
+TEST(Script, TheVersionAndFormatSayWhoMadeItAndHowToReadIt) {
+    const std::string self(programVersion());
+    const struct {
+        std::string text;
+        int format;
+        bool readable;
+        std::string note;
+    } cases[] = {
+        // Written by hand, or before recordings carried their version: format 1.
+        {"seed 5\nkey a\n", 1, true, ""},
+        {"version " + self + "\nformat 2\nseed 5\nkey a\n", 2, true, ""},
+        {"version 0.0.9\nformat 2\nseed 5\nkey a\n", 2, true,
+         "recorded with kelvano 0.0.9; this is " + self + ", and the day may sail differently"},
+        {"format 1\nkey a\n", 1, true, ""},
+        // A later format is not read past its format line.
+        {"version 7.3.0\nformat 3\nseed 5\nhoist jib\n", 3, false,
+         "made by kelvano 7.3.0, format 3; this is " + self + ", which reads formats up to 2"},
+        {"format 12\nhoist jib\n", 12, false,
+         "made by a later kelvano, format 12; this is " + self + ", which reads formats up to 2"},
+    };
+    for (const auto& c : cases) {
+        const Script s = parsed(c.text);
+        EXPECT_EQ(s.format, c.format) << c.text;
+        const ScriptOrigin origin = scriptOrigin(s);
+        EXPECT_EQ(origin.readable, c.readable) << c.text;
+        EXPECT_EQ(origin.note, c.note) << c.text;
+        if (c.readable) {
+            EXPECT_EQ(keysOf(s), std::vector<KeyCode>{'a'}) << c.text;
+        }
+    }
+}
+
+TEST(Script, MistakesQuoteTheScriptOnlyInPrintableCharacters) {
+    for (const std::string& text : std::vector<std::string>{"\x1b]0;owned\x07 x\n", "key \x1b[31m\n", "key \xc3\xa9\xff\n",
+                                   std::string(10'000, '\x9b') + "\n", "key " + std::string(10'000, 'z') + "\n"}) {
+        const auto result = parseScript(text);
+        const auto* e = std::get_if<ScriptError>(&result);
+        ASSERT_NE(e, nullptr);
+        for (const char c : e->message) EXPECT_TRUE(c >= 0x20 && c <= 0x7e) << e->message;
+        EXPECT_LT(e->message.size(), 200u) << e->message;
     }
 }
 

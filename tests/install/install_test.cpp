@@ -197,10 +197,15 @@ TEST(Completion, OffersOnlyTheOptionsOfTheFormBegun) {
         EXPECT_TRUE(headless.contains(option)) << option;
 }
 
-TEST(Completion, OffersAnOptionOnlyOnce) {
+TEST(Completion, OffersAnOptionOnlyOnceAndNotAgainstOneGiven) {
     const std::set<std::string> offered = completions("kelvano --headless --seed 3 --");
     EXPECT_FALSE(offered.contains("--seed"));
     EXPECT_TRUE(offered.contains("--trace"));
+    EXPECT_TRUE(offered.contains("--play"));
+    EXPECT_FALSE(completions("kelvano --headless --script s.txt --").contains("--play"));
+    EXPECT_FALSE(completions("kelvano --headless --play s.txt --").contains("--script"));
+    EXPECT_FALSE(completions("kelvano --play s.txt --").contains("--record"));
+    EXPECT_FALSE(completions("kelvano --record s.txt --").contains("--play"));
 }
 
 // The value of a file option is a file name; --frames takes a folder.

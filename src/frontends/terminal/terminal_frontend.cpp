@@ -6,13 +6,17 @@
 #include "frontends/audio/tone_output.h"
 #include "pc/machine.h"
 #include "frontends/terminal/picture_output.h"
-#include "frontends/terminal/sixel_chart.h"
+#include "frontends/terminal/screen_image.h"
 
 namespace terminal {
 
 namespace {
 
 constexpr int ESCAPE_WAIT_MS = 30;  // an escape sequence's bytes come together; a lone ESC is the key
+constexpr char ERASE_SCREEN[] = "\x1b[2J";
+// Terminals draw images up to a size (xterm: 1000 x 1000 pixels); a larger
+// picture goes in parts.
+constexpr int LARGEST_IMAGE_PIXELS = 1000;
 
 }  // namespace
 
@@ -45,42 +49,59 @@ void TerminalFrontend::present(Machine& pc) {
         session_.write("\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1H" + ask.substr(0, static_cast<size_t>(size_.columns)));
         tooSmallShown_ = true;
         shown_.reset();
-        sixelImage_.reset();
+        image_.reset();
         return;
     }
     tooSmallShown_ = false;
     const auto colours = pc.graphics.shownColours();
 
-    if (pc.graphicsShown() && sixels_ && size_.cellWidth > 0) {
-        // The largest whole scale that leaves the image clear of the last row,
-        // so that drawing it never scrolls the screen.
-        const int pixelsWide = size_.columns * size_.cellWidth, pixelsHigh = (size_.rows - 1) * size_.cellHeight;
-        const int scale = std::min(pixelsWide / Graphics::WIDTH, pixelsHigh / Graphics::HEIGHT);
-        if (scale >= 1) {
-            if (sixelImage_ && *sixelImage_ == pc.graphics.pixels() && sixelColours_ == colours && shown_) return;
-            const int cellsWide = (Graphics::WIDTH * scale + size_.cellWidth - 1) / size_.cellWidth;
-            const int cellsHigh = (Graphics::HEIGHT * scale + size_.cellHeight - 1) / size_.cellHeight;
-            const Picture margin(size_.columns, size_.rows, TermCell{U' ', colours[0], colours[0]});
-            std::string out = pictureChanges(shown_ ? &*shown_ : nullptr, margin, colours_);
-            out += moveTo((size_.columns - cellsWide) / 2, (size_.rows - 1 - cellsHigh) / 2);
-            out += sixelChart(pc.graphics.pixels(), colours, scale);
-            session_.write(out);
-            shown_ = margin;
-            sixelImage_ = pc.graphics.pixels();
-            sixelColours_ = colours;
-            return;
-        }
-    }
+    if (pc.graphicsShown() && sixels_ && size_.cellWidth > 0 && presentImage(pc)) return;
 
     const Picture next = pc.graphicsShown() ? chartPicture(pc.graphics.pixels(), colours, size_.columns, size_.rows,
                                                            colours_ != ColourMode::none, braille_)
                                             : textPicture(pc.text, size_.columns, size_.rows);
-    // Cells an image covered are known no more.
-    if (sixelImage_) shown_.reset();
-    sixelImage_.reset();
-    const std::string out = pictureChanges(shown_ ? &*shown_ : nullptr, next, colours_);
+    // Cells an image covered are known no more. The terminal keeps an image
+    // under the text written over it, and shows it again in any cell it
+    // repaints, the cursor's for one: erasing the screen drops it.
+    const bool imageShown = image_.has_value();
+    if (imageShown) shown_.reset();
+    image_.reset();
+    const std::string out = (imageShown ? ERASE_SCREEN : "") + pictureChanges(shown_ ? &*shown_ : nullptr, next, colours_);
     if (!out.empty()) session_.write(out);
     shown_ = next;
+}
+
+bool TerminalFrontend::presentImage(Machine& pc) {
+    // The picture covers every row but the last, so that drawing it never
+    // scrolls the screen; the chart in it at the largest whole scale.
+    const int pixelsWide = size_.columns * size_.cellWidth, pixelsHigh = (size_.rows - 1) * size_.cellHeight;
+    const int scale = std::min(pixelsWide / Graphics::WIDTH, pixelsHigh / Graphics::HEIGHT);
+    if (scale < 1) return false;
+    const auto colours = pc.graphics.shownColours();
+    const bool known = image_ && shown_ && imageColours_ == colours;
+    if (known && imageChart_ == pc.graphics.pixels()) return true;
+    ScreenImage next = chartOnScreen(pc.graphics.pixels(), scale, pixelsWide, pixelsHigh);
+    // The cells under the picture in its colours, as near as the terminal has them.
+    const Picture margin(size_.columns, size_.rows, TermCell{U' ', colours[0], colours[0]});
+    std::string out = pictureChanges(known ? &*shown_ : nullptr, margin, colours_);
+    const int partColumns = std::max(1, LARGEST_IMAGE_PIXELS / size_.cellWidth);
+    const int partRows = std::max(1, LARGEST_IMAGE_PIXELS / size_.cellHeight);
+    // Only the parts that changed are drawn again.
+    for (int row = 0; row < size_.rows - 1; row += partRows)
+        for (int column = 0; column < size_.columns; column += partColumns) {
+            const int x = column * size_.cellWidth, y = row * size_.cellHeight;
+            const int w = std::min(partColumns, size_.columns - column) * size_.cellWidth;
+            const int h = std::min(partRows, size_.rows - 1 - row) * size_.cellHeight;
+            if (known && samePart(*image_, next, x, y, w, h)) continue;
+            out += moveTo(column, row);
+            out += sixelImage(next, colours, x, y, w, h);
+        }
+    if (!out.empty()) session_.write(out);
+    shown_ = margin;
+    image_ = std::move(next);
+    imageChart_ = pc.graphics.pixels();
+    imageColours_ = colours;
+    return true;
 }
 
 int TerminalFrontend::escapeWaitMs() const { return decoder_.pending() ? ESCAPE_WAIT_MS : -1; }
@@ -92,9 +113,11 @@ Micros TerminalFrontend::virtualSince(RealClock::time_point start) const {
 
 void TerminalFrontend::receive(Machine& pc, const TerminalSession::Events& events, Micros stamp) {
     if (events.changed) {
+        // Everything is drawn again, on a screen without the images drawn before.
+        session_.write(ERASE_SCREEN);
         size_ = session_.size();
         shown_.reset();
-        sixelImage_.reset();
+        image_.reset();
         tooSmallShown_ = false;
         present(pc);
     }

@@ -12,6 +12,7 @@
 #include "frontends/terminal/colours.h"
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/picture.h"
+#include "frontends/terminal/screen_image.h"
 #include "frontends/terminal/terminal_session.h"
 #include "pc/text_screen.h"
 
@@ -46,6 +47,8 @@ private:
     using RealClock = std::chrono::steady_clock;
 
     void present(Machine& pc);
+    // The chart as an image over the screen, when the cells are large enough for it.
+    bool presentImage(Machine& pc);
     bool roomEnough() const;
     // While the terminal is too small, time stands still and keys are dropped.
     void waitForRoom(Machine& pc);
@@ -65,8 +68,9 @@ private:
     std::string typeahead_;
     RealClock::time_point lastByte_{};
     std::optional<Picture> shown_;               // what the terminal shows, when it is known cell by cell
-    std::optional<Graphics::Image> sixelImage_;  // the chart last drawn as an image, in these colours:
-    std::array<uint32_t, 4> sixelColours_{};
+    std::optional<ScreenImage> image_;  // the picture last drawn in pixels, in these colours:
+    std::array<uint32_t, 4> imageColours_{};
+    Graphics::Image imageChart_{};              // and of this chart
     bool tooSmallShown_ = false;
     std::optional<TextScreen> finalText_;
 };

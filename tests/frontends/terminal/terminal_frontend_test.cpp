@@ -194,6 +194,14 @@ size_t occurrences(const std::string& text, const std::string& part) {
     return n;
 }
 
+// Waits until the terminal has been sent `count` sixel images.
+std::string outputWithImages(Pty& pty, size_t count) {
+    const auto until = std::chrono::steady_clock::now() + 2s;
+    while (occurrences(pty.output(), "\x1b\\") < count && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(10ms);
+    return pty.output();
+}
+
 TEST(TerminalFrontend, TheChartAsASixelImageIsSentWhenItChanges) {
     Pty pty(10, 20);  // 800 x 500 pixels: the chart at twice its size
     ASSERT_TRUE(pty.open());
@@ -207,13 +215,10 @@ TEST(TerminalFrontend, TheChartAsASixelImageIsSentWhenItChanges) {
     pc.pause(10);
     pc.graphics.setPixel(5, 100, 3);
     pc.pause(10);
-    const auto until = std::chrono::steady_clock::now() + 2s;
-    while (occurrences(pty.output(), "\x1b\\") < 2 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(10ms);
-    const std::string out = pty.output();
+    const std::string out = outputWithImages(pty, 2);
     EXPECT_EQ(occurrences(out, "\x1bP"), 2u) << "once, and again after a pixel changed";
-    // 64 cells wide and 20 high, centred above the last row.
-    EXPECT_EQ(occurrences(out, "\x1b[3;9H\x1bP"), 2u);
+    // One image over every row but the last, the margin in it.
+    EXPECT_EQ(occurrences(out, "\x1b[1;1H\x1bP"), 2u);
 
     pc.selectText();
     pc.text.clear();
@@ -222,7 +227,30 @@ TEST(TerminalFrontend, TheChartAsASixelImageIsSentWhenItChanges) {
     const auto later = std::chrono::steady_clock::now() + 2s;
     while (pty.output().find("INSTRUMENTS") == std::string::npos && std::chrono::steady_clock::now() < later)
         std::this_thread::sleep_for(10ms);
-    EXPECT_NE(pty.output().find("INSTRUMENTS"), std::string::npos);
+    const std::string text = pty.output().substr(out.size());
+    ASSERT_NE(text.find("INSTRUMENTS"), std::string::npos);
+    EXPECT_LT(text.find("\x1b[2J"), text.find("INSTRUMENTS")) << "the image is erased before the text is written";
+}
+
+TEST(TerminalFrontend, ALargePictureGoesInPartsAndOnlyThoseThatChangeAreSentAgain) {
+    Pty pty(16, 32);  // 1280 x 768 pixels above the last row: two parts side by side
+    ASSERT_TRUE(pty.open());
+    TerminalSession session(pty.slave(), pty.slave());
+    TerminalFrontend frontend(session, nullptr, ColourMode::sixteen, true);
+    Machine pc;
+    pc.frontend = &frontend;
+    pc.selectGraphics();
+    pc.graphics.line(0, 0, 319, 199, 3);
+    pc.pause(10);
+    const std::string first = outputWithImages(pty, 2);
+    EXPECT_EQ(occurrences(first, "\x1bP"), 2u);
+    EXPECT_EQ(occurrences(first, "\x1b[1;1H\x1bP"), 1u);
+    EXPECT_EQ(occurrences(first, "\x1b[1;63H\x1bP"), 1u) << "62 cells of 16 pixels are the most below 1000";
+    pc.graphics.setPixel(5, 100, 3);  // on the left part
+    pc.pause(10);
+    const std::string then = outputWithImages(pty, 3).substr(first.size());
+    EXPECT_EQ(occurrences(then, "\x1bP"), 1u);
+    EXPECT_EQ(occurrences(then, "\x1b[1;1H\x1bP"), 1u);
 }
 
 TEST(TerminalSession, MessagesToStderrWaitUntilTheTerminalIsRestored) {

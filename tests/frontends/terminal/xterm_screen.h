@@ -1,0 +1,110 @@
+#pragma once
+
+// The game in an xterm that draws sixels, on an X server of its own (Xvfb),
+// and what the screen shows, read back pixel by pixel.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tmux_pane.h"
+
+extern char** environ;
+
+namespace terminal {
+
+// What the screen shows: 0xRRGGBB pixels.
+struct ScreenShot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+    bool operator==(const ScreenShot&) const = default;
+};
+
+// An X window dump (xwd) of a 24-bit screen, read into pixels.
+inline ScreenShot readWindowDump(const std::string& dump) {
+    auto card = [&](size_t field) {
+        const auto* p = reinterpret_cast<const unsigned char*>(dump.data()) + 4 * field;
+        return static_cast<uint32_t>(p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+    };
+    ScreenShot shot;
+    if (dump.size() < 100) return shot;
+    // The header's fields: its size, ..., the width and height (4, 5), the
+    // byte order (7), bits per pixel (11), bytes per line (12), and the
+    // number of colours (19) whose entries follow the header.
+    const size_t start = card(0) + 12 * size_t{card(19)};
+    const int width = static_cast<int>(card(4)), height = static_cast<int>(card(5));
+    const size_t line = card(12);
+    if (card(11) != 32 || dump.size() < start + line * static_cast<size_t>(height)) return shot;
+    const bool lowFirst = card(7) == 0;
+    shot.width = width;
+    shot.height = height;
+    shot.pixels.resize(static_cast<size_t>(width * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto* p = reinterpret_cast<const unsigned char*>(dump.data()) + start + y * line + 4 * x;
+            shot.pixels[static_cast<size_t>(y * width + x)] =
+                lowFirst ? static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0])
+                         : static_cast<uint32_t>(p[1] << 16 | p[2] << 8 | p[3]);
+        }
+    return shot;
+}
+
+class XtermScreen {
+public:
+    // `command` runs in an xterm of `columns` x `rows` at the screen's top left.
+    XtermScreen(int columns, int rows, const std::string& command) {
+        int ends[2];
+        if (pipe(ends) != 0) return;
+        const std::string fd = std::to_string(ends[1]);
+        server_ = spawn({"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
+        close(ends[1]);
+        std::string number;
+        char c;
+        while (read(ends[0], &c, 1) == 1 && c != '\n') number += c;
+        close(ends[0]);
+        if (number.empty()) return;
+        display_ = ":" + number;
+        const std::string geometry = std::to_string(columns) + "x" + std::to_string(rows) + "+0+0";
+        xterm_ = spawn({"xterm", "-ti", "vt340", "-geometry", geometry, "-e", "sh", "-c", command},
+                       {"DISPLAY=" + display_});
+    }
+    ~XtermScreen() {
+        for (const pid_t p : {xterm_, server_}) {
+            if (p <= 0) continue;
+            kill(p, SIGTERM);
+            waitpid(p, nullptr, 0);
+        }
+    }
+    bool started() const { return !display_.empty() && xterm_ > 0; }
+
+    ScreenShot shot() const {
+        return readWindowDump(commandOutput("DISPLAY=" + display_ + " xwd -root -silent 2>/dev/null"));
+    }
+
+private:
+    static pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment) {
+        std::vector<std::string> environment(extraEnvironment);
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("DISPLAY=", 0) != 0) environment.emplace_back(*e);
+        std::vector<char*> argv, envp;
+        for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        pid_t pid = -1;
+        if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+        return pid;
+    }
+
+    std::string display_;
+    pid_t server_ = -1, xterm_ = -1;
+};
+
+}  // namespace terminal

@@ -16,7 +16,8 @@ std::optional<int32_t> parseStepCount(std::string_view text) {
     return v;
 }
 
-// A speed such as 2, 0.5 or 8: digits, optionally a point and more digits.
+}  // namespace
+
 std::optional<double> parseSpeed(std::string_view text) {
     const size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
@@ -36,8 +37,6 @@ std::optional<double> parseSpeed(std::string_view text) {
     if (v <= 0 || v > MAX_SPEED) return std::nullopt;
     return v;
 }
-
-}  // namespace
 
 std::variant<Options, std::string> parseOptions(const std::vector<std::string_view>& arguments) {
     Options o;

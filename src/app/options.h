@@ -37,5 +37,9 @@ constexpr double MAX_SPEED = 1000.0;
 // option that is wrong.
 std::variant<Options, std::string> parseOptions(const std::vector<std::string_view>& arguments);
 
+// A speed such as 2, 0.5 or 8 (digits, optionally a point and more digits),
+// above 0 and at most MAX_SPEED; nullopt when it is not one.
+std::optional<double> parseSpeed(std::string_view text);
+
 // The text of --help.
 std::string usage();

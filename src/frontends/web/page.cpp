@@ -1,0 +1,156 @@
+// The page: the day from the address, the game on the web frontend, then the
+// offer to sail the day again or to take the recording away; a recording
+// opened on the page plays next, at the page's speed.
+#include <emscripten.h>
+
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <variant>
+
+#include "flow/race.h"
+#include "flow/trace.h"
+#include "frontends/web/page_options.h"
+#include "frontends/web/web_frontend.h"
+#include "pc/transcript.h"
+#include "replay/replay_frontend.h"
+#include "script/recording.h"
+#include "script/script.h"
+#include "state/game.h"
+
+namespace web {
+
+namespace {
+
+EM_JS(void, pageTitle, (const char* text), { document.title = UTF8ToString(text); });
+EM_JS(void, pageStatus, (const char* text), { kelvanoPage.status(UTF8ToString(text)); });
+EM_JS(void, pageKeep, (int which, const char* line, int length), {
+    kelvanoPage.keep(which, UTF8ToString(line, length));
+});
+// After a game: sail `day` again, and the recording to take away when there is one.
+EM_JS(void, pageOffer, (uint32_t day, const char* recording), {
+    kelvanoPage.offer(day >>> 0, recording ? UTF8ToString(recording) : null);
+});
+EM_JS(void, pagePlaying, (), { kelvanoPage.playing(); });
+
+WebFrontend* frontend = nullptr;  // the page's one frontend, for its event handlers
+
+// Every line written goes to one of the page's arrays, as a string without
+// its line break: what --trace and --transcript write, for a test to read.
+class PageLines : public std::streambuf {
+public:
+    explicit PageLines(int which) : which_(which) {}
+
+private:
+    int_type overflow(int_type c) override {
+        if (c == traits_type::eof()) return traits_type::not_eof(c);
+        if (c == '\n') {
+            pageKeep(which_, line_.data(), static_cast<int>(line_.size()));
+            line_.clear();
+        } else {
+            line_.push_back(static_cast<char>(c));
+        }
+        return c;
+    }
+
+    int which_;
+    std::string line_;
+};
+
+constexpr int TRACE = 0, TRANSCRIPT = 1;
+
+struct Kept {
+    PageLines traceLines{TRACE}, transcriptLines{TRANSCRIPT};
+    std::ostream trace{&traceLines}, transcriptStream{&transcriptLines};
+    Transcript transcript{transcriptStream};
+};
+
+// One game after another: live when `recording` is empty, else the
+// recording replayed. Returns the recording opened on the page to play next.
+class Page {
+public:
+    Page(const PageOptions& o, Kept* kept) : options_(o), kept_(kept) {}
+
+    std::string play(const std::optional<std::string>& recording) {
+        uint32_t day = options_.day ? *options_.day : secondsIntoHour();
+        std::optional<Script> script;
+        if (recording) {
+            auto parsed = parseScript(*recording);
+            if (const auto* e = std::get_if<ScriptError>(&parsed)) {
+                const std::string why = "the recording, line " + std::to_string(e->line) + ": " + e->message;
+                pageStatus(why.c_str());
+                // The first game is always a live one: its screen, or a later one, holds.
+                return frontend->awaitRecording(game_->pc);
+            }
+            script = std::get<Script>(std::move(parsed));
+            if (script->seed) day = *script->seed;
+        }
+        game_ = std::make_unique<Game>();
+        Game& g = *game_;
+        if (script) {
+            pressScript(*script, g.pc.keyboard);
+            g.pc.keyboard.lock();
+        }
+        pageTitle(("KELVANO - day " + std::to_string(day)).c_str());
+        pagePlaying();
+        std::ostringstream taken;
+        Recorder recorder(taken, day);
+        if (!script) g.pc.keyboard.onPress = [&recorder](KeyCode key, Micros stamp) { recorder.key(key, stamp); };
+        ReplayFrontend replay(*frontend);
+        g.pc.frontend = script ? static_cast<Frontend*>(&replay) : frontend;
+        g.pc.daySeed = day;
+        if (kept_) {
+            attachTrace(g, &kept_->trace);
+            g.pc.transcript = &kept_->transcript;
+        }
+        runGame(g);
+        g.pc.keyboard.onPress = nullptr;
+        g.pc.frontend = nullptr;
+        pageOffer(day, script ? nullptr : taken.str().c_str());
+        // A recording opened during the game plays at once; else the screen holds until one is.
+        if (auto next = frontend->takeRecording()) return std::move(*next);
+        return frontend->awaitRecording(g.pc);
+    }
+
+private:
+    PageOptions options_;
+    Kept* kept_;
+    std::unique_ptr<Game> game_;  // the last game, whose screen the page holds
+};
+
+}  // namespace
+
+}  // namespace web
+
+extern "C" {
+
+// The page's event handlers call these while the game sleeps.
+EMSCRIPTEN_KEEPALIVE int kelvano_key_down(const char* key, int ctrl, int alt, int meta, double ms) {
+    return web::frontend && web::frontend->keyDown(key, {ctrl != 0, alt != 0, meta != 0}, ms) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void kelvano_typed(const char* text, double ms) {
+    if (web::frontend) web::frontend->typed(text, ms);
+}
+EMSCRIPTEN_KEEPALIVE void kelvano_resized() {
+    if (web::frontend) web::frontend->resized();
+}
+EMSCRIPTEN_KEEPALIVE void kelvano_open_recording(const char* text) {
+    if (web::frontend) web::frontend->openRecording(text);
+}
+
+}  // extern "C"
+
+// The page hands over its address's query as the one argument.
+int main(int argc, char** argv) {
+    const web::PageOptions o = web::readPageOptions(argc > 1 ? argv[1] : "");
+    web::WebFrontend page(1.0 / o.speed);
+    web::frontend = &page;
+    if (!o.mistake.empty()) web::pageStatus(("the address: " + o.mistake).c_str());
+    std::unique_ptr<web::Kept> kept;
+    if (o.keepTrace) kept = std::make_unique<web::Kept>();
+    web::Page games(o, kept.get());
+    std::optional<std::string> recording;
+    for (;;) recording = games.play(recording);
+}

@@ -1,0 +1,177 @@
+// The page's side of the game: the canvas, the sound, the events. The game
+// (web_frontend.cpp, page.cpp) calls kelvanoPage; the event handlers call
+// the game's exported functions while it sleeps.
+var kelvanoPage = (function () {
+  'use strict';
+  const $ = (id) => document.getElementById(id);
+  const stage = $('stage'), canvas = $('screen'), context = canvas.getContext('2d', { alpha: false });
+  const statusLine = $('status'), after = $('after'), again = $('again'), download = $('download');
+  const muteButton = $('mute'), fullscreenButton = $('fullscreen'), opener = $('open'), touchKeys = $('touch');
+  const query = new URLSearchParams(location.search);
+  const keepTrace = query.get('debug') === 'trace';
+  if (keepTrace) {
+    window.kelvanoTrace = [];
+    window.kelvanoTranscript = [];
+  }
+  // The game reads the page's address as its one argument.
+  Module.arguments = [location.search];
+  let ready = false;
+  Module.onRuntimeInitialized = () => { ready = true; };
+
+  const game = {
+    keyDown: (e) => Module.ccall('kelvano_key_down', 'number', ['string', 'number', 'number', 'number', 'number'],
+      [e.key, e.ctrlKey, e.altKey, e.metaKey, e.timeStamp]),
+    typed: (text, at) => Module.ccall('kelvano_typed', null, ['string', 'number'], [text, at]),
+    open: (text) => Module.ccall('kelvano_open_recording', null, ['string'], [text]),
+    resized: () => Module._kelvano_resized(),
+  };
+
+  // Sleeping until an event for the game, or a time.
+  let wakeUp = null;
+  function sleep(ms) {
+    return new Promise((resolve) => {
+      const timer = ms >= 0 ? setTimeout(done, ms) : 0;
+      function done() {
+        clearTimeout(timer);
+        wakeUp = null;
+        resolve();
+      }
+      wakeUp = done;
+    });
+  }
+  function wake() {
+    if (wakeUp) wakeUp();
+  }
+
+  // The canvas has as many pixels as the screen shows of it.
+  let width = 0, height = 0;
+  function fitCanvas() {
+    const ratio = window.devicePixelRatio || 1;
+    const w = Math.max(1, Math.round(stage.clientWidth * ratio));
+    const h = Math.max(1, Math.round(stage.clientHeight * ratio));
+    if (w !== width || h !== height) {
+      canvas.width = width = w;
+      canvas.height = height = h;
+    }
+    return width * 65536 + height;
+  }
+  function draw(bytes, x, y, w, h) {
+    context.putImageData(new ImageData(new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, w * h * 4), w, h), x, y);
+  }
+
+  // The speaker: square waves at the window's level, faded in and out over
+  // 2 ms so that they start and stop without a click. Browsers let sound
+  // start only after a gesture: the first key starts it.
+  const PEAK = 0.2512, FADE = 0.002;
+  let audio = null, master = null, muted = false, wave = null, level = null, runEnd = 0;
+  function startAudio() {
+    if (audio) return;
+    try {
+      audio = new AudioContext();
+      master = audio.createGain();
+      master.gain.value = muted ? 0 : 1;
+      master.connect(audio.destination);
+    } catch (e) {
+      audio = null;
+      status('no sound: ' + e.message);
+    }
+  }
+  function audioNow() {
+    return audio ? audio.currentTime : -1;
+  }
+  function tone(hz, start, end, joined) {
+    if (!joined || !wave) {
+      wave = audio.createOscillator();
+      wave.type = 'square';
+      level = audio.createGain();
+      level.gain.setValueAtTime(0, start);
+      level.gain.linearRampToValueAtTime(PEAK, start + FADE);
+      wave.connect(level).connect(master);
+      wave.start(start);
+    } else {
+      // The run of tones goes on: its fade-out moves to the new end.
+      level.gain.cancelScheduledValues(runEnd - FADE);
+    }
+    wave.frequency.setValueAtTime(hz, start);
+    level.gain.setValueAtTime(PEAK, end - FADE);
+    level.gain.linearRampToValueAtTime(0, end);
+    wave.stop(end);
+    runEnd = end;
+  }
+  function toggleMute() {
+    muted = !muted;
+    if (master) master.gain.value = muted ? 0 : 1;
+    muteButton.textContent = muted ? 'Sound on' : 'Sound off';
+  }
+  function toggleFullscreen() {
+    const done = document.fullscreenElement ? document.exitFullscreen() : document.documentElement.requestFullscreen();
+    if (done) done.catch((e) => status('no fullscreen: ' + e.message));
+  }
+
+  function status(text) {
+    statusLine.textContent = text;
+  }
+  function keep(which, line) {
+    (which === 0 ? window.kelvanoTrace : window.kelvanoTranscript).push(line);
+  }
+  function offer(day, recording) {
+    const next = new URLSearchParams(location.search);
+    next.set('day', day);
+    again.href = '?' + next.toString();
+    again.textContent = 'Sail day ' + day + ' again';
+    if (download.href) URL.revokeObjectURL(download.href);
+    download.hidden = recording === null;
+    if (recording !== null) {
+      download.href = URL.createObjectURL(new Blob([recording], { type: 'text/plain' }));
+      download.download = 'kelvano-day-' + day + '.txt';
+    }
+    after.hidden = false;
+  }
+  function playing() {
+    after.hidden = true;
+  }
+
+  window.addEventListener('keydown', (e) => {
+    if (!ready || e.isComposing) return;
+    startAudio();
+    if (game.keyDown(e)) e.preventDefault();
+  });
+  // A touch screen types through a hidden entry that a tap on the picture focuses.
+  stage.addEventListener('pointerup', (e) => {
+    if (e.pointerType === 'touch') touchKeys.focus();
+  });
+  touchKeys.addEventListener('beforeinput', (e) => {
+    if (!ready) return;
+    startAudio();
+    if (e.inputType === 'deleteContentBackward') {
+      game.keyDown({ key: 'Backspace', ctrlKey: false, altKey: false, metaKey: false, timeStamp: e.timeStamp });
+      e.preventDefault();
+    }
+  });
+  touchKeys.addEventListener('input', (e) => {
+    if (ready && touchKeys.value) game.typed(touchKeys.value, e.timeStamp);
+    touchKeys.value = '';
+  });
+  new ResizeObserver(() => ready && game.resized()).observe(stage);
+
+  function openFile(file) {
+    if (file && ready) file.text().then(game.open);
+  }
+  opener.addEventListener('change', () => {
+    openFile(opener.files[0]);
+    opener.value = '';
+  });
+  window.addEventListener('dragover', (e) => e.preventDefault());
+  window.addEventListener('drop', (e) => {
+    e.preventDefault();
+    openFile(e.dataTransfer.files[0]);
+  });
+  for (const button of [muteButton, fullscreenButton]) {
+    button.addEventListener('click', () => {
+      (button === muteButton ? toggleMute : toggleFullscreen)();
+      button.blur();  // keys go to the game, not to the button
+    });
+  }
+
+  return { sleep, wake, fitCanvas, draw, audioNow, tone, toggleMute, toggleFullscreen, status, keep, offer, playing };
+})();

@@ -1,0 +1,164 @@
+#include "frontends/web/web_frontend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "pc/machine.h"
+
+namespace web {
+
+namespace {
+
+// The page's side, in page.js.
+// The canvas sized to the page's pixels: its width times 65536 plus its height.
+EM_JS(int, pageFitCanvas, (), { return kelvanoPage.fitCanvas(); });
+EM_JS(void, pageDraw, (const uint32_t* rgba, int x, int y, int w, int h), {
+    kelvanoPage.draw(HEAPU8.subarray(rgba, rgba + w * h * 4), x, y, w, h);
+});
+EM_JS(double, pageAudioNow, (), { return kelvanoPage.audioNow(); });
+EM_JS(void, pageTone, (float hz, double start, double end, bool joined), {
+    kelvanoPage.tone(hz, start, end, joined);
+});
+EM_JS(void, pageToggleFullscreen, (), { kelvanoPage.toggleFullscreen(); });
+EM_JS(void, pageToggleMute, (), { kelvanoPage.toggleMute(); });
+EM_JS(void, pageWake, (), { kelvanoPage.wake(); });
+// Sleeps until the page has an event for the game or `ms` have passed (-1: no limit).
+EM_ASYNC_JS(void, pageSleep, (int ms), { await kelvanoPage.sleep(ms); });
+
+}  // namespace
+
+WebFrontend::WebFrontend(double realSecondsPerVirtualSecond)
+    : stretch_(std::max(0.0, realSecondsPerVirtualSecond)), toneTimes_(stretch_), epoch_(emscripten_get_now()) {}
+
+bool WebFrontend::blinkPhase() const {
+    return static_cast<long long>((emscripten_get_now() - epoch_) / picture::CURSOR_BLINK_MS) % 2 == 0;
+}
+
+int WebFrontend::untilBlinkMs(const Machine& pc) const {
+    if (!picture::cursorVisible(pc)) return -1;
+    const double since = std::fmod(emscripten_get_now() - epoch_, picture::CURSOR_BLINK_MS);
+    return std::max(1, static_cast<int>(std::ceil(picture::CURSOR_BLINK_MS - since)));
+}
+
+void WebFrontend::refresh(const Machine& pc) {
+    shown_ = &pc;
+    const int size = pageFitCanvas();
+    const int w = size / 65536, h = size % 65536;
+    if (w <= 0 || h <= 0) return;
+    const picture::Rect r = canvas_.update(pc, blinkPhase(), w, h, {});
+    if (r.w <= 0 || r.h <= 0) return;
+    // The page's image bytes are red, green, blue, opaque alpha: 0xAABBGGRR read as a little-endian word.
+    rgba_.resize(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
+    const auto& pixels = canvas_.pixels();
+    for (int y = 0; y < r.h; ++y) {
+        const uint32_t* from = pixels.data() + static_cast<size_t>(r.y + y) * static_cast<size_t>(w) + r.x;
+        uint32_t* to = rgba_.data() + static_cast<size_t>(y) * static_cast<size_t>(r.w);
+        for (int x = 0; x < r.w; ++x) {
+            const uint32_t p = from[x];
+            to[x] = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+        }
+    }
+    pageDraw(rgba_.data(), r.x, r.y, r.w, r.h);
+}
+
+void WebFrontend::endIfRecordingOpened() {
+    if (recording_) throw RunEnded{0, "a recording was opened"};
+}
+
+bool WebFrontend::pressTyped(Machine& pc, Micros start, double realStart, Micros first, Micros last) {
+    const bool any = !typed_.empty();
+    for (const Typed& t : typed_) {
+        const auto since = static_cast<Micros>(std::max(0.0, t.realMs - realStart) * 1000 / (stretch_ > 0 ? stretch_ : 1));
+        const Micros stamp = stretch_ > 0 ? start + since : start;
+        pc.keyboard.press(t.key, std::clamp(stamp, first, std::max(first, last)));
+    }
+    typed_.clear();
+    return any;
+}
+
+void WebFrontend::show(Machine& pc, Wait) {
+    epoch_ = emscripten_get_now();  // a screen starts with the cursor lit
+    refresh(pc);
+}
+
+void WebFrontend::pass(Machine& pc, Micros until) {
+    const Micros start = pc.clock.now();
+    refresh(pc);
+    const double realStart = emscripten_get_now();
+    const double realLength = static_cast<double>(until - start) / 1000 * stretch_;  // milliseconds
+    for (;;) {
+        endIfRecordingOpened();
+        // Inside the pause: after its start, before its end.
+        pressTyped(pc, start, realStart, start + 1, until - 1);
+        refresh(pc);
+        const double left = realLength - (emscripten_get_now() - realStart);
+        if (left <= 0) return;
+        double sleep = left;
+        if (const int blink = untilBlinkMs(pc); blink >= 0) sleep = std::min(sleep, static_cast<double>(blink));
+        emscripten_sleep(static_cast<unsigned>(std::ceil(sleep)));
+    }
+}
+
+void WebFrontend::awaitKey(Machine& pc) {
+    const Micros start = pc.clock.now();
+    refresh(pc);
+    const double realStart = emscripten_get_now();
+    for (;;) {
+        endIfRecordingOpened();
+        if (pressTyped(pc, start, realStart, start, INT64_MAX)) return;
+        refresh(pc);
+        pageSleep(untilBlinkMs(pc));
+    }
+}
+
+void WebFrontend::tone(const Tone& tone) {
+    const double now = pageAudioNow();
+    if (now < 0) return;  // no sound before the player's first key: browsers allow none
+    const Sounding s = toneTimes_.place(tone, now);
+    pageTone(s.hz, s.start, s.end, s.joined);
+}
+
+bool WebFrontend::keyDown(std::string_view key, Modifiers held, double realMs) {
+    const PageKey k = pageKey(key, held, false);
+    switch (k.kind) {
+    case PageKey::Kind::browser: return false;
+    case PageKey::Kind::fullscreen: pageToggleFullscreen(); return true;
+    case PageKey::Kind::mute: pageToggleMute(); return true;
+    case PageKey::Kind::help: return true;
+    case PageKey::Kind::game: break;
+    }
+    typed_.push_back({k.key, realMs});
+    pageWake();
+    return true;
+}
+
+void WebFrontend::typed(std::string_view text, double realMs) {
+    for (const char c : text)
+        if (keys::isPrintable(static_cast<unsigned char>(c))) typed_.push_back({static_cast<unsigned char>(c), realMs});
+    pageWake();
+}
+
+void WebFrontend::resized() {
+    if (shown_) refresh(*shown_);
+}
+
+void WebFrontend::openRecording(std::string text) {
+    recording_ = std::move(text);
+    pageWake();
+}
+
+std::optional<std::string> WebFrontend::takeRecording() { return std::exchange(recording_, std::nullopt); }
+
+std::string WebFrontend::awaitRecording(const Machine& pc) {
+    for (;;) {
+        typed_.clear();  // the game is over: keys go nowhere
+        if (auto r = takeRecording()) return std::move(*r);
+        refresh(pc);
+        pageSleep(untilBlinkMs(pc));
+    }
+}
+
+}  // namespace web

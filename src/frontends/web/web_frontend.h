@@ -1,0 +1,65 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontends/picture/canvas.h"
+#include "frontends/web/dom_keys.h"
+#include "frontends/web/tone_times.h"
+#include "pc/frontend.h"
+
+namespace web {
+
+// The game in a web page: the window's picture on a canvas, the speaker
+// through Web Audio, the page's key events into the key buffer. Waits
+// sleep in the browser's event loop (ASYNCIFY), never spinning. The page's
+// own keys (F11 fullscreen, Ctrl+M the sound) never reach the game.
+class WebFrontend : public Frontend {
+public:
+    explicit WebFrontend(double realSecondsPerVirtualSecond);
+
+    void show(Machine& pc, Wait wait) override;
+    void pass(Machine& pc, Micros until) override;
+    void awaitKey(Machine& pc) override;
+    void tone(const Tone& tone) override;
+
+    // The page's events, handed over while the game sleeps. `realMs` is the
+    // event's time on the page's clock. Returns whether the page takes the
+    // key, so that the browser does nothing more with it.
+    bool keyDown(std::string_view key, Modifiers held, double realMs);
+    void typed(std::string_view text, double realMs);  // the hidden entry of a touch screen
+    void resized();
+    // A recording opened on the page ends the game being played; it plays next.
+    void openRecording(std::string text);
+
+    // After a game: the screen held, blinking, until a recording is opened; its text.
+    std::string awaitRecording(const Machine& pc);
+    std::optional<std::string> takeRecording();
+
+private:
+    struct Typed {
+        KeyCode key;
+        double realMs;
+    };
+    // Keys typed since the last look into the buffer, stamped from the
+    // virtual time `start` reached at real time `realStart`, within [first, last].
+    bool pressTyped(Machine& pc, Micros start, double realStart, Micros first, Micros last);
+    void refresh(const Machine& pc);
+    void endIfRecordingOpened();
+    int untilBlinkMs(const Machine& pc) const;  // -1: nothing blinks
+    bool blinkPhase() const;
+
+    double stretch_;  // real seconds per virtual second
+    picture::Canvas canvas_;
+    std::vector<uint32_t> rgba_;  // the canvas region being sent, as the page's image bytes
+    ToneTimes toneTimes_;
+    std::deque<Typed> typed_;
+    std::optional<std::string> recording_;
+    const Machine* shown_ = nullptr;  // the machine whose screen the canvas shows
+    double epoch_ = 0;                // real milliseconds the cursor blinks from
+};
+
+}  // namespace web

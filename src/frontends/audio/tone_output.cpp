@@ -49,6 +49,12 @@ private:
 
 ToneOutput::ToneOutput(bool muted, double realSecondsPerVirtualSecond)
     : stretch_(realSecondsPerVirtualSecond), muted_(muted) {
+    // Muted from the start, the sound card is left alone until the sound is turned on.
+    if (!muted_) start();
+}
+
+void ToneOutput::start() {
+    started_ = true;
     openDevice();
     if (device_ == 0) {
         std::fprintf(stderr, "kelvano: no sound (%s): playing silently\n", failure_.c_str());
@@ -100,6 +106,7 @@ void ToneOutput::play(const Tone& tone) {
 }
 
 void ToneOutput::setMuted(bool muted) {
+    if (!muted && !started_) start();
     if (device_ != 0) SDL_LockAudioDevice(device_);
     muted_ = muted;
     if (device_ != 0) SDL_UnlockAudioDevice(device_);

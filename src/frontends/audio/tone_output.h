@@ -12,7 +12,8 @@ namespace audio {
 
 // The tone speaker as the player hears it: the speaker's queue played as a
 // square wave on the default audio device. Tones follow one another without
-// a gap; when no device can be opened the game stays silent.
+// a gap; when no device can be opened the game stays silent. Muted from the
+// start, it opens no device until it is first unmuted.
 class ToneOutput {
 public:
     // `realSecondsPerVirtualSecond` stretches every tone as the frontend
@@ -39,6 +40,7 @@ private:
         float hz;         // 0: silence
         int64_t samples;  // still to play
     };
+    void start();  // opens the device, or says once why there is no sound
     void openDevice();
     static void callback(void* self, Uint8* stream, int bytes);
     void fill(float* out, int frames);
@@ -49,6 +51,7 @@ private:
     std::string failure_;
     double stretch_;
     bool muted_;
+    bool started_ = false;  // the device was asked for
     Micros queuedUntil_ = 0;  // virtual end of the last tone handed in
 
     // Shared with the audio thread, under the device lock.

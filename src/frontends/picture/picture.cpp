@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "pc/machine.h"
@@ -49,6 +51,30 @@ void composeGraphics(const Graphics& graphics, Picture& out) {
 
 float heightFactor(bool squarePixels) { return squarePixels ? 1.0f : Picture::PIXEL_ASPECT; }
 
+// The pixel's height over its width as a fraction: the monitor's 6/5, or square.
+struct Ratio {
+    int over, under;
+};
+Ratio pixelRatio(bool squarePixels) { return squarePixels ? Ratio{1, 1} : Ratio{6, 5}; }
+
+std::pair<int, int> wholeMultiples(int windowWidth, int windowHeight, bool squarePixels) {
+    const Ratio target = pixelRatio(squarePixels);
+    int bestX = 1, bestY = 1;
+    // How far y / x is from the target, as the fraction |under y - over x| / (under x).
+    const auto off = [&](int x, int y) { return Ratio{std::abs(target.under * y - target.over * x), target.under * x}; };
+    for (int x = 1; Picture::WIDTH * x <= windowWidth; ++x) {
+        for (int y = 1; Picture::HEIGHT * y <= windowHeight; ++y) {
+            const Ratio a = off(x, y), b = off(bestX, bestY);
+            const long nearer = static_cast<long>(a.over) * b.under - static_cast<long>(b.over) * a.under;
+            if (nearer < 0 || (nearer == 0 && x * y > bestX * bestY)) {
+                bestX = x;
+                bestY = y;
+            }
+        }
+    }
+    return {bestX, bestY};
+}
+
 }  // namespace
 
 bool cursorVisible(const Machine& pc) { return !pc.graphicsShown() && pc.text.cursorShown(); }
@@ -68,12 +94,12 @@ Scaling fitPicture(int windowWidth, int windowHeight, bool squarePixels, bool in
     Scaling s;
     const float tall = heightFactor(squarePixels);
     if (integerOnly) {
-        // Whole multiples both ways, the height's the nearest to the pixel aspect.
-        int n = 1;
-        const auto yFor = [&](int k) { return std::max(1, static_cast<int>(std::lround(static_cast<float>(k) * tall))); };
-        while (Picture::WIDTH * (n + 1) <= windowWidth && Picture::HEIGHT * yFor(n + 1) <= windowHeight) ++n;
-        s.xMultiple = n;
-        s.yMultiple = yFor(n);
+        // Whole multiples both ways, sharp: of the pairs that fit, the one
+        // whose height over width is nearest the pixel's (5:6 is the monitor's
+        // 1.2 exactly), the larger of two as near.
+        const auto [x, y] = wholeMultiples(windowWidth, windowHeight, squarePixels);
+        s.xMultiple = x;
+        s.yMultiple = y;
         s.shown.w = Picture::WIDTH * s.xMultiple;
         s.shown.h = Picture::HEIGHT * s.yMultiple;
         s.smooth = false;
@@ -92,15 +118,22 @@ Scaling fitPicture(int windowWidth, int windowHeight, bool squarePixels, bool in
     return s;
 }
 
-Rect initialWindow(int desktopWidth, int desktopHeight, bool squarePixels) {
+Rect initialWindow(int desktopWidth, int desktopHeight, bool squarePixels, bool integerOnly) {
     const float roomW = static_cast<float>(desktopWidth) * DESKTOP_SHARE;
     const float roomH = static_cast<float>(desktopHeight) * DESKTOP_SHARE;
+    Rect r;
+    if (integerOnly) {
+        // Just the multiples the picture will be shown at.
+        const Scaling s = fitPicture(static_cast<int>(roomW), static_cast<int>(roomH), squarePixels, true);
+        r.w = s.shown.w;
+        r.h = s.shown.h;
+        return r;
+    }
     const float tall = heightFactor(squarePixels);
     int n = 1;
     while (static_cast<float>(Picture::WIDTH * (n + 1)) <= roomW &&
            static_cast<float>(Picture::HEIGHT * (n + 1)) * tall <= roomH)
         ++n;
-    Rect r;
     r.w = Picture::WIDTH * n;
     r.h = static_cast<int>(std::lround(static_cast<float>(Picture::HEIGHT * n) * tall));
     return r;

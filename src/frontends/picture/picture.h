@@ -44,6 +44,8 @@ struct Scaling {
     bool smooth = true;  // false: the multiples are shown as they are
 };
 
+// With `integerOnly` the multiples are shown as they are, the pair that fits
+// whose ratio is nearest the pixel's shape: 5:6 for the monitor's, n:n square.
 Scaling fitPicture(int windowWidth, int windowHeight, bool squarePixels, bool integerOnly);
 
 // The picture drawn as `s` shows it into `canvas` (w x h pixels, 0xRRGGBB,
@@ -57,7 +59,8 @@ Rect regionShowing(const Rect& changed, const Scaling& s, int w, int h);
 // The smallest rectangle of picture pixels where the two pictures differ; empty (w 0) when they are the same.
 Rect difference(const Picture& a, const Picture& b);
 
-// The largest whole multiple of the picture that fits comfortably on a desktop of this size.
-Rect initialWindow(int desktopWidth, int desktopHeight, bool squarePixels);
+// The largest whole multiple of the picture that fits comfortably on a desktop
+// of this size; with `integerOnly`, the size of the multiples it will be shown at.
+Rect initialWindow(int desktopWidth, int desktopHeight, bool squarePixels, bool integerOnly);
 
 }  // namespace picture

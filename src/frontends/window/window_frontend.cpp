@@ -87,7 +87,7 @@ bool WindowFrontend::create(std::string& why) {
     }
     SDL_Rect desktop{0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &desktop);
-    const picture::Rect size = picture::initialWindow(desktop.w, desktop.h, settings_.squarePixels);
+    const picture::Rect size = picture::initialWindow(desktop.w, desktop.h, settings_.squarePixels, settings_.integerScale);
     window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_ || !SDL_GetWindowSurface(window_)) {

@@ -37,9 +37,10 @@ protected:
     std::vector<float> record(const std::vector<Tone>& tones, bool muted, int& rate) {
         std::vector<float> samples;
         {
-            ToneOutput out(muted);
+            ToneOutput out;
             EXPECT_TRUE(out.isOpen()) << out.failure();
             if (!out.isOpen()) return samples;
+            out.setMuted(muted);  // as Ctrl+M does
             EXPECT_EQ(out.obtained().format, AUDIO_F32SYS);
             rate = out.obtained().freq;
             channels_ = out.obtained().channels;
@@ -125,6 +126,17 @@ TEST_F(DiskAudio, MutedTonesAreSilent) {
     const auto s = record({tone(988, 5, 0)}, true, rate);
     ASSERT_FALSE(s.empty());
     EXPECT_EQ(measure(s).peak, 0.0f);
+}
+
+TEST_F(DiskAudio, MutedFromTheStartItOpensNoDeviceUntilUnmuted) {
+    ToneOutput out(true);
+    EXPECT_FALSE(out.isOpen());
+    EXPECT_FALSE(std::filesystem::exists(file_));  // the disk driver makes its file when the device opens
+    out.play(tone(988, 5, 0));
+    EXPECT_TRUE(out.idle());
+    out.setMuted(false);
+    EXPECT_TRUE(out.isOpen()) << out.failure();
+    EXPECT_FALSE(out.muted());
 }
 
 TEST(NoAudioDevice, TheGamePlaysSilently) {

@@ -157,6 +157,22 @@ TEST_F(Window, SquarePixelsAndWholeMultiples) {
     expectBarsBlack(pixels, width, height, s);
 }
 
+TEST_F(Window, WholeMultiplesNearestTheMonitorsTallPixels) {
+    WindowFrontend& w = open({.integerScale = true});
+    Game& g = *game_;
+    g.pc.text.setColours(7, 5, 5);
+    showTitle(g);
+    resize(1100, 1000);
+    int width = 0, height = 0;
+    const auto pixels = w.capture(g.pc, width, height);
+    const Scaling s = fitPicture(width, height, false, true);
+    // 3:4, a third taller than wide, where 3:3 and 2:3 fit too.
+    EXPECT_EQ(s.shown.w, 3 * Picture::WIDTH);
+    EXPECT_EQ(s.shown.h, 4 * Picture::HEIGHT);
+    checkPicture(pixels, width, height, s);
+    expectBarsBlack(pixels, width, height, s);
+}
+
 SDL_Event textEvent(const char* text) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
@@ -198,6 +214,16 @@ TEST_F(Window, TypedKeysEnterTheBufferOnceAndWindowKeysNever) {
         EXPECT_LT(s, end);
     }
     EXPECT_TRUE(w.sound().muted());
+}
+
+TEST_F(Window, MutedItOpensNoAudioDeviceUntilCtrlMTurnsTheSoundOn) {
+    WindowFrontend& w = open({.mute = true});
+    EXPECT_FALSE(w.sound().isOpen());
+    SDL_Event e = keyEvent(SDLK_m, KMOD_LCTRL);
+    SDL_PushEvent(&e);
+    w.pass(game_->pc, game_->pc.clock.now() + 10'000);
+    EXPECT_TRUE(w.sound().isOpen()) << w.sound().failure();
+    EXPECT_FALSE(w.sound().muted());
 }
 
 TEST_F(Window, AnyKeyEndsAKeyWait) {
@@ -285,7 +311,12 @@ TEST(Scaling, WholeMultiplesOnly) {
         int xMultiple, yMultiple;
     } cases[] = {
         {1920, 1080, true, 4, 4},  {1920, 1080, false, 3, 4}, {1280, 1024, false, 3, 4},
-        {2560, 1600, false, 6, 7}, {300, 200, false, 1, 1},
+        {2560, 1600, false, 5, 6}, {300, 200, false, 1, 1},
+        // Of 1:1 and 2:3 the square pixels are the nearer, and 3:3 the larger of the 1:1 pairs.
+        {1056, 821, false, 3, 3},
+        // The first size that holds the monitor's pixel exactly, and one a pixel too small for it.
+        {5 * Picture::WIDTH, 6 * Picture::HEIGHT, false, 5, 6}, {5 * Picture::WIDTH, 6 * Picture::HEIGHT - 1, false, 4, 5},
+        {2560, 1600, true, 7, 7},
     };
     for (const Case& c : cases) {
         const Scaling s = fitPicture(c.w, c.h, c.square, true);
@@ -297,9 +328,16 @@ TEST(Scaling, WholeMultiplesOnly) {
 }
 
 TEST(Scaling, ANewWindowTakesTheLargestMultipleThatFits) {
-    EXPECT_EQ(initialWindow(1920, 1080, false), (Rect{0, 0, 3 * Picture::WIDTH, 821}));
-    EXPECT_EQ(initialWindow(1920, 1080, true), (Rect{0, 0, 4 * Picture::WIDTH, 4 * Picture::HEIGHT}));
-    EXPECT_EQ(initialWindow(640, 480, false), (Rect{0, 0, Picture::WIDTH, 274}));
+    EXPECT_EQ(initialWindow(1920, 1080, false, false), (Rect{0, 0, 3 * Picture::WIDTH, 821}));
+    EXPECT_EQ(initialWindow(1920, 1080, true, false), (Rect{0, 0, 4 * Picture::WIDTH, 4 * Picture::HEIGHT}));
+    EXPECT_EQ(initialWindow(640, 480, false, false), (Rect{0, 0, Picture::WIDTH, 274}));
+}
+
+TEST(Scaling, ANewWindowForWholeMultiplesIsTheSizeOfTheirPicture) {
+    // 3:4 of the pairs that fit on 85 % of the desktop, not the 3:3 a window of 1056 x 821 would give.
+    EXPECT_EQ(initialWindow(1920, 1080, false, true), (Rect{0, 0, 3 * Picture::WIDTH, 4 * Picture::HEIGHT}));
+    EXPECT_EQ(initialWindow(2560, 1600, false, true), (Rect{0, 0, 4 * Picture::WIDTH, 5 * Picture::HEIGHT}));
+    EXPECT_EQ(initialWindow(1920, 1080, true, true), (Rect{0, 0, 4 * Picture::WIDTH, 4 * Picture::HEIGHT}));
 }
 
 TEST(Picture, TheCursorIsTheCellsTwoBottomLinesWhenLit) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -221,7 +222,7 @@ std::vector<uint32_t> seedsToSoak() {
 }
 
 std::string keptScript(uint32_t seed, const std::string& script) {
-    const std::string path = testing::TempDir() + "soak-seed-" + std::to_string(seed) + ".txt";
+    const std::string path = testing::TempDir() + "soak-seed-" + std::to_string(seed) + "-" + std::to_string(getpid()) + ".txt";
     std::ofstream(path) << script;
     return path;
 }
@@ -281,7 +282,7 @@ TEST(Soak, TheProgramPlaysTheSkippersScriptsAsTheGameDid) {
         const Soak s = soak(seed);
         ASSERT_EQ(s.played.status, 0) << s.played.message;
         const std::string script = keptScript(seed, s.script);
-        const std::string trace = testing::TempDir() + "soak-trace-" + std::to_string(seed) + ".jsonl";
+        const std::string trace = testing::TempDir() + "soak-trace-" + std::to_string(seed) + "-" + std::to_string(getpid()) + ".jsonl";
         const std::string command =
             std::string(KELVANO_BINARY) + " --headless --script " + script + " --trace " + trace + " --max-steps 5000";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;

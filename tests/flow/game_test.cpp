@@ -25,7 +25,7 @@ std::string padded(const std::string& s) { return s + std::string(40 - s.size(),
 std::vector<Json> difficultyScreens(const ProgramRun& r) {
     std::vector<Json> found;
     for (const Json& s : r.screens())
-        if (s["mode"].text == "text" && s["rows"][9].text == padded("SELECT DEGREE OF DIFFICULTY")) found.push_back(s);
+        if (s.at("mode") == "text" && s.at("rows").at(9).get<std::string>() == padded("SELECT DEGREE OF DIFFICULTY")) found.push_back(s);
     return found;
 }
 
@@ -34,72 +34,72 @@ TEST(HeadlessGame, TheTitleComesFirstAndHoldsForTheEasyPause) {
     const auto screens = r.screens();
     ASSERT_GE(screens.size(), 2u);
     const Json& title = screens[0];
-    EXPECT_EQ(title["wait"].text, "pause");
-    EXPECT_EQ(title["t"].number, 0);
-    EXPECT_EQ(title["rows"][9].text, padded("    *** KELVANO ***"));
-    EXPECT_EQ(title["rows"][10].text, padded(""));
-    EXPECT_NE(title["rows"][11].text.substr(0, 5), "     ");  // the credit lines start in column 5
-    EXPECT_EQ(title["rows"][11].text.substr(0, 4), "    ");
-    EXPECT_NE(title["rows"][13].text.substr(0, 5), "     ");
-    EXPECT_EQ(title["rows"][13].text.substr(0, 4), "    ");
-    EXPECT_EQ(title["fg"].number, 7);
-    EXPECT_EQ(title["bg"].number, 5);
-    EXPECT_EQ(title["border"].number, 5);
+    EXPECT_EQ(title.at("wait"), "pause");
+    EXPECT_EQ(title.at("t"), 0);
+    EXPECT_EQ(title.at("rows").at(9).get<std::string>(), padded("    *** KELVANO ***"));
+    EXPECT_EQ(title.at("rows").at(10).get<std::string>(), padded(""));
+    EXPECT_NE(title.at("rows").at(11).get<std::string>().substr(0, 5), "     ");  // the credit lines start in column 5
+    EXPECT_EQ(title.at("rows").at(11).get<std::string>().substr(0, 4), "    ");
+    EXPECT_NE(title.at("rows").at(13).get<std::string>().substr(0, 5), "     ");
+    EXPECT_EQ(title.at("rows").at(13).get<std::string>().substr(0, 4), "    ");
+    EXPECT_EQ(title.at("fg"), 7);
+    EXPECT_EQ(title.at("bg"), 5);
+    EXPECT_EQ(title.at("border"), 5);
     // The next screen comes after the pause of difficulty 1: 2090 passes.
-    EXPECT_DOUBLE_EQ(screens[1]["t"].number, 2.09);
+    EXPECT_DOUBLE_EQ(screens[1].at("t").get<double>(), 2.09);
 }
 
 TEST(HeadlessGame, TheDifficultyIsAskedAgainUntilItIsFromOneToTen) {
     const ProgramRun r = runHeadless("seed 7\n" + DIFFICULTY_ANSWERS + restOfSetUp(), {"--max-steps", "50"});
     const auto asked = difficultyScreens(r);
     ASSERT_EQ(asked.size(), 5u);  // the first prompt and one after each refused answer
-    const auto& first = asked.front()["rows"];
-    EXPECT_EQ(first[9].text, padded("SELECT DEGREE OF DIFFICULTY"));
-    EXPECT_EQ(first[10].text, padded(""));
-    EXPECT_EQ(first[11].text, padded("1 IS EASY   10 IS HARD"));
-    EXPECT_EQ(first[12].text, padded(""));
-    EXPECT_EQ(first[13].text, padded(PROMPT));
-    EXPECT_EQ(asked.front()["wait"].text, "line");
-    EXPECT_EQ(asked.front()["cursor"][0].number, 14);
-    EXPECT_EQ(asked.front()["cursor"][1].number, 30);
+    const auto& first = asked.front().at("rows");
+    EXPECT_EQ(first.at(9).get<std::string>(), padded("SELECT DEGREE OF DIFFICULTY"));
+    EXPECT_EQ(first.at(10).get<std::string>(), padded(""));
+    EXPECT_EQ(first.at(11).get<std::string>(), padded("1 IS EASY   10 IS HARD"));
+    EXPECT_EQ(first.at(12).get<std::string>(), padded(""));
+    EXPECT_EQ(first.at(13).get<std::string>(), padded(PROMPT));
+    EXPECT_EQ(asked.front().at("wait"), "line");
+    EXPECT_EQ(asked.front().at("cursor").at(0), 14);
+    EXPECT_EQ(asked.front().at("cursor").at(1), 30);
 
-    const auto& last = asked.back()["rows"];
-    EXPECT_EQ(last[9].text, padded("SELECT DEGREE OF DIFFICULTY"));
-    EXPECT_EQ(last[13].text, padded(PROMPT + "0"));
-    EXPECT_EQ(last[14].text, padded(PROMPT + "11"));
-    EXPECT_EQ(last[15].text, padded(PROMPT + "-3"));
-    EXPECT_EQ(last[16].text, padded(PROMPT + "abc"));
-    EXPECT_EQ(last[17].text, padded("?Redo from start"));
-    EXPECT_EQ(last[18].text, padded(PROMPT));
-    EXPECT_EQ(asked.back()["cursor"][0].number, 19);
+    const auto& last = asked.back().at("rows");
+    EXPECT_EQ(last.at(9).get<std::string>(), padded("SELECT DEGREE OF DIFFICULTY"));
+    EXPECT_EQ(last.at(13).get<std::string>(), padded(PROMPT + "0"));
+    EXPECT_EQ(last.at(14).get<std::string>(), padded(PROMPT + "11"));
+    EXPECT_EQ(last.at(15).get<std::string>(), padded(PROMPT + "-3"));
+    EXPECT_EQ(last.at(16).get<std::string>(), padded(PROMPT + "abc"));
+    EXPECT_EQ(last.at(17).get<std::string>(), padded("?Redo from start"));
+    EXPECT_EQ(last.at(18).get<std::string>(), padded(PROMPT));
+    EXPECT_EQ(asked.back().at("cursor").at(0), 19);
 
     // 7.5 is taken as 8, and the race is cut off after 50 steps.
     EXPECT_EQ(r.status, 4) << r.errors;
     EXPECT_NE(r.errors.find("50"), std::string::npos) << r.errors;
     const auto setup = r.traced("setup");
     ASSERT_EQ(setup.size(), 1u);
-    EXPECT_EQ(setup[0]["difficulty"][0].number, 8);
+    EXPECT_EQ(setup[0].at("difficulty").at(0), 8);
     EXPECT_EQ(r.traced("step").size(), 50u);
-    EXPECT_EQ(parseJsonLines(r.transcript).back()["type"].text, "end");
-    EXPECT_EQ(parseJsonLines(r.transcript).back()["status"].number, 4);
+    EXPECT_EQ(parseJsonLines(r.transcript).back().at("type"), "end");
+    EXPECT_EQ(parseJsonLines(r.transcript).back().at("status"), 4);
 }
 
 TEST(HeadlessGame, TheComputerYachtsDifficultiesAreFiveDrawsInTheTrace) {
     const ProgramRun r = runHeadless("seed 12345\n" + setUpScript(10), {"--max-steps", "1"});
     const auto setup = r.traced("setup");
     ASSERT_EQ(setup.size(), 1u);
-    EXPECT_EQ(setup[0]["difficulty"][0].number, 10);
+    EXPECT_EQ(setup[0].at("difficulty").at(0), 10);
     // Somewhere among the set-up draws, five in a row give the difficulties of yachts 2 to 6.
     std::vector<float> draws;
     for (const auto& line : parseJsonLines(r.trace)) {
-        if (line["type"].text == "setup") break;
-        if (line["type"].text == "draw") draws.push_back(static_cast<float>(line["r"].number));
+        if (line.at("type") == "setup") break;
+        if (line.at("type") == "draw") draws.push_back(line.at("r").get<float>());
     }
     bool found = false;
     for (size_t k = 0; k + 5 <= draws.size() && !found; ++k) {
         found = true;
         for (size_t y = 0; y < 5; ++y)
-            found = found && std::floor(draws[k + y] * 9.0f + 1.0f) == setup[0]["difficulty"][y + 1].number;
+            found = found && std::floor(draws[k + y] * 9.0f + 1.0f) == setup[0].at("difficulty").at(y + 1).get<double>();
     }
     EXPECT_TRUE(found);
 }
@@ -140,7 +140,7 @@ TEST(HeadlessGame, TheFirstFiveDrawsAfterTheDifficultyIsAcceptedAreTheComputerYa
     const auto after = parseJsonLines(trace.str().substr(watch.entries[4]));
     std::vector<float> draws;
     for (const Json& line : after)
-        if (line["type"].text == "draw" && draws.size() < 5) draws.push_back(static_cast<float>(line["r"].number));
+        if (line.at("type") == "draw" && draws.size() < 5) draws.push_back(line.at("r").get<float>());
     ASSERT_EQ(draws.size(), 5u);
     for (int i = 2; i <= YACHTS; ++i)
         EXPECT_EQ(g.yacht(i).difficulty, floorToWhole(draws[static_cast<size_t>(i - 2)] * 9.0f + 1.0f)) << "yacht " << i;
@@ -170,14 +170,14 @@ TEST(HeadlessGame, TheSameSeedAndScriptGiveTheSameRunByteForByte) {
     EXPECT_EQ(a.trace, b.trace);
 
     const ProgramRun c = runHeadless(script, {"--seed", "2025", "--max-steps", "20"});
-    EXPECT_NE(a.traced("draw")[0]["r"].number, c.traced("draw")[0]["r"].number);
+    EXPECT_NE(a.traced("draw")[0].at("r").get<double>(), c.traced("draw")[0].at("r").get<double>());
     EXPECT_NE(a.trace, c.trace);
 }
 
 TEST(HeadlessGame, TheSeedComesFromTheOptionBeforeTheScript) {
     const std::string script = "seed 77\n" + setUpScript();
-    EXPECT_EQ(runHeadless(script, {"--max-steps", "1"}).traced("setup")[0]["seed"].number, 77);
-    EXPECT_EQ(runHeadless(script, {"--max-steps", "1", "--seed", "4294967295"}).traced("setup")[0]["seed"].number,
+    EXPECT_EQ(runHeadless(script, {"--max-steps", "1"}).traced("setup")[0].at("seed"), 77);
+    EXPECT_EQ(runHeadless(script, {"--max-steps", "1", "--seed", "4294967295"}).traced("setup")[0].at("seed").get<double>(),
               4294967295.0);
 }
 
@@ -203,11 +203,11 @@ TEST(HeadlessGame, FramesAreSavedForEveryGraphicsScreen) {
     EXPECT_EQ(r.status, 4) << r.errors;
     int graphics = 0;
     for (const auto& s : r.screens()) {
-        if (s["mode"].text != "graphics") continue;
+        if (s.at("mode") != "graphics") continue;
         ++graphics;
-        ASSERT_EQ(s["png"].kind, Json::Kind::text);
-        EXPECT_TRUE(std::filesystem::exists(r.folder / s["png"].text)) << s["png"].text;
-        EXPECT_EQ(s["hash"].text.size(), 16u);
+        ASSERT_TRUE(s.at("png").is_string());
+        EXPECT_TRUE(std::filesystem::exists(r.folder / s.at("png").get<std::string>())) << s.at("png").get<std::string>();
+        EXPECT_EQ(s.at("hash").get<std::string>().size(), 16u);
     }
     EXPECT_GT(graphics, 0);
 }
@@ -218,8 +218,8 @@ TEST(HeadlessGame, TheSetUpAnswersAlonePlayAWholeRaceToTheResults) {
     EXPECT_TRUE(r.errors.empty()) << r.errors;
     EXPECT_EQ(r.traced("results").size(), 1u);
     const auto lines = parseJsonLines(r.transcript);
-    EXPECT_EQ(lines.back()["type"].text, "end");
-    EXPECT_EQ(lines.back()["status"].number, 0);
+    EXPECT_EQ(lines.back().at("type"), "end");
+    EXPECT_EQ(lines.back().at("status"), 0);
 }
 
 TEST(HeadlessGame, AScriptUsedUpEndsTheRunNamingThePrompt) {
@@ -227,9 +227,9 @@ TEST(HeadlessGame, AScriptUsedUpEndsTheRunNamingThePrompt) {
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.errors.find(PROMPT), std::string::npos) << r.errors;
     const auto lines = parseJsonLines(r.transcript);
-    EXPECT_EQ(lines.back()["type"].text, "end");
-    EXPECT_EQ(lines.back()["status"].number, 3);
-    EXPECT_EQ(lines[lines.size() - 2]["wait"].text, "end");
+    EXPECT_EQ(lines.back().at("type"), "end");
+    EXPECT_EQ(lines.back().at("status"), 3);
+    EXPECT_EQ(lines[lines.size() - 2].at("wait"), "end");
 }
 
 TEST(HeadlessGame, AScriptWithAMistakeIsRefusedNamingTheLine) {

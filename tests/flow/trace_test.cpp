@@ -31,9 +31,9 @@ TEST(Trace, EveryDrawAsItIsDrawn) {
     const float a = g.pc.random.draw(), b = g.pc.random.draw();
     const auto lines = parseJsonLines(out.str());
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0]["type"].text, "draw");
-    EXPECT_EQ(static_cast<float>(lines[0]["r"].number), a);
-    EXPECT_EQ(static_cast<float>(lines[1]["r"].number), b);
+    EXPECT_EQ(lines[0].at("type"), "draw");
+    EXPECT_EQ(lines[0].at("r").get<float>(), a);
+    EXPECT_EQ(lines[1].at("r").get<float>(), b);
 }
 
 TEST(Trace, ATurnHoldsTheBoatBeforeAndAfterAndTheWorkingValues) {
@@ -54,16 +54,16 @@ TEST(Trace, ATurnHoldsTheBoatBeforeAndAfterAndTheWorkingValues) {
     const auto lines = parseJsonLines(out.str());
     ASSERT_EQ(lines.size(), 2u);
     const Json& t = lines[0];
-    EXPECT_EQ(t["n"].number, 3);
-    EXPECT_EQ(t["yacht"].number, 2);
-    EXPECT_EQ(static_cast<float>(t["before"]["heading"].number), 1.5f);
-    EXPECT_EQ(static_cast<float>(t["after"]["heading"].number), 0.785408914f);
-    EXPECT_EQ(t["after"]["tack"].number, -1);
-    EXPECT_EQ(t["work"]["dialog"].text, "reaching");
-    EXPECT_TRUE(t["work"]["laid"].flag);
-    EXPECT_FALSE(t["work"]["reached"].flag);
-    EXPECT_EQ(t["work"]["markBearingDegrees"].number, 360);
-    EXPECT_EQ(lines[1]["work"]["dialog"].text, "tack");
+    EXPECT_EQ(t.at("n"), 3);
+    EXPECT_EQ(t.at("yacht"), 2);
+    EXPECT_EQ(t.at("before").at("heading").get<float>(), 1.5f);
+    EXPECT_EQ(t.at("after").at("heading").get<float>(), 0.785408914f);
+    EXPECT_EQ(t.at("after").at("tack"), -1);
+    EXPECT_EQ(t.at("work").at("dialog"), "reaching");
+    EXPECT_TRUE(t.at("work").at("laid").get<bool>());
+    EXPECT_FALSE(t.at("work").at("reached").get<bool>());
+    EXPECT_EQ(t.at("work").at("markBearingDegrees"), 360);
+    EXPECT_EQ(lines[1].at("work").at("dialog"), "tack");
 }
 
 TEST(Trace, TheSetupStepAirAndResults) {
@@ -86,17 +86,17 @@ TEST(Trace, TheSetupStepAirAndResults) {
     traceResults(g);
     const auto lines = parseJsonLines(out.str());
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0]["seed"].number, 4294967295.0);
-    EXPECT_EQ(lines[0]["difficulty"][0].number, 8);
-    EXPECT_EQ(lines[0]["course"]["markX"][1].number, 294);
-    EXPECT_EQ(static_cast<float>(lines[0]["clockHours"].number), 10.0000038f);
-    EXPECT_EQ(lines[0]["boats"].items.size(), 6u);
-    EXPECT_EQ(lines[1]["n"].number, 1);
-    EXPECT_EQ(lines[1]["wind"]["trueWindSpeed"].number, 12.5);
-    EXPECT_EQ(lines[2]["airFactor"][5].number, 3);
-    EXPECT_EQ(lines[3]["rankingSeconds"][3].number, 1234);
-    EXPECT_EQ(lines[3]["boatsBeaten"].number, 5);
-    EXPECT_EQ(lines[3]["score"].number, -7);
+    EXPECT_EQ(lines[0].at("seed"), 4294967295.0);
+    EXPECT_EQ(lines[0].at("difficulty").at(0), 8);
+    EXPECT_EQ(lines[0].at("course").at("markX").at(1), 294);
+    EXPECT_EQ(lines[0].at("clockHours").get<float>(), 10.0000038f);
+    EXPECT_EQ(lines[0].at("boats").size(), 6u);
+    EXPECT_EQ(lines[1].at("n"), 1);
+    EXPECT_EQ(lines[1].at("wind").at("trueWindSpeed"), 12.5);
+    EXPECT_EQ(lines[2].at("airFactor").at(5), 3);
+    EXPECT_EQ(lines[3].at("rankingSeconds").at(3), 1234);
+    EXPECT_EQ(lines[3].at("boatsBeaten"), 5);
+    EXPECT_EQ(lines[3].at("score"), -7);
 }
 
 }  // namespace

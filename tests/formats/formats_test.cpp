@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
+#include "support/json.h"
 #include "support/run.h"
 #include "support/set_up.h"
 
@@ -17,15 +16,6 @@
 // each kind is enough: every run writes its lines through the same writers.
 
 namespace {
-
-using nlohmann::json;
-
-std::vector<json> lines(const std::string& text) {
-    std::vector<json> all;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) all.push_back(json::parse(line));
-    return all;
-}
 
 // A key at six moments of the race, each followed by answers that every
 // helm dialog takes sooner or later: N for a yes-or-no question, H for high
@@ -60,11 +50,11 @@ void expectConforms(const ProgramRun& run, const char* file, const std::string& 
 }
 
 // t never decreases, and the end object comes last, once.
-void expectTranscriptInOrder(const std::vector<json>& transcript) {
+void expectTranscriptInOrder(const std::vector<Json>& transcript) {
     ASSERT_FALSE(transcript.empty());
     double t = 0;
     for (size_t k = 0; k < transcript.size(); ++k) {
-        const json& o = transcript[k];
+        const Json& o = transcript[k];
         EXPECT_GE(o.at("t").get<double>(), t) << "line " << k + 1;
         t = o.at("t").get<double>();
         EXPECT_EQ(o.at("type") == "end", k + 1 == transcript.size()) << "line " << k + 1;
@@ -74,11 +64,11 @@ void expectTranscriptInOrder(const std::vector<json>& transcript) {
 // Draws anywhere; the setup once, before any step; steps counting 1, 2, 3,
 // ... each followed by its air object and the turns of yachts 1 to 6 in order;
 // the results once at most, after the setup.
-void expectTraceInOrder(const std::vector<json>& trace) {
+void expectTraceInOrder(const std::vector<Json>& trace) {
     bool setUp = false, results = false;
     int step = 0, yacht = 0;
     for (size_t k = 0; k < trace.size(); ++k) {
-        const json& o = trace[k];
+        const Json& o = trace[k];
         const std::string type = o.at("type");
         SCOPED_TRACE("trace line " + std::to_string(k + 1) + ": " + type);
         if (type == "draw") continue;
@@ -108,8 +98,8 @@ void expectTraceInOrder(const std::vector<json>& trace) {
 void expectRunConforms(const ProgramRun& run) {
     expectConforms(run, "t.jsonl", "transcript-line");
     expectConforms(run, "r.jsonl", "trace-line");
-    expectTranscriptInOrder(lines(run.transcript));
-    expectTraceInOrder(lines(run.trace));
+    expectTranscriptInOrder(parseJsonLines(run.transcript));
+    expectTraceInOrder(parseJsonLines(run.trace));
 }
 
 TEST(Formats, OneRunOfEachKindConformsToTheSchemasAndTheirOrder) {
@@ -123,7 +113,7 @@ TEST(Formats, OneRunOfEachKindConformsToTheSchemasAndTheirOrder) {
 
 std::set<std::string> dialogsOpened(const ProgramRun& run) {
     std::set<std::string> opened;
-    for (const json& o : lines(run.trace))
+    for (const Json& o : parseJsonLines(run.trace))
         if (o.at("type") == "turn") opened.insert(o.at("work").at("dialog").get<std::string>());
     return opened;
 }
@@ -192,7 +182,7 @@ TEST(Formats, EveryFrameIsTheIndexedPictureItsScreenHashes) {
     const Scenario& s = SCENARIOS[2];
     const ProgramRun run = runHeadless(s.script, s.options);
     int frames = 0;
-    for (const json& o : lines(run.transcript)) {
+    for (const Json& o : parseJsonLines(run.transcript)) {
         if (o.at("type") != "screen" || o.at("mode") != "graphics") continue;
         ++frames;
         const std::string png = o.at("png");
@@ -216,48 +206,48 @@ TEST(Formats, EveryFrameIsTheIndexedPictureItsScreenHashes) {
 struct Fault {
     const char* name;
     const char* schema;
-    std::function<bool(const json&)> pick;  // the first line of the run it spoils
-    std::function<void(json&)> spoil;
+    std::function<bool(const Json&)> pick;  // the first line of the run it spoils
+    std::function<void(Json&)> spoil;
     const char* named;  // what the refusal names
 };
 
-bool isTurn(const json& o) { return o.at("type") == "turn"; }
-bool isSetup(const json& o) { return o.at("type") == "setup"; }
-bool isTextScreen(const json& o) { return o.at("type") == "screen" && o.at("mode") == "text"; }
-bool isGraphicsScreen(const json& o) { return o.at("type") == "screen" && o.at("mode") == "graphics"; }
-bool isTone(const json& o) { return o.at("type") == "tone"; }
+bool isTurn(const Json& o) { return o.at("type") == "turn"; }
+bool isSetup(const Json& o) { return o.at("type") == "setup"; }
+bool isTextScreen(const Json& o) { return o.at("type") == "screen" && o.at("mode") == "text"; }
+bool isGraphicsScreen(const Json& o) { return o.at("type") == "screen" && o.at("mode") == "graphics"; }
+bool isTone(const Json& o) { return o.at("type") == "tone"; }
 
 const Fault FAULTS[] = {
-    {"a trace line with a field removed", "trace-line", isTurn, [](json& o) { o["after"].erase("heel"); }, "heel"},
-    {"a trace line with a field unknown", "trace-line", isTurn, [](json& o) { o["work"]["keel"] = 1; }, "keel"},
-    {"a trace line of a type unknown", "trace-line", isTurn, [](json& o) { o["type"] = "turns"; }, "turns"},
-    {"a whole number that is a fraction", "trace-line", isTurn, [](json& o) { o["before"]["tack"] = 1.5; }, "tack"},
-    {"a whole number that is null", "trace-line", isSetup, [](json& o) { o["weather"]["skyCover"] = nullptr; }, "skyCover"},
-    {"a flag that is a number", "trace-line", isTurn, [](json& o) { o["work"]["laid"] = 0; }, "laid"},
-    {"a dialog unknown", "trace-line", isTurn, [](json& o) { o["work"]["dialog"] = "gybe"; }, "gybe"},
-    {"five boats", "trace-line", isSetup, [](json& o) { o["boats"].erase(5); }, "boats"},
+    {"a trace line with a field removed", "trace-line", isTurn, [](Json& o) { o["after"].erase("heel"); }, "heel"},
+    {"a trace line with a field unknown", "trace-line", isTurn, [](Json& o) { o["work"]["keel"] = 1; }, "keel"},
+    {"a trace line of a type unknown", "trace-line", isTurn, [](Json& o) { o["type"] = "turns"; }, "turns"},
+    {"a whole number that is a fraction", "trace-line", isTurn, [](Json& o) { o["before"]["tack"] = 1.5; }, "tack"},
+    {"a whole number that is null", "trace-line", isSetup, [](Json& o) { o["weather"]["skyCover"] = nullptr; }, "skyCover"},
+    {"a flag that is a number", "trace-line", isTurn, [](Json& o) { o["work"]["laid"] = 0; }, "laid"},
+    {"a dialog unknown", "trace-line", isTurn, [](Json& o) { o["work"]["dialog"] = "gybe"; }, "gybe"},
+    {"five boats", "trace-line", isSetup, [](Json& o) { o["boats"].erase(5); }, "boats"},
     {"a transcript row of 39 characters", "transcript-line", isTextScreen,
-     [](json& o) { o["rows"][3] = o["rows"][3].get<std::string>().substr(0, 39); }, "rows/3"},
-    {"24 rows", "transcript-line", isTextScreen, [](json& o) { o["rows"].erase(24); }, "rows"},
-    {"a wait unknown", "transcript-line", isTextScreen, [](json& o) { o["wait"] = "sleep"; }, "sleep"},
-    {"a mode unknown", "transcript-line", isTextScreen, [](json& o) { o["mode"] = "colour"; }, "colour"},
+     [](Json& o) { o["rows"][3] = o["rows"][3].get<std::string>().substr(0, 39); }, "rows/3"},
+    {"24 rows", "transcript-line", isTextScreen, [](Json& o) { o["rows"].erase(24); }, "rows"},
+    {"a wait unknown", "transcript-line", isTextScreen, [](Json& o) { o["wait"] = "sleep"; }, "sleep"},
+    {"a mode unknown", "transcript-line", isTextScreen, [](Json& o) { o["mode"] = "colour"; }, "colour"},
     {"a hash in capitals", "transcript-line", isGraphicsScreen,
-     [](json& o) { o["hash"] = "1F75DA60D1F0C5C3"; }, "hash"},
+     [](Json& o) { o["hash"] = "1F75DA60D1F0C5C3"; }, "hash"},
     {"a hash of 15 digits", "transcript-line", isGraphicsScreen,
-     [](json& o) { o["hash"] = o["hash"].get<std::string>().substr(1); }, "hash"},
-    {"a graphics screen with rows", "transcript-line", isGraphicsScreen, [](json& o) { o["rows"] = json::array(); }, "rows"},
-    {"a pitch that is text", "transcript-line", isTone, [](json& o) { o["hz"] = "330"; }, "hz"},
+     [](Json& o) { o["hash"] = o["hash"].get<std::string>().substr(1); }, "hash"},
+    {"a graphics screen with rows", "transcript-line", isGraphicsScreen, [](Json& o) { o["rows"] = Json::array(); }, "rows"},
+    {"a pitch that is text", "transcript-line", isTone, [](Json& o) { o["hz"] = "330"; }, "hz"},
 };
 
 TEST(Formats, EachSchemaRefusesALineWithAFault) {
     const ProgramRun run = runHeadless(setUpScript(3), {"--seed", "2024"});
-    const std::vector<json> transcript = lines(run.transcript), trace = lines(run.trace);
+    const std::vector<Json> transcript = parseJsonLines(run.transcript), trace = parseJsonLines(run.trace);
     for (const Fault& f : FAULTS) {
         SCOPED_TRACE(f.name);
-        const std::vector<json>& from = std::string(f.schema) == "trace-line" ? trace : transcript;
+        const std::vector<Json>& from = std::string(f.schema) == "trace-line" ? trace : transcript;
         const auto found = std::find_if(from.begin(), from.end(), f.pick);
         ASSERT_NE(found, from.end());
-        json spoilt = *found;
+        Json spoilt = *found;
         f.spoil(spoilt);
         const auto file = run.folder / "spoilt.jsonl";
         std::ofstream(file) << found->dump() << "\n" << spoilt.dump() << "\n";
@@ -272,12 +262,12 @@ TEST(Formats, EachSchemaRefusesALineWithAFault) {
 
 TEST(Formats, ARealThatIsNotFiniteIsNullAndNothingElse) {
     const ProgramRun run = runHeadless(setUpScript(3), {"--seed", "2024", "--max-steps", "1"});
-    json turn;
-    for (const json& o : lines(run.trace))
+    Json turn;
+    for (const Json& o : parseJsonLines(run.trace))
         if (isTurn(o)) turn = o;
     ASSERT_FALSE(turn.is_null());
     const auto file = run.folder / "reals.jsonl";
-    json nulled = turn;
+    Json nulled = turn;
     nulled["after"]["heel"] = nullptr;
     std::ofstream(file) << nulled.dump() << "\n";
     EXPECT_EQ(validateLines("trace-line", file).status, 0);

@@ -73,14 +73,14 @@ float laidHeading(float bearing, float offset) {
 
 float windAt(const GameRun& run, int step) {
     for (const Json& j : run.trace)
-        if (j["type"].text == "step" && j["n"].asInt() == step) return j["wind"]["trueWindDirection"].asFloat();
+        if (j.at("type") == "step" && j.at("n").get<int>() == step) return j.at("wind").at("trueWindDirection").get<float>();
     return -1;
 }
 
 // The player beats in this step and makes no tack of the game's own.
 bool beatsFreely(const GameRun& run, int n) {
     const Json* t = run.turn(n, 1);
-    return t && !(*t)["work"]["laid"].flag && (*t)["after"]["tack"].asInt() == (*t)["before"]["tack"].asInt();
+    return t && !t->at("work").at("laid").get<bool>() && t->at("after").at("tack").get<int>() == t->at("before").at("tack").get<int>();
 }
 
 // The player lays the mark with this tack in this step and the next, on the
@@ -92,13 +92,13 @@ std::function<bool(const GameRun&, int)> reaches(int tack, bool spinnakerOffered
         const Json* next = run.turn(n + 1, 1);
         if (!before || !t || !next) return false;
         for (const Json* u : {t, next})
-            if (!(*u)["work"]["laid"].flag || (*u)["work"]["reached"].flag || (*u)["after"]["tack"].asInt() != tack) return false;
-        return (*t)["after"]["leg"].asInt() == (*next)["after"]["leg"].asInt() &&
-               ((*before)["work"]["playerTrueWindAngle"].asInt() >= 80) == spinnakerOffered;
+            if (!u->at("work").at("laid").get<bool>() || u->at("work").at("reached").get<bool>() || u->at("after").at("tack").get<int>() != tack) return false;
+        return t->at("after").at("leg").get<int>() == next->at("after").at("leg").get<int>() &&
+               (before->at("work").at("playerTrueWindAngle").get<int>() >= 80) == spinnakerOffered;
     };
 }
 
-std::string rowText(const Json& screen, int row) { return screen["rows"][static_cast<size_t>(row - 1)].text; }
+std::string rowText(const Json& screen, int row) { return screen.at("rows").at(static_cast<size_t>(row - 1)).get<std::string>(); }
 bool rowBegins(const Json& screen, int row, const std::string& text) { return rowText(screen, row).rfind(text, 0) == 0; }
 
 TEST(HelmInTheRace, RaceWithoutKeysOpensNoDialogAndEndsWithTheResults) {
@@ -106,8 +106,8 @@ TEST(HelmInTheRace, RaceWithoutKeysOpensNoDialogAndEndsWithTheResults) {
     ASSERT_EQ(run.status, 0);
     ASSERT_NE(run.results(), nullptr);
     for (const Json& j : run.trace) {
-        if (j["type"].text == "turn") {
-            EXPECT_EQ(j["work"]["dialog"].text, "none");
+        if (j.at("type") == "turn") {
+            EXPECT_EQ(j.at("work").at("dialog"), "none");
         }
     }
 }
@@ -119,23 +119,23 @@ TEST(HelmInTheRace, TackTakesEffectInTheSameStepWithThePenalty) {
     ASSERT_EQ(run.status, 0);
     const int n = m.step;
     const Json& t = *run.turn(n, 1);
-    EXPECT_EQ(t["work"]["dialog"].text, "tack");
-    const int tack = t["before"]["tack"].asInt();
-    EXPECT_EQ(t["after"]["tack"].asInt(), -tack);
-    EXPECT_EQ(t["after"]["lastTackTime"].asFloat(), run.clockAt(n));  // the performance is slowed for this step
-    EXPECT_EQ(t["after"]["heading"].asFloat(), closeHauled(windAt(run, n), t["after"]["pointingAngle"].asFloat(), -tack));
+    EXPECT_EQ(t.at("work").at("dialog"), "tack");
+    const int tack = t.at("before").at("tack").get<int>();
+    EXPECT_EQ(t.at("after").at("tack").get<int>(), -tack);
+    EXPECT_EQ(t.at("after").at("lastTackTime").get<float>(), run.clockAt(n));  // the performance is slowed for this step
+    EXPECT_EQ(t.at("after").at("heading").get<float>(), closeHauled(windAt(run, n), t.at("after").at("pointingAngle").get<float>(), -tack));
     // Until the key is read the race is the one without it.
-    EXPECT_EQ((*run.turn(n - 1, 1))["after"]["heading"].asFloat(), (*m.quiet().turn(n - 1, 1))["after"]["heading"].asFloat());
+    EXPECT_EQ((*run.turn(n - 1, 1)).at("after").at("heading").get<float>(), (*m.quiet().turn(n - 1, 1)).at("after").at("heading").get<float>());
     const Json& next = *run.turn(n + 1, 1);
-    EXPECT_EQ(next["work"]["dialog"].text, "none");
-    EXPECT_LT(next["before"]["lastTackTime"].asFloat(), run.clockAt(n + 1));
+    EXPECT_EQ(next.at("work").at("dialog"), "none");
+    EXPECT_LT(next.at("before").at("lastTackTime").get<float>(), run.clockAt(n + 1));
 
     const auto asked = run.entriesAfter("ENTER Y OR N ");
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ((*asked[0])["mode"].text, "text");
+    EXPECT_EQ(asked[0]->at("mode"), "text");
     EXPECT_TRUE(rowBegins(*asked[0], 10, "WANT TO TACK? "));
-    EXPECT_EQ((*asked[0])["cursor"][0].asInt(), 11);
-    EXPECT_EQ((*asked[0])["cursor"][1].asInt(), 14);
+    EXPECT_EQ(asked[0]->at("cursor").at(0).get<int>(), 11);
+    EXPECT_EQ(asked[0]->at("cursor").at(1).get<int>(), 14);
     EXPECT_TRUE(rowBegins(*asked[1], 10, "CHANGE POINTING ANGLE "));
     EXPECT_TRUE(rowBegins(*asked[1], 11, "OR SAIL POWER? "));
 }
@@ -147,12 +147,12 @@ TEST(HelmInTheRace, TackDialogSetsANewPointingAngleAndSailPowerAfterRefusals) {
         m.script({"yes", "Y N", "", "N", "YES", "", "y", "39", "50.5", "42", "0", "8", "7.5", "5"}));
     ASSERT_EQ(run.status, 0);
     const Json& t = *run.turn(m.step, 1);
-    EXPECT_EQ(t["work"]["dialog"].text, "tack");
-    EXPECT_EQ(t["after"]["tack"].asInt(), t["before"]["tack"].asInt());
-    EXPECT_EQ(t["after"]["pointingAngle"].asFloat(), 42.0f / DEG_PER_RAD);
-    EXPECT_EQ(t["after"]["sailPower"].asInt(), 5);
-    EXPECT_EQ(t["after"]["heading"].asFloat(),
-              closeHauled(windAt(run, m.step), 42.0f / DEG_PER_RAD, t["after"]["tack"].asInt()));
+    EXPECT_EQ(t.at("work").at("dialog"), "tack");
+    EXPECT_EQ(t.at("after").at("tack").get<int>(), t.at("before").at("tack").get<int>());
+    EXPECT_EQ(t.at("after").at("pointingAngle").get<float>(), 42.0f / DEG_PER_RAD);
+    EXPECT_EQ(t.at("after").at("sailPower").get<int>(), 5);
+    EXPECT_EQ(t.at("after").at("heading").get<float>(),
+              closeHauled(windAt(run, m.step), 42.0f / DEG_PER_RAD, t.at("after").at("tack").get<int>()));
 
     const auto yesNo = run.entriesAfter("ENTER Y OR N ");
     ASSERT_EQ(yesNo.size(), 7u);  // four times the first question, three times the second
@@ -194,13 +194,13 @@ TEST(HelmInTheRace, HighOrLowActsFromTheNextStep) {
                                                           : m.script({"n", "n", o.highOrLow, o.degrees}));
         ASSERT_EQ(run.status, 0);
         const Json& t = *run.turn(m.step, 1);
-        EXPECT_EQ(t["work"]["dialog"].text, "reaching");
-        EXPECT_EQ(t["after"]["headingOffset"].asFloat(), o.offset);
-        EXPECT_EQ(t["after"]["sailPower"].asInt(), o.spinnakerOffered ? 2 : t["before"]["sailPower"].asInt());
+        EXPECT_EQ(t.at("work").at("dialog"), "reaching");
+        EXPECT_EQ(t.at("after").at("headingOffset").get<float>(), o.offset);
+        EXPECT_EQ(t.at("after").at("sailPower").get<int>(), o.spinnakerOffered ? 2 : t.at("before").at("sailPower").get<int>());
         // This step's heading was laid before the dialog, with no offset yet.
-        EXPECT_EQ(t["after"]["heading"].asFloat(), laidHeading(t["work"]["bearing"].asFloat(), 0));
+        EXPECT_EQ(t.at("after").at("heading").get<float>(), laidHeading(t.at("work").at("bearing").get<float>(), 0));
         const Json& next = *run.turn(m.step + 1, 1);
-        EXPECT_EQ(next["after"]["heading"].asFloat(), laidHeading(next["work"]["bearing"].asFloat(), o.offset));
+        EXPECT_EQ(next.at("after").at("heading").get<float>(), laidHeading(next.at("work").at("bearing").get<float>(), o.offset));
 
         const auto first = run.entriesAfter(o.spinnakerOffered ? "ENTER Y OR N " : "ENTER Y OR N  ");
         ASSERT_FALSE(first.empty());
@@ -223,7 +223,7 @@ TEST(HelmInTheRace, SailPowerQuestionRefusesAllButOneLetter) {
     ASSERT_GT(m.step, 1);
     const GameRun run = playScript(m.script({"yes", "Y N", "", "y", "9", "6", "N", "h", "5"}));
     ASSERT_EQ(run.status, 0);
-    EXPECT_EQ((*run.turn(m.step, 1))["after"]["sailPower"].asInt(), 6);  // acts in this step's performance
+    EXPECT_EQ((*run.turn(m.step, 1)).at("after").at("sailPower").get<int>(), 6);  // acts in this step's performance
     const auto asked = run.entriesAfter("ENTER Y OR N  ");
     ASSERT_EQ(asked.size(), 4u);
     const Json& shown = *asked[3];
@@ -231,8 +231,8 @@ TEST(HelmInTheRace, SailPowerQuestionRefusesAllButOneLetter) {
     EXPECT_TRUE(rowBegins(shown, 4, "ENTER Y OR N  yes "));
     EXPECT_TRUE(rowBegins(shown, 8, "ENTER Y OR N  Y N "));
     EXPECT_EQ(rowText(shown, 12), std::string(40, ' ').replace(0, 12, "ENTER Y OR N"));
-    EXPECT_EQ(shown["cursor"][0].asInt(), 16);
-    EXPECT_EQ(shown["cursor"][1].asInt(), 15);
+    EXPECT_EQ(shown.at("cursor").at(0).get<int>(), 16);
+    EXPECT_EQ(shown.at("cursor").at(1).get<int>(), 15);
 }
 
 TEST(HelmInTheRace, SpinnakerAnswerIsTakenOnceAndHeadingForTheMarkClearsTheOffset) {
@@ -244,8 +244,8 @@ TEST(HelmInTheRace, SpinnakerAnswerIsTakenOnceAndHeadingForTheMarkClearsTheOffse
     const GameRun once = playScript(first);
     ASSERT_EQ(once.status, 0);
     const Json& t = *once.turn(m.step, 1);
-    EXPECT_EQ(t["after"]["sailPower"].asInt(), t["before"]["sailPower"].asInt());
-    EXPECT_NE(t["after"]["headingOffset"].asFloat(), 0.0f);
+    EXPECT_EQ(t.at("after").at("sailPower").get<int>(), t.at("before").at("sailPower").get<int>());
+    EXPECT_NE(t.at("after").at("headingOffset").get<float>(), 0.0f);
     EXPECT_EQ(once.entriesAfter("ENTER Y OR N ").size(), 2u);  // the spinnaker and the mark
 
     // In the next step "y" hoists the spinnaker at once and heads for the mark from the step after.
@@ -254,14 +254,14 @@ TEST(HelmInTheRace, SpinnakerAnswerIsTakenOnceAndHeadingForTheMarkClearsTheOffse
     const GameRun twice = playScript(first + pressAt(std::to_string(gap), {"y", "y"}));
     ASSERT_EQ(twice.status, 0);
     const Json& u = *twice.turn(m.step + 1, 1);
-    EXPECT_EQ(u["work"]["dialog"].text, "reaching");
-    EXPECT_EQ(u["after"]["sailPower"].asInt(), 0);
-    EXPECT_EQ(u["after"]["headingOffset"].asFloat(), 0.0f);
-    EXPECT_EQ(u["after"]["heading"].asFloat(),
-              laidHeading(u["work"]["bearing"].asFloat(), t["after"]["headingOffset"].asFloat()));
+    EXPECT_EQ(u.at("work").at("dialog"), "reaching");
+    EXPECT_EQ(u.at("after").at("sailPower").get<int>(), 0);
+    EXPECT_EQ(u.at("after").at("headingOffset").get<float>(), 0.0f);
+    EXPECT_EQ(u.at("after").at("heading").get<float>(),
+              laidHeading(u.at("work").at("bearing").get<float>(), t.at("after").at("headingOffset").get<float>()));
     const Json& later = *twice.turn(m.step + 2, 1);
-    if (later["work"]["laid"].flag) {
-        EXPECT_EQ(later["after"]["heading"].asFloat(), laidHeading(later["work"]["bearing"].asFloat(), 0));
+    if (later.at("work").at("laid").get<bool>()) {
+        EXPECT_EQ(later.at("after").at("heading").get<float>(), laidHeading(later.at("work").at("bearing").get<float>(), 0));
     }
 }
 

@@ -29,14 +29,14 @@ int exitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERM
 std::vector<Json> ProgramRun::screens() const {
     std::vector<Json> s;
     for (Json& j : parseJsonLines(transcript))
-        if (j["type"].text == "screen") s.push_back(std::move(j));
+        if (j.at("type") == "screen") s.push_back(std::move(j));
     return s;
 }
 
 std::vector<Json> ProgramRun::traced(const std::string& type) const {
     std::vector<Json> s;
     for (Json& j : parseJsonLines(trace))
-        if (j["type"].text == type) s.push_back(std::move(j));
+        if (j.at("type").get<std::string>() == type) s.push_back(std::move(j));
     return s;
 }
 

@@ -30,7 +30,7 @@ struct Day {
 
 std::vector<std::string> rowsOf(const Json& screen) {
     std::vector<std::string> rows;
-    for (const Json& row : screen["rows"].items) rows.push_back(row.text);
+    for (const Json& row : screen.at("rows")) rows.push_back(row.get<std::string>());
     return rows;
 }
 
@@ -42,8 +42,8 @@ Day playDay(uint32_t seed) {
     day.status = played.status;
     for (const Json& j : played.traced("setup")) day.setup = j;
     for (const Json& j : played.screens()) {
-        if (j["wait"].text != "key" || j["mode"].text != "text") continue;
-        const std::string title = j["rows"][1].text;
+        if (j.at("wait") != "key" || j.at("mode") != "text") continue;
+        const std::string title = j.at("rows").at(1).get<std::string>();
         if (title.rfind("*** WEATHER FORECAST ***", 0) == 0) day.forecast = rowsOf(j);
         if (title.rfind("*** TIDE INFORMATION ***", 0) == 0) day.tide = rowsOf(j);
         if (title.rfind("WIND DATA AT STARTING LINE", 0) == 0) day.windData = rowsOf(j);
@@ -65,7 +65,7 @@ constexpr uint32_t SEEDS = 400;
 const Day* findDay(const std::function<bool(const Json& setup)>& wanted) {
     for (uint32_t seed = 1; seed <= SEEDS; ++seed) {
         const Day& d = dayOf(seed);
-        if (d.setup.has("weather") && wanted(d.setup)) return &d;
+        if (d.setup.contains("weather") && wanted(d.setup)) return &d;
     }
     return nullptr;
 }
@@ -77,8 +77,8 @@ std::string padded(std::string text) {
 
 std::string number(int v) { return (v < 0 ? "-" : " ") + std::to_string(std::abs(v)) + " "; }
 
-int octantOf(const Json& s) { return s["weather"]["windOctant"].asInt(); }
-int pressureOf(const Json& s) { return s["weather"]["pressureSystem"].asInt(); }
+int octantOf(const Json& s) { return s.at("weather").at("windOctant").get<int>(); }
+int pressureOf(const Json& s) { return s.at("weather").at("pressureSystem").get<int>(); }
 
 TEST(WeatherGame, ForecastRowsOfTheSituationsDrawn) {
     struct Case {
@@ -95,14 +95,14 @@ TEST(WeatherGame, ForecastRowsOfTheSituationsDrawn) {
         const Day* d = findDay([&](const Json& s) { return octantOf(s) == c.octant && pressureOf(s) == c.pressure; });
         ASSERT_NE(d, nullptr) << "no day from octant " << c.octant << " under pressure " << c.pressure;
         ASSERT_EQ(d->forecast.size(), 25u) << "seed " << d->seed;
-        const Json& w = d->setup["weather"];
+        const Json& w = d->setup.at("weather");
         EXPECT_EQ(d->forecast[1], padded("*** WEATHER FORECAST ***"));
         EXPECT_EQ(d->forecast[5], padded(c.sky)) << "seed " << d->seed;
-        EXPECT_EQ(d->forecast[7], padded("HIGH TEMPERATURE OF " + number(w["airTemperature"].asInt())));
+        EXPECT_EQ(d->forecast[7], padded("HIGH TEMPERATURE OF " + number(w.at("airTemperature").get<int>())));
         EXPECT_EQ(d->forecast[9], padded(c.humidity));
         EXPECT_EQ(d->forecast[11], padded(c.pressureLine));
         EXPECT_EQ(d->forecast[13], padded(c.windLine));
-        const float speed = w["baseWindSpeed"].asFloat();
+        const float speed = w.at("baseWindSpeed").get<float>();
         EXPECT_EQ(d->forecast[14], padded("AT " + number(static_cast<int>(std::floor(speed - 3.0f))) + " TO " +
                                           number(static_cast<int>(std::floor(speed + 2.0f))) + " KNOTS"));
     }
@@ -110,13 +110,13 @@ TEST(WeatherGame, ForecastRowsOfTheSituationsDrawn) {
 
 // The remark a forecaster would give from the day's figures.
 std::string expectedRemark(const Json& s) {
-    const Json& w = s["weather"];
-    const double breeze = static_cast<double>(w["airTemperature"].asInt() - w["waterTemperature"].asInt()) /
-                          (w["skyCover"].asInt() * w["humidityLevel"].asInt()) * 1.1;
-    const double onshore = s["shore"]["shoreSide"].asInt() == 1 ? 3.14159 : 6.28318;
+    const Json& w = s.at("weather");
+    const double breeze = static_cast<double>(w.at("airTemperature").get<int>() - w.at("waterTemperature").get<int>()) /
+                          (w.at("skyCover").get<int>() * w.at("humidityLevel").get<int>()) * 1.1;
+    const double onshore = s.at("shore").at("shoreSide").get<int>() == 1 ? 3.14159 : 6.28318;
     double off = std::fabs((octantOf(s) - 1) * 3.14159 / 4 - onshore);
     if (off > 3.14159) off = 6.28318 - off;
-    if (off >= 1.4) return breeze >= 5 && w["baseWindSpeed"].number <= breeze ? "BECOMING ONSHORE IN THE AFTERNOON" : "";
+    if (off >= 1.4) return breeze >= 5 && w.at("baseWindSpeed").get<double>() <= breeze ? "BECOMING ONSHORE IN THE AFTERNOON" : "";
     return breeze > 5 ? "INCREASING IN THE AFTERNOON" : "";
 }
 
@@ -127,7 +127,7 @@ TEST(WeatherGame, AfternoonRemarkMovesTheWaterTemperatureDownARow) {
         ASSERT_EQ(d.forecast.size(), 25u) << "seed " << seed;
         const std::string remark = expectedRemark(d.setup);
         ++remarks[remark];
-        const std::string water = padded("WATER TEMPERATURE IS " + number(d.setup["weather"]["waterTemperature"].asInt()));
+        const std::string water = padded("WATER TEMPERATURE IS " + number(d.setup.at("weather").at("waterTemperature").get<int>()));
         if (remark.empty()) {
             EXPECT_EQ(d.forecast[15], padded("")) << "seed " << seed;
             EXPECT_EQ(d.forecast[16], water) << "seed " << seed;
@@ -144,15 +144,15 @@ TEST(WeatherGame, AfternoonRemarkMovesTheWaterTemperatureDownARow) {
 
 TEST(WeatherGame, TideRowsAndTheGreatestCurrentInItsField) {
     for (const float knots : {0.1f, 1.5f, 2.0f}) {
-        const Day* d = findDay([&](const Json& s) { return std::fabs(s["tide"]["maxTidalCurrent"].asFloat() - knots) < 0.01f; });
+        const Day* d = findDay([&](const Json& s) { return std::fabs(s.at("tide").at("maxTidalCurrent").get<float>() - knots) < 0.01f; });
         ASSERT_NE(d, nullptr) << "no day with a greatest current of " << knots;
         ASSERT_EQ(d->tide.size(), 25u);
-        const Json& t = d->setup["tide"];
+        const Json& t = d->setup.at("tide");
         char field[8];
         std::snprintf(field, sizeof field, "%6.1f", static_cast<double>(knots));
         EXPECT_EQ(d->tide[1], padded("*** TIDE INFORMATION ***"));
-        EXPECT_EQ(d->tide[3], padded("HIGH TIDE AT " + number(t["highTideHour"].asInt()) + ":00")) << "seed " << d->seed;
-        EXPECT_EQ(d->tide[4], padded("LOW TIDE AT " + number(t["lowTideHour"].asInt()) + ":00"));
+        EXPECT_EQ(d->tide[3], padded("HIGH TIDE AT " + number(t.at("highTideHour").get<int>()) + ":00")) << "seed " << d->seed;
+        EXPECT_EQ(d->tide[4], padded("LOW TIDE AT " + number(t.at("lowTideHour").get<int>()) + ":00"));
         EXPECT_EQ(d->tide[6], padded(std::string("MAX TIDAL CURRENT IS ") + field + " KNOTS"));
         EXPECT_EQ(d->tide[8], padded("RACE STARTS AT  10 :00"));
     }
@@ -176,7 +176,7 @@ TEST(WeatherGame, WindDataTenRowsAndTheClockJustPastTen) {
             EXPECT_GT(std::atoi(row.substr(21).c_str()), 0) << "seed " << seed << " " << labels[k];
         }
         EXPECT_EQ(d.windData[16], padded(""));
-        EXPECT_EQ(d.setup["clockHours"].asFloat(), 10.0000038f) << "seed " << seed;
+        EXPECT_EQ(d.setup.at("clockHours").get<float>(), 10.0000038f) << "seed " << seed;
     }
 }
 

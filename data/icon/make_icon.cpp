@@ -35,8 +35,9 @@ struct Shape {
     std::vector<Point> corners;  // a polygon, in pixels of the size drawn
 };
 
-// The drawing at `size` pixels, all but the background, which is the rounded
-// square every shape lies on; `snap` puts the corners on the pixel grid (off for the SVG).
+// The drawing at `size` pixels: the rounded square of the background and the
+// shapes on it, last on top. `snap` puts every corner on the pixel grid; the
+// SVG is drawn without it.
 struct Drawing {
     double size;
     double cornerRadius;

@@ -30,7 +30,7 @@ constexpr std::string_view THE_HELM[] = {
     "Answer Y or N or a number, then Enter.",
 };
 
-constexpr HelpKey HELP_KEYS[] = {{"F1, Escape", "back to the game, where it was"}};
+constexpr HelpKey HELP_KEYS[] = {{"F1, Escape", "back to the game"}};
 
 }  // namespace
 

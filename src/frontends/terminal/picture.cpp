@@ -106,6 +106,29 @@ TermCell halfBlockCellWithoutColour(int top, int bottom) {
 Picture::Picture(int columns_, int rows_, TermCell fill)
     : columns(columns_), rows(rows_), cells(static_cast<size_t>(columns_ * rows_), fill), ground(fill.bg) {}
 
+Picture withStatusLine(const Picture& picture, std::string_view text) {
+    Picture p(picture.columns, picture.rows + 1, TermCell{U' ', STATUS_GROUND, STATUS_GROUND});
+    std::copy(picture.cells.begin(), picture.cells.end(), p.cells.begin());
+    p.cursor = picture.cursor;
+    p.ground = picture.ground;
+    std::u32string glyphs;
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t g = length == 1 ? b : b & (0x3F >> (length - 1));
+        for (int k = 1; k < length && i + static_cast<size_t>(k) < text.size(); ++k)
+            g = g << 6 | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3F);
+        glyphs += g;
+        i += static_cast<size_t>(length);
+    }
+    if (glyphs.size() > static_cast<size_t>(p.columns)) glyphs.resize(static_cast<size_t>(p.columns));
+    const int left = (p.columns - static_cast<int>(glyphs.size())) / 2;
+    for (size_t k = 0; k < glyphs.size(); ++k)
+        p.at(left + static_cast<int>(k), picture.rows) =
+            TermCell{glyphs[k], glyphs[k] == U' ' ? STATUS_GROUND : STATUS_TEXT, STATUS_GROUND};
+    return p;
+}
+
 int firstShownRow(const TextScreen& text, int rows) {
     if (rows >= TextScreen::ROWS) return 1;
     const bool cursorOnLastRow = text.cursorShown() && text.row() == TextScreen::ROWS;

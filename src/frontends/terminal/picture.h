@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "pc/graphics.h"
@@ -39,6 +40,15 @@ struct Picture {
 // The smallest terminal the game plays in.
 constexpr int MIN_COLUMNS = TextScreen::COLUMNS;
 constexpr int MIN_ROWS = TextScreen::ROWS - 1;
+
+// A terminal with a row to spare below the 40 x 25 screen shows a status
+// line there: what the game waits for, or what the help is.
+constexpr int STATUS_MIN_ROWS = TextScreen::ROWS + 1;
+constexpr uint32_t STATUS_TEXT = 0xAAAAAA, STATUS_GROUND = 0x000000;
+
+// The picture with one row more below it: the status line, centred, light
+// grey on black (a UTF-8 text).
+Picture withStatusLine(const Picture& picture, std::string_view text);
 
 // The text screen rows a terminal of `rows` rows shows: all 25, or with 24
 // rows the first 24, or rows 2 to 25 while the cursor or any text is on row 25.

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "frontends/audio/tone_output.h"
+#include "frontends/status/help_page.h"
+#include "frontends/status/wait_hint.h"
 #include "pc/machine.h"
 #include "frontends/terminal/picture_output.h"
 #include "frontends/terminal/screen_image.h"
@@ -14,6 +16,7 @@ namespace {
 
 constexpr int ESCAPE_WAIT_MS = 30;  // an escape sequence's bytes come together; a lone ESC is the key
 constexpr char ERASE_SCREEN[] = "\x1b[2J";
+constexpr status::HelpKey TERMINAL_KEYS[] = {{"Ctrl+C", "end the game at once"}};
 // Terminals draw images up to a size (xterm: 1000 x 1000 pixels); a larger
 // picture goes in parts.
 constexpr int LARGEST_IMAGE_PIXELS = 1000;
@@ -28,11 +31,13 @@ TerminalFrontend::TerminalFrontend(TerminalSession& session, audio::ToneOutput* 
       sixels_(sixels),
       braille_(braille),
       stretch_(realSecondsPerVirtualSecond),
-      size_(session.size()) {}
+      size_(session.size()),
+      helpScreen_(status::helpScreen(TERMINAL_KEYS)) {}
 
 void TerminalFrontend::typeAhead(const std::string& bytes) { typeahead_ += bytes; }
 
 void TerminalFrontend::show(Machine& pc, Wait wait) {
+    wait_ = wait;
     if (wait == Wait::end && !pc.graphicsShown()) finalText_ = pc.text;
     present(pc);
 }
@@ -54,12 +59,21 @@ void TerminalFrontend::present(Machine& pc) {
     }
     tooSmallShown_ = false;
     const auto colours = pc.graphics.shownColours();
+    const bool chart = pc.graphicsShown() && !helpShown_;
+    status_.set(status::StatusLine::Level::Hint, std::string(status::waitHint(pc, wait_)));
+    shownStatus_ = status_.shown();
 
-    if (pc.graphicsShown() && sixels_ && size_.cellWidth > 0 && presentImage(pc)) return;
+    if (chart && sixels_ && size_.cellWidth > 0 && presentImage(pc)) return;
 
-    const Picture next = pc.graphicsShown() ? chartPicture(pc.graphics.pixels(), colours, size_.columns, size_.rows,
-                                                           colours_ != ColourMode::none, braille_)
-                                            : textPicture(pc.text, size_.columns, size_.rows);
+    // The status line where there is a row for it below the picture; the
+    // chart keeps the row where braille shows it whole only with it.
+    const auto whole = [&](int rows) { return chartLayoutFor(size_.columns, rows, braille_).width == Graphics::WIDTH; };
+    const bool statusRow = size_.rows >= STATUS_MIN_ROWS && !(chart && whole(size_.rows) && !whole(size_.rows - 1));
+    const int rows = statusRow ? size_.rows - 1 : size_.rows;
+    Picture next = chart ? chartPicture(pc.graphics.pixels(), colours, size_.columns, rows,
+                                        colours_ != ColourMode::none, braille_)
+                         : textPicture(helpShown_ ? helpScreen_ : pc.text, size_.columns, rows);
+    if (statusRow) next = withStatusLine(next, shownStatus_);
     // Cells an image covered are known no more. The terminal keeps an image
     // under the text written over it, and shows it again in any cell it
     // repaints, the cursor's for one: erasing the screen drops it.
@@ -68,22 +82,28 @@ void TerminalFrontend::present(Machine& pc) {
     image_.reset();
     const std::string out = (imageShown ? ERASE_SCREEN : "") + pictureChanges(shown_ ? &*shown_ : nullptr, next, colours_);
     if (!out.empty()) session_.write(out);
-    shown_ = next;
+    shown_ = std::move(next);
 }
 
 bool TerminalFrontend::presentImage(Machine& pc) {
     // The picture covers every row but the last, so that drawing it never
-    // scrolls the screen; the chart in it at the largest whole scale.
+    // scrolls the screen; the chart in it at the largest whole scale. The
+    // last row is the status line's.
     const int pixelsWide = size_.columns * size_.cellWidth, pixelsHigh = (size_.rows - 1) * size_.cellHeight;
     const int scale = std::min(pixelsWide / Graphics::WIDTH, pixelsHigh / Graphics::HEIGHT);
     if (scale < 1) return false;
     const auto colours = pc.graphics.shownColours();
     const bool known = image_ && shown_ && imageColours_ == colours;
-    if (known && imageChart_ == pc.graphics.pixels()) return true;
-    ScreenImage next = chartOnScreen(pc.graphics.pixels(), scale, pixelsWide, pixelsHigh);
     // The cells under the picture in its colours, as near as the terminal has them.
-    const Picture margin(size_.columns, size_.rows, TermCell{U' ', colours[0], colours[0]});
+    const Picture margin = withStatusLine(Picture(size_.columns, size_.rows - 1, TermCell{U' ', colours[0], colours[0]}),
+                                          shownStatus_);
     std::string out = pictureChanges(known ? &*shown_ : nullptr, margin, colours_);
+    shown_ = margin;
+    if (known && imageChart_ == pc.graphics.pixels()) {
+        if (!out.empty()) session_.write(out);
+        return true;
+    }
+    ScreenImage next = chartOnScreen(pc.graphics.pixels(), scale, pixelsWide, pixelsHigh);
     const int partColumns = std::max(1, LARGEST_IMAGE_PIXELS / size_.cellWidth);
     const int partRows = std::max(1, LARGEST_IMAGE_PIXELS / size_.cellHeight);
     // Only the parts that changed are drawn again.
@@ -97,7 +117,6 @@ bool TerminalFrontend::presentImage(Machine& pc) {
             out += sixelImage(next, colours, x, y, w, h);
         }
     if (!out.empty()) session_.write(out);
-    shown_ = margin;
     image_ = std::move(next);
     imageChart_ = pc.graphics.pixels();
     imageColours_ = colours;
@@ -130,19 +149,46 @@ void TerminalFrontend::receive(Machine& pc, const TerminalSession::Events& event
         keys = decoder_.flush();
     }
     if (!roomEnough()) return;  // nobody sees the game: the keys are not meant for it
-    for (const KeyCode k : keys) pc.keyboard.press(k, stamp);
+    const bool helpWasShown = helpShown_;
+    for (const KeyCode k : keys) {
+        // F1 is the terminal's own, never the game's. While the help shows,
+        // the keys are for it alone: F1 or Escape closes it.
+        if (k == keys::F1 || (helpShown_ && k == keys::Escape)) {
+            helpShown_ = !helpShown_;
+        } else if (!helpShown_) {
+            pc.keyboard.press(k, stamp);
+        }
+    }
+    if (helpShown_ != helpWasShown) {
+        if (helpShown_)
+            status_.set(status::StatusLine::Level::Help, std::string(status::HELP_SHOWN));
+        else
+            status_.clear(status::StatusLine::Level::Help);
+        present(pc);
+    } else {
+        // A key in the race: the hint says that it was taken.
+        status_.set(status::StatusLine::Level::Hint, std::string(status::waitHint(pc, wait_)));
+        if (status_.shown() != shownStatus_) present(pc);
+    }
 }
 
-void TerminalFrontend::waitForRoom(Machine& pc) {
-    while (!roomEnough()) {
-        const auto events = session_.wait(-1);
+bool TerminalFrontend::held() const { return !roomEnough() || helpShown_; }
+
+void TerminalFrontend::waitWhileHeld(Machine& pc) {
+    while (held()) {
+        const auto events = session_.wait(escapeWaitMs());
         receive(pc, events, pc.clock.now());
     }
 }
 
+TerminalFrontend::RealClock::duration TerminalFrontend::realFor(Micros virtualMicros) const {
+    return std::chrono::duration_cast<RealClock::duration>(
+        std::chrono::duration<double, std::micro>(static_cast<double>(virtualMicros) * stretch_));
+}
+
 void TerminalFrontend::pass(Machine& pc, Micros until) {
     present(pc);
-    waitForRoom(pc);
+    waitWhileHeld(pc);
     const Micros start = pc.clock.now();
     const Micros length = until - start;
     auto realStart = RealClock::now();
@@ -155,13 +201,11 @@ void TerminalFrontend::pass(Machine& pc, Micros until) {
         const auto events = session_.wait(timeout);
         // After the pause's first microsecond, which a read before the pause may share.
         receive(pc, events, start + std::clamp<Micros>(virtualSince(realStart), 1, std::max<Micros>(1, length - 1)));
-        if (!roomEnough()) {
-            // The pause goes on where it stood once there is room again.
+        if (held()) {
+            // The pause goes on where it stood once the help is closed or there is room again.
             const Micros stood = std::min(virtualSince(realStart), length);
-            waitForRoom(pc);
-            realStart = RealClock::now() -
-                        std::chrono::duration_cast<RealClock::duration>(
-                            std::chrono::duration<double, std::micro>(static_cast<double>(stood) * stretch_));
+            waitWhileHeld(pc);
+            realStart = RealClock::now() - realFor(stood);
         }
     }
 }
@@ -169,9 +213,14 @@ void TerminalFrontend::pass(Machine& pc, Micros until) {
 void TerminalFrontend::awaitKey(Machine& pc) {
     present(pc);
     const Micros start = pc.clock.now();
-    const auto realStart = RealClock::now();
+    auto realStart = RealClock::now();
     while (pc.keyboard.empty()) {
-        waitForRoom(pc);
+        if (held()) {
+            // The time the help showed is not the player's time at the prompt.
+            const Micros stood = virtualSince(realStart);
+            waitWhileHeld(pc);
+            realStart = RealClock::now() - realFor(stood);
+        }
         // The stamp is taken once the wait is over: when the key came.
         const auto events = session_.wait(escapeWaitMs());
         receive(pc, events, start + virtualSince(realStart));

@@ -9,6 +9,7 @@
 
 #include "pc/frontend.h"
 #include "pc/graphics.h"
+#include "frontends/status/status_line.h"
 #include "frontends/terminal/colours.h"
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/picture.h"
@@ -50,8 +51,11 @@ private:
     // The chart as an image over the screen, when the cells are large enough for it.
     bool presentImage(Machine& pc);
     bool roomEnough() const;
-    // While the terminal is too small, time stands still and keys are dropped.
-    void waitForRoom(Machine& pc);
+    // While the terminal is too small or the help shows, the game's time
+    // stands still and its keys are dropped.
+    bool held() const;
+    void waitWhileHeld(Machine& pc);
+    RealClock::duration realFor(Micros virtualMicros) const;
     // Decodes what came in; keys go to the buffer stamped `stamp`.
     void receive(Machine& pc, const TerminalSession::Events& events, Micros stamp);
     int escapeWaitMs() const;
@@ -72,6 +76,11 @@ private:
     std::array<uint32_t, 4> imageColours_{};
     Graphics::Image imageChart_{};              // and of this chart
     bool tooSmallShown_ = false;
+    Wait wait_ = Wait::pause;  // what the game waits for
+    status::StatusLine status_;
+    std::string shownStatus_;  // the status line as last drawn
+    bool helpShown_ = false;   // F1 shows the help over the game, until F1 or Escape
+    TextScreen helpScreen_;
     std::optional<TextScreen> finalText_;
 };
 

@@ -22,6 +22,7 @@ TEST(HelpPage, FitsTheScreenWithUpToFiveKeysOfAFrontend) {
         // Every key is on the page, the frontend's after F1 and Escape.
         const auto lines = texts(page);
         EXPECT_EQ(lines[page.size() - n - 1].substr(0, 10), "F1, Escape");
+        EXPECT_NE(lines[page.size() - n - 1].find("back to the game"), std::string::npos) << "the line whole";
         for (size_t k = 0; k < n; ++k) {
             const std::string& line = lines[page.size() - n + k];
             EXPECT_EQ(line.substr(0, keys[k].keys.size()), keys[k].keys);

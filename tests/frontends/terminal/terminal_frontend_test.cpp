@@ -134,6 +134,50 @@ TEST(TerminalFrontend, KeysTypedInAPauseAreStampedInsideIt) {
     }
 }
 
+// F1 shows the help over the game and F1 or Escape closes it; meanwhile the
+// game's time stands still and no key reaches it.
+TEST(TerminalFrontend, WhileTheHelpShowsThePauseStandsStill) {
+    Pty pty;
+    ASSERT_TRUE(pty.open());
+    TerminalSession session(pty.slave(), pty.slave());
+    TerminalFrontend frontend(session, nullptr, ColourMode::trueColour, false);
+    Machine pc;
+    pc.frontend = &frontend;
+    pty.typeLater("\x1bOP", 50ms);   // F1: 50 ms into the pause of 300
+    pty.typeLater("q", 300ms);        // for the help, not the game
+    pty.typeLater("\x1bOP", 650ms);  // closed 600 ms later
+    pty.typeLater("a", 700ms);
+    const auto started = std::chrono::steady_clock::now();
+    pc.pause(300);
+    const auto took = std::chrono::steady_clock::now() - started;
+    pty.finishTyping();
+    EXPECT_GE(took, 850ms);
+    EXPECT_NE(pty.output().find("HOW TO PLAY"), std::string::npos);
+    const auto keys = drain(pc.keyboard);
+    ASSERT_EQ(keys.size(), 1u) << "F1 and what was typed for the help are not the game's";
+    EXPECT_EQ(keys[0].key, 'a');
+    // 700 ms after the start, 600 of them under the help.
+    EXPECT_GE(keys[0].stamp, 80'000);
+    EXPECT_LT(keys[0].stamp, 250'000);
+}
+
+TEST(TerminalFrontend, AtAKeyWaitTheTimeOfTheHelpIsNotThePlayers) {
+    Pty pty;
+    ASSERT_TRUE(pty.open());
+    TerminalSession session(pty.slave(), pty.slave());
+    TerminalFrontend frontend(session, nullptr, ColourMode::sixteen, false);
+    Machine pc;
+    pc.frontend = &frontend;
+    pty.typeLater("\x1bOP", 20ms);
+    pty.typeLater("\x1b", 520ms);  // Escape closes it too
+    pty.typeLater("z", 650ms);
+    EXPECT_EQ(pc.waitKey(), 'z');
+    pty.finishTyping();
+    EXPECT_GE(pc.clock.now(), 100'000);
+    EXPECT_LT(pc.clock.now(), 300'000) << "about 650 ms less the 500 of the help";
+    EXPECT_TRUE(pc.keyboard.empty());
+}
+
 TEST(TerminalFrontend, AKeyWaitTakesOneKeyForASequenceAndForALoneEscape) {
     Pty pty;
     ASSERT_TRUE(pty.open());

@@ -226,10 +226,11 @@ TEST(TerminalPlay, ResizingDrawsTheScreenAgainCentred) {
     ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(pane);
     pane.send("3");
     pane.tmux("resize-window -t 0 -x 100 -y 31");
+    // Centred above the status line, on the last row.
     ASSERT_TRUE(pane.waitFor([](const ScreenReader& p) {
-        return p.text(16, 30, 30) == "ENTER A NUMBER FROM 1 TO 10 :3";
+        return p.text(15, 30, 30) == "ENTER A NUMBER FROM 1 TO 10 :3";
     })) << describe(pane);
-    EXPECT_EQ(pane.format("#{cursor_x} #{cursor_y}"), "60 16\n");
+    EXPECT_EQ(pane.format("#{cursor_x} #{cursor_y}"), "60 15\n");
 }
 
 // The game is ended by a signal: the terminal is as it was before and the

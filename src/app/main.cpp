@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/output_file.h"
+#include "frontends/status/last_words.h"
 #include "flow/race.h"
 #include "flow/trace.h"
 #include "frontends/headless/headless_frontend.h"
@@ -53,46 +56,62 @@ std::string readScript(const std::string& path) {
     return text.str();
 }
 
-void makeFolder(const std::string& path) {
-    std::error_code e;
-    std::filesystem::create_directories(path, e);
-    if (e || !std::filesystem::is_directory(path))
-        throw Fault{"cannot make the frames folder " + printable(path) + (e ? ": " + e.message() : "")};
-}
-
-// The transcript, the trace and the frames of a run, whichever frontend plays it.
+// The files of a run, whichever frontend plays it: the recording, the
+// transcript with its frames, the trace and the race chart, each opened or
+// checked before the game. Their faults are told after the game, one line
+// each, and make the exit status 1.
 class Outputs {
 public:
-    explicit Outputs(const Options& o)
-        : transcriptFile_(open(o.transcript, "transcript")), traceFile_(open(o.trace, "trace")) {
-        if (!o.frames.empty()) makeFolder(o.frames);
-        if (transcriptFile_)
-            transcript_ = std::make_unique<Transcript>(*transcriptFile_, o.frames.empty() ? Transcript::FrameSaver{} : framesInto(o.frames));
+    explicit Outputs(const Options& o) {
+        // Were a signal to end the game, these lines still come.
+        faults.onFault = [this](const std::string&) {
+            std::string text;
+            for (const std::string& line : faults.lines()) text += "kelvano: " + line + "\n";
+            status::setLastWords(text);
+        };
+        using When = OutputFile::When;
+        const auto file = [&](const char* what, const std::string& path, When when) {
+            return path.empty() ? nullptr : std::make_unique<OutputFile>(what, path, when, faults);
+        };
+        record_ = file("the recording", o.record, When::duringTheGame);
+        transcriptFile_ = file("the transcript", o.transcript, When::duringTheGame);
+        trace_ = file("the trace", o.trace, When::duringTheGame);
+        raceChart_ = file("the race chart", o.raceChart, When::atTheEnd);
+        if (!o.frames.empty()) frames_ = std::make_unique<OutputFolder>("the frames folder", o.frames, faults);
+        if (!transcriptFile_) return;
+        Transcript::FrameSaver frames;
+        if (frames_)
+            frames = numberedFrames([this](const std::string& name, const std::vector<uint8_t>& png) {
+                return frames_->write(name, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+            });
+        transcript_ = std::make_unique<Transcript>(transcriptFile_->stream(), std::move(frames));
     }
 
     void attach(Game& g) {
         g.pc.transcript = transcript_.get();
-        attachTrace(g, traceFile_.get());
+        attachTrace(g, trace_ ? &trace_->stream() : nullptr);
+    }
+    OutputFile* record() { return record_.get(); }
+    bool wantsRaceChart() const { return raceChart_ != nullptr; }
+    void writeRaceChart(const RacePicture& picture) {
+        const std::vector<uint8_t> png = racePicturePng(picture);
+        raceChart_->write(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
     }
 
-    // Everything written out, or a fault.
-    void close() {
-        for (std::ofstream* out : {transcriptFile_.get(), traceFile_.get()}) {
-            if (!out) continue;
-            out->flush();
-            if (!*out) throw Fault{"cannot write the transcript or trace: " + std::string(std::strerror(errno))};
-        }
+    // Everything written out; the line of each file that failed on stderr,
+    // and the status: 1 when one did.
+    int finish(int status) {
+        for (OutputFile* f : {record_.get(), transcriptFile_.get(), trace_.get()})
+            if (f) f->close();
+        for (const std::string& line : faults.lines()) say(line);
+        return faults.any() ? 1 : status;
     }
+
+    OutputFaults faults;
 
 private:
-    static std::unique_ptr<std::ofstream> open(const std::string& path, const char* what) {
-        if (path.empty()) return nullptr;
-        auto out = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
-        if (!*out) throw Fault{std::string("cannot write the ") + what + " " + printable(path) + ": " + std::strerror(errno)};
-        return out;
-    }
-
-    std::unique_ptr<std::ofstream> transcriptFile_, traceFile_;
+    std::unique_ptr<OutputFile> record_, transcriptFile_, trace_, raceChart_;
+    std::unique_ptr<OutputFolder> frames_;
     std::unique_ptr<Transcript> transcript_;
 };
 
@@ -112,60 +131,42 @@ uint32_t daySeed(const Options& o, const std::optional<uint32_t>& scriptSeed) {
     return o.seed ? *o.seed : scriptSeed ? *scriptSeed : secondsIntoHour();
 }
 
-// The game as it is played, into the --record file.
+// The game as it is played, into the recording, while this lives.
 class Recording {
 public:
-    Recording(const Options& o, Game& g, uint32_t seed) : keyboard_(g.pc.keyboard) {
-        if (o.record.empty()) return;
-        file_.open(o.record, std::ios::binary | std::ios::trunc);
-        if (!file_) throw Fault{"cannot write the recording " + printable(o.record) + ": " + std::strerror(errno)};
-        recorder_ = std::make_unique<Recorder>(file_, seed);
+    Recording(OutputFile* file, Game& g, uint32_t seed) : keyboard_(g.pc.keyboard) {
+        if (!file) return;
+        recorder_ = std::make_unique<Recorder>(file->stream(), seed);
         keyboard_.onPress = [this](KeyCode key, Micros stamp) { recorder_->key(key, stamp); };
     }
     ~Recording() { keyboard_.onPress = nullptr; }
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
 
-    void close(const Options& o) {
-        if (recorder_ && !file_.flush()) throw Fault{"cannot write the recording " + printable(o.record)};
-    }
-
 private:
     Keyboard& keyboard_;
-    std::ofstream file_;
     std::unique_ptr<Recorder> recorder_;
 };
 
 // One game on a frontend, from the seed to the exit status, and the race
 // chart when it is asked for and the race began.
-int play(Game& g, Frontend& frontend, uint32_t seed, Outputs& outputs, const Options& o) {
+int play(Game& g, Frontend& frontend, uint32_t seed, Outputs& outputs) {
     TrackingFrontend tracking(frontend, g);
-    g.pc.frontend = o.raceChart.empty() ? &frontend : &tracking;
+    g.pc.frontend = outputs.wantsRaceChart() ? &tracking : &frontend;
     g.pc.daySeed = seed;
     outputs.attach(g);
+    const Recording recording(outputs.record(), g, seed);
     const int status = runGame(g);
-    outputs.close();
-    if (!o.raceChart.empty() && !tracking.tracks()[0].empty()) {
-        try {
-            writeRacePicture(o.raceChart, drawRacePicture(g, tracking.tracks()));
-        } catch (const std::runtime_error& e) {
-            throw Fault{e.what()};
-        }
-    }
+    if (outputs.wantsRaceChart() && !tracking.tracks()[0].empty())
+        outputs.writeRaceChart(drawRacePicture(g, tracking.tracks()));
     return status;
 }
 
-// A live game, played or replayed: the recording, the replay's keys and the
-// frontend around the one that shows it.
+// A live game, played or replayed: the replay's frontend around the one that shows it.
 int playLive(const Options& o, Game& g, Frontend& live, uint32_t seed, Outputs& outputs) {
-    if (o.play.empty()) {
-        Recording recording(o, g, seed);
-        const int status = play(g, live, seed, outputs, o);
-        recording.close(o);
-        return status;
-    }
+    if (o.play.empty()) return play(g, live, seed, outputs);
     ReplayFrontend replay(live);
-    return play(g, replay, seed, outputs, o);
+    return play(g, replay, seed, outputs);
 }
 
 // After a live game, on the normal screen: the day and how to sail it again.
@@ -178,24 +179,34 @@ void reportEnd(const Game& g, int status) {
     if (status != 0 && !g.pc.endMessage.empty()) say(g.pc.endMessage);
 }
 
-// The end of a live game, on the normal screen: why it ended early, and the day.
-int reportLiveEnd(const Game& g, int status, uint32_t seed) {
+// The end of a live game, on the normal screen: why it ended early, the
+// files that failed, and the day.
+int reportLiveEnd(const Game& g, int status, uint32_t seed, Outputs& outputs) {
     reportEnd(g, status);
+    status = outputs.finish(status);
     std::cout << dayLine(seed) << std::flush;
     return status;
+}
+
+// A headless run ended by a signal still names the files that failed.
+void sayLastWordsAndEnd(int signal) {
+    status::sayLastWords();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
 }
 
 int runHeadless(const Options& o) {
     const Script script = loadScript(o.script.empty() ? o.play : o.script);
     Outputs outputs(o);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, sayLastWordsAndEnd);
     auto game = std::make_unique<Game>();
     Game& g = *game;
     g.pc.stepLimit = o.maxSteps;
     pressScript(script, g.pc.keyboard);
     headless::HeadlessFrontend headless;
-    const int status = play(g, headless, daySeed(o, script.seed), outputs, o);
+    const int status = play(g, headless, daySeed(o, script.seed), outputs);
     reportEnd(g, status);
-    return status;
+    return outputs.finish(status);
 }
 
 // The replay's keys in the buffer, locked against the live ones; its seed.
@@ -225,7 +236,7 @@ int runInTerminal(const Options& o) {
         terminal::TerminalPlay session(o.mute, 1.0 / o.speed);
         status = playLive(o, g, session.frontend(), seed, outputs);
     }
-    return reportLiveEnd(g, status, seed);
+    return reportLiveEnd(g, status, seed, outputs);
 }
 
 // The game in a window; nothing when no window can be opened, the reason in `why`.
@@ -243,7 +254,7 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
     Outputs outputs(o);
     const int status = playLive(o, g, *frontend, seed, outputs);
     frontend.reset();
-    return reportLiveEnd(g, status, seed);
+    return reportLiveEnd(g, status, seed, outputs);
 }
 
 // Headless when asked; else the window when asked or when there is a

@@ -3,24 +3,36 @@
 #include <png.h>
 
 #include <cstdio>
-#include <memory>
 #include <stdexcept>
 #include <utility>
 
-void writeFrame(const std::string& path, const Graphics& graphics) {
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) throw std::runtime_error("cannot write the frame " + path);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+namespace {
+
+// libpng reports through these instead of its own lines on stderr: the
+// caller says what went wrong, once.
+[[noreturn]] void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngWarning(png_structp, png_const_charp) {}
+
+void append(png_structp png, png_bytep data, png_size_t size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + size);
+}
+
+}  // namespace
+
+std::vector<uint8_t> framePng(const Graphics& graphics) {
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        throw std::runtime_error("cannot write the frame " + path);
+        throw std::runtime_error("cannot make a frame's picture");
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("cannot write the frame " + path);
+        throw std::runtime_error("cannot make a frame's picture");
     }
-    png_init_io(png, file.get());
+    png_set_write_fn(png, &out, append, nullptr);
     png_set_IHDR(png, info, Graphics::WIDTH, Graphics::HEIGHT, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[4];
@@ -38,15 +50,13 @@ void writeFrame(const std::string& path, const Graphics& graphics) {
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::ferror(file.get())) throw std::runtime_error("cannot write the frame " + path);
+    return out;
 }
 
-Transcript::FrameSaver framesInto(std::string folder) {
-    return [folder = std::move(folder), count = 0](const Graphics& graphics) mutable {
+Transcript::FrameSaver numberedFrames(FrameFile save) {
+    return [save = std::move(save), count = 0](const Graphics& graphics) mutable {
         char name[16];
         std::snprintf(name, sizeof name, "%06d.png", ++count);
-        const std::string path = folder + "/" + name;
-        writeFrame(path, graphics);
-        return path;
+        return save(name, framePng(graphics));
     };
 }

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "pc/graphics.h"
 #include "pc/transcript.h"
 
-// The screen as a 320 x 200 8-bit indexed PNG whose palette is the colours
-// shown; throws std::runtime_error when the file cannot be written.
-void writeFrame(const std::string& path, const Graphics& graphics);
+// The screen as a 320 x 200 8-bit indexed PNG whose palette is the colours shown.
+std::vector<uint8_t> framePng(const Graphics& graphics);
 
-// Saves the transcript's graphics screens into `folder` as 000001.png, 000002.png, ...
-Transcript::FrameSaver framesInto(std::string folder);
+// Keeps a frame's PNG under its file name and returns the path it has.
+using FrameFile = std::function<std::string(const std::string& name, const std::vector<uint8_t>& png)>;
+
+// Saves the transcript's graphics screens as 000001.png, 000002.png, ...
+Transcript::FrameSaver numberedFrames(FrameFile save);

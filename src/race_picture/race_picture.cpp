@@ -208,6 +208,16 @@ void drawPanel(Canvas& c, const Game& g) {
     c.text(right, top + 164, "AGAIN: kelvano --seed " + std::to_string(g.pc.daySeed), TEXT);
 }
 
+// libpng reports through these instead of its own lines on stderr: the
+// caller says what went wrong, once.
+[[noreturn]] void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngWarning(png_structp, png_const_charp) {}
+
+void appendPng(png_structp png, png_bytep data, png_size_t size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + size);
+}
+
 }  // namespace
 
 float pictureX(float chartX) { return (chartX + 0.5f) * SCALE_X; }
@@ -230,21 +240,20 @@ RacePicture drawRacePicture(const Game& g, const Tracks& tracks) {
     return chart;
 }
 
-void writeRacePicture(const std::string& path, const RacePicture& chart) {
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) throw std::runtime_error("cannot write the race chart " + path);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+std::vector<uint8_t> racePicturePng(const RacePicture& chart) {
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        throw std::runtime_error("cannot write the race chart " + path);
+        throw std::runtime_error("cannot make the race chart's picture");
     }
     std::vector<png_byte> row(static_cast<size_t>(RacePicture::WIDTH) * 3);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("cannot write the race chart " + path);
+        throw std::runtime_error("cannot make the race chart's picture");
     }
-    png_init_io(png, file.get());
+    png_set_write_fn(png, &out, appendPng, nullptr);
     png_set_IHDR(png, info, RacePicture::WIDTH, RacePicture::HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -259,5 +268,5 @@ void writeRacePicture(const std::string& path, const RacePicture& chart) {
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0) throw std::runtime_error("cannot write the race chart " + path);
+    return out;
 }

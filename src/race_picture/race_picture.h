@@ -31,5 +31,5 @@ uint32_t trackColour(int i);
 
 RacePicture drawRacePicture(const Game& g, const Tracks& tracks);
 
-// As an RGB PNG; throws std::runtime_error when the file cannot be written.
-void writeRacePicture(const std::string& path, const RacePicture& chart);
+// As an RGB PNG file's bytes.
+std::vector<uint8_t> racePicturePng(const RacePicture& chart);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <png.h>
 #include <unistd.h>
 
@@ -109,7 +111,12 @@ TEST(Transcript, FramesAreIndexedPicturesInTheColoursShown) {
     std::filesystem::create_directories(folder);
     Machine pc;
     std::ostringstream out;
-    Transcript t(out, framesInto(folder.string()));
+    Transcript t(out, numberedFrames([&](const std::string& name, const std::vector<uint8_t>& png) {
+        const std::string path = (folder / name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                    static_cast<std::streamsize>(png.size()));
+        return path;
+    }));
     pc.selectGraphics();
     pc.graphics.line(0, 0, 319, 0, 3);
     pc.graphics.setPixel(5, 100, 2);

@@ -163,14 +163,4 @@ TEST(RacePicture, TheProgramWritesItAtTheEndOfTheRace) {
     std::filesystem::remove_all(folder);
 }
 
-TEST(RacePicture, AnUnwritableFileIsAFaultOfTheSurroundings) {
-    const std::string command = std::string(KELVANO_BINARY) + " --headless --script /dev/null --seed 1" +
-                                " --race-chart /nonexistent/race.png 2>/dev/null";
-    // The script has no keys: the game ends at the difficulty, before the race, and writes nothing.
-    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 3);
-    RacePicture chart;
-    chart.pixels.assign(static_cast<size_t>(RacePicture::WIDTH) * RacePicture::HEIGHT, 0);
-    EXPECT_THROW(writeRacePicture("/nonexistent/race.png", chart), std::runtime_error);
-}
-
 }  // namespace

@@ -53,14 +53,14 @@ SchemaVerdict validateLines(const std::string& schema, const std::filesystem::pa
     return v;
 }
 
-ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& script) {
+ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& script, const std::string& launcher) {
     ProgramRun r;
     std::string name = (std::filesystem::temp_directory_path() / "kelvano-run-XXXXXX").string();
     if (!mkdtemp(name.data())) throw std::runtime_error("cannot make a folder for the run");
     r.folder = name;
     r.cleanup = std::shared_ptr<void>(nullptr, [folder = r.folder](void*) { std::filesystem::remove_all(folder); });
     std::ofstream(r.folder / "script.txt", std::ios::binary) << script;
-    std::string command = "cd " + quoted(r.folder.string()) + " && " + quoted(KELVANO_BINARY);
+    std::string command = "cd " + quoted(r.folder.string()) + " && " + launcher + " " + quoted(KELVANO_BINARY);
     for (const auto& a : arguments) command += " " + quoted(a);
     command += " </dev/null 2>errors.txt >output.txt";
     r.status = exitStatus(std::system(command.c_str()));

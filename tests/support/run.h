@@ -33,5 +33,7 @@ SchemaVerdict validateLines(const std::string& schema, const std::filesystem::pa
 // Runs `kelvano --headless --script script.txt --transcript t.jsonl --trace r.jsonl`
 // followed by the extra arguments.
 ProgramRun runHeadless(const std::string& script, const std::vector<std::string>& extra = {});
-// Runs the program with exactly these arguments.
-ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& script = {});
+// Runs the program with exactly these arguments; `launcher`, a shell command
+// put before it, may run it under limits ("prlimit --fsize=1000").
+ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& script = {},
+                      const std::string& launcher = {});

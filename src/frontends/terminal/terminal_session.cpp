@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frontends/status/last_words.h"
 #include "pc/machine.h"
 
 namespace terminal {
@@ -100,6 +101,7 @@ void wake() {
 void onEndingSignal(int signal) {
     leaveScreen();
     if (signal == SIGINT) writeAll(STDOUT_FILENO, saved.farewell, saved.farewellSize);
+    status::sayLastWords();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }

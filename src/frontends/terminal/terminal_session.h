@@ -9,7 +9,8 @@ namespace terminal {
 // screen with the cursor hidden, from construction until restore(). Every way
 // out gives the terminal back as it was: restore(), the destructor, exit(),
 // and the signals that end the program (Ctrl+C, SIGTERM, SIGHUP, a crash),
-// which restore it and then take their course. Ctrl+Z gives it back while the
+// which restore it, leave the program's last words (status::setLastWords)
+// and then take their course. Ctrl+Z gives it back while the
 // program is stopped. Meanwhile what goes to stderr, when stderr is a
 // terminal, is held and written after the terminal is restored.
 class TerminalSession {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+namespace status {
+
+// What the program still has to say on standard error when a signal ends it
+// in the middle of a game (the files that failed), kept where a signal
+// handler can write it: it may only write out what is ready.
+void setLastWords(std::string_view text);
+// Writes them to standard error; safe inside a signal handler.
+void sayLastWords();
+
+}  // namespace status

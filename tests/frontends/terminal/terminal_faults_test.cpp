@@ -1,0 +1,102 @@
+// Files that fail under a game in the terminal: the game plays on, and after
+// it, however it ends, one line names each file that failed.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "tmux_pane.h"
+
+namespace terminal {
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string describe(const TmuxPane& pane) { return "the pane shows:\n" + pane.text(); }
+
+// The game with these options, its stderr into `errors`; the shell outlives
+// a Ctrl+C to say the status. `launcher` goes before the program.
+std::string game(const std::string& options, const std::string& errors, const std::string& launcher = "") {
+    return "trap true INT; trap '' XFSZ; env -u DISPLAY -u WAYLAND_DISPLAY TERM=tmux-256color timeout --foreground 300 " +
+           launcher + " " + KELVANO_BINARY + " --terminal --mute --speed 8 --seed 77 " + options + " 2>" +
+           quoted(errors) + "; echo \"status $?\"; sleep 60";
+}
+
+// The set-up typed as it is asked; `atChart` runs while the chart shows.
+void setUp(const TmuxPane& pane, const std::function<void()>& atChart = [] {}) {
+    ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(pane);
+    pane.send("5 Enter");
+    for (const char* screen : {"WEATHER FORECAST", "TIDE INFORMATION", "WIND DATA AT STARTING LINE", ""}) {
+        if (*screen) {
+            ASSERT_TRUE(pane.waitForText(screen)) << screen << "\n" << describe(pane);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            atChart();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        pane.send("Space");
+    }
+    ASSERT_TRUE(pane.waitForText("ENTER C OR B:")) << describe(pane);
+    pane.send("B Enter");
+    ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 40 TO 50:")) << describe(pane);
+    pane.send("4 5 Enter");
+    ASSERT_TRUE(pane.waitForText("ENTER 1,2,3,4,5,6 OR 7")) << describe(pane);
+    pane.send("1 Enter");
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(TerminalFaults, EveryFileThatFailedIsNamedOnceAfterCtrlC) {
+    ScratchFolder folder;
+    const std::string frames = folder / "frames";
+    TmuxPane pane(80, 25,
+                  game("--record /dev/full --trace /dev/full --transcript " + quoted(folder / "t.jsonl") +
+                           " --frames " + quoted(frames),
+                       folder / "errors"));
+    setUp(pane, [&] { std::filesystem::remove_all(frames); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    pane.send("C-c");
+    ASSERT_TRUE(pane.waitForText("status 130")) << describe(pane);
+    EXPECT_NE(pane.text().find("kelvano: that was day 77"), std::string::npos) << describe(pane);
+    EXPECT_EQ(linesOf(slurp(folder / "errors")),
+              (std::vector<std::string>{"kelvano: cannot write the recording /dev/full: No space left on device",
+                                        "kelvano: cannot write the trace /dev/full: No space left on device",
+                                        "kelvano: cannot write into the frames folder " + frames +
+                                            " (000002.png): No such file or directory"}));
+}
+
+TEST(TerminalFaults, ARecordingCutByAFullDiskReplaysToWhereItWasCut) {
+    ScratchFolder folder;
+    TmuxPane pane(80, 25, game("--record " + quoted(folder / "recording"), folder / "errors", "prlimit --fsize=150"));
+    setUp(pane);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    pane.send("C-c");
+    ASSERT_TRUE(pane.waitForText("status 130")) << describe(pane);
+    EXPECT_EQ(slurp(folder / "errors"),
+              "kelvano: cannot write the recording " + folder / "recording" + ": File too large\n");
+    const std::string cut = slurp(folder / "recording");
+    ASSERT_FALSE(cut.empty());
+    EXPECT_EQ(cut.back(), '\n');
+    EXPECT_LE(cut.size(), 150u);
+    // Every key it kept plays, and then it is used up: status 3, not a mistake in it.
+    const std::string replay = std::string(KELVANO_BINARY) + " --headless --play " + quoted(folder / "recording") +
+                               " 2>" + quoted(folder / "replay-errors");
+    EXPECT_EQ(WEXITSTATUS(std::system(replay.c_str())), 3) << slurp(folder / "replay-errors");
+    EXPECT_NE(slurp(folder / "replay-errors").find("the script ran out"), std::string::npos);
+}
+
+}  // namespace
+
+}  // namespace terminal

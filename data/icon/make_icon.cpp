@@ -60,8 +60,9 @@ Drawing draw(int size, bool snap) {
     const double top = at(0.125), boom = at(0.66), deck = at(0.70), keel = at(0.80);
     const double gap = stroke(1.0 / 24);
 
-    // The mainsail aft of the mast, white, from the masthead to the boom.
-    d.shapes.push_back({WHITE, {{mastRight, top}, {mastRight, boom}, {at(0.84), boom}}});
+    // The mainsail aft of the mast, white, from the masthead to the boom; its
+    // luff lies over the mast, so that no seam opens between them in the SVG.
+    d.shapes.push_back({WHITE, {{mastLeft, top}, {mastLeft, boom}, {at(0.84), boom}}});
     // The mast, white, from the masthead down into the hull.
     d.shapes.push_back(box(WHITE, mastLeft, top, mastRight, deck));
     // The jib before it, cyan, a little lower, clear of the mast.

@@ -239,22 +239,33 @@ int runInTerminal(const Options& o) {
     return reportLiveEnd(g, status, seed, outputs);
 }
 
-// The game in a window; nothing when no window can be opened, the reason in `why`.
+// The game in a window; nothing when no window can be opened, the reason in
+// `why`. Unless the options hold one game, Enter on the results sails
+// another day, on a new seed, in the same window.
 std::optional<int> runInWindow(const Options& o, std::string& why) {
+    const auto title = [](uint32_t seed) { return "KELVANO - day " + std::to_string(seed); };
     auto game = std::make_unique<Game>();
-    Game& g = *game;
-    const uint32_t seed = daySeed(o, loadReplay(o, g));
+    uint32_t seed = daySeed(o, loadReplay(o, *game));
     const window::WindowSettings settings{.mute = o.mute,
                                   .squarePixels = o.squarePixels,
                                   .integerScale = o.integerScale,
                                   .realSecondsPerVirtualSecond = 1.0 / o.speed,
-                                  .title = "KELVANO - day " + std::to_string(seed)};
+                                  .title = title(seed),
+                                  .anotherDay = !holdsOneGame(o)};
     auto frontend = window::WindowFrontend::open(settings, why);
     if (!frontend) return std::nullopt;
-    Outputs outputs(o);
-    const int status = playLive(o, g, *frontend, seed, outputs);
-    frontend.reset();
-    return reportLiveEnd(g, status, seed, outputs);
+    for (;;) {
+        Outputs outputs(o);
+        const int status = playLive(o, *game, *frontend, seed, outputs);
+        if (status != 0 || !frontend->anotherDayAsked()) {
+            frontend.reset();
+            return reportLiveEnd(*game, status, seed, outputs);
+        }
+        std::cout << dayLine(seed) << std::flush;
+        game = std::make_unique<Game>();
+        seed = daySeed(o, std::nullopt);
+        frontend->setTitle(title(seed));
+    }
 }
 
 // Headless when asked; else the window when asked or when there is a

@@ -143,6 +143,11 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string_vi
     return o;
 }
 
+bool holdsOneGame(const Options& o) {
+    return o.seed || !o.record.empty() || !o.play.empty() || !o.trace.empty() || !o.transcript.empty() ||
+           !o.frames.empty() || !o.raceChart.empty();
+}
+
 std::string usage() {
     return "usage: kelvano [--window | --terminal] [--seed N] [--speed F] [--record FILE | --play FILE]\n"
            "               [--mute] [--square-pixels] [--integer-scale] [--race-chart FILE.png]\n"

@@ -41,5 +41,9 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string_vi
 // above 0 and at most MAX_SPEED; nullopt when it is not one.
 std::optional<double> parseSpeed(std::string_view text);
 
+// The options name one game, its day or one of its files: the program ends
+// after its results. Without them the window offers another day.
+bool holdsOneGame(const Options& o);
+
 // The text of --help.
 std::string usage();

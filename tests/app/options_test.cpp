@@ -49,6 +49,16 @@ TEST(Options, FrontendSwitches) {
     EXPECT_TRUE(good({"--terminal"}).terminal);
 }
 
+TEST(Options, ADayOrAFileHoldsOneGame) {
+    EXPECT_FALSE(holdsOneGame(good({})));
+    EXPECT_FALSE(holdsOneGame(good({"--window", "--mute", "--square-pixels", "--integer-scale", "--speed", "2"})));
+    const std::vector<std::vector<std::string_view>> one = {
+        {"--seed", "0"},          {"--record", "r.txt"},  {"--play", "r.txt"},         {"--trace", "t.jsonl"},
+        {"--transcript", "t.jsonl"}, {"--transcript", "t.jsonl", "--frames", "f"}, {"--race-chart", "c.png"},
+    };
+    for (const auto& args : one) EXPECT_TRUE(holdsOneGame(good(args))) << args[0];
+}
+
 TEST(Options, HelpAndVersion) {
     EXPECT_TRUE(good({"--help"}).help);
     EXPECT_TRUE(good({"--version"}).version);

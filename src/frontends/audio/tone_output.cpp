@@ -112,6 +112,10 @@ void ToneOutput::setMuted(bool muted) {
     if (device_ != 0) SDL_UnlockAudioDevice(device_);
 }
 
+void ToneOutput::hold(bool held) {
+    if (device_ != 0) SDL_PauseAudioDevice(device_, held ? 1 : 0);
+}
+
 bool ToneOutput::idle() {
     if (device_ == 0) return true;
     SDL_LockAudioDevice(device_);

@@ -30,6 +30,8 @@ public:
     void play(const Tone& tone);
     void setMuted(bool muted);
     void toggleMute() { setMuted(!muted_); }
+    // While held, what is queued waits where it is, as the game's time stands still.
+    void hold(bool held);
     bool muted() const { return muted_; }
     bool idle();  // nothing queued or sounding
 

@@ -8,6 +8,15 @@ Canvas::Canvas() : shown_(std::make_unique<Picture>()), next_(std::make_unique<P
 
 Rect Canvas::update(const Machine& pc, bool cursorLit, int w, int h, CanvasFit fit) {
     composePicture(pc, cursorLit, *next_);
+    return present(w, h, fit);
+}
+
+Rect Canvas::update(const Picture& picture, int w, int h, CanvasFit fit) {
+    *next_ = picture;
+    return present(w, h, fit);
+}
+
+Rect Canvas::present(int w, int h, CanvasFit fit) {
     const Scaling s = fitPicture(w, h, fit.squarePixels, fit.integerOnly);
     Rect region;
     if (w != w_ || h != h_ || fit.squarePixels != fit_.squarePixels || fit.integerOnly != fit_.integerOnly) {

@@ -29,6 +29,8 @@ public:
     // anew: all of it when the size or the fit changed, empty (w 0) when
     // nothing did.
     Rect update(const Machine& pc, bool cursorLit, int w, int h, CanvasFit fit);
+    // The same for a picture composed elsewhere (the help page).
+    Rect update(const Picture& picture, int w, int h, CanvasFit fit);
 
     const std::vector<uint32_t>& pixels() const { return canvas_; }  // 0xRRGGBB, row by row
     int width() const { return w_; }
@@ -36,6 +38,8 @@ public:
     const Picture& shown() const { return *shown_; }
 
 private:
+    Rect present(int w, int h, CanvasFit fit);  // next_ onto the canvas, then shown
+
     std::unique_ptr<Picture> shown_, next_;
     std::vector<uint32_t> canvas_;
     int w_ = 0, h_ = 0;

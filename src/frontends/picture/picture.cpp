@@ -79,6 +79,11 @@ std::pair<int, int> wholeMultiples(int windowWidth, int windowHeight, bool squar
 
 bool cursorVisible(const Machine& pc) { return !pc.graphicsShown() && pc.text.cursorShown(); }
 
+void composeTextScreen(const TextScreen& text, Picture& out) {
+    fillFrame(out, rgbiColour(text.border()));
+    composeText(text, text.cursorShown(), out);
+}
+
 void composePicture(const Machine& pc, bool cursorLit, Picture& out) {
     if (pc.graphicsShown()) {
         // In four-colour graphics the border shows the background colour.

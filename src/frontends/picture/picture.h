@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/text_screen.h"
+
 class Machine;
 
 namespace picture {
@@ -26,6 +28,10 @@ struct Picture {
 // The screen being shown: the text screen in its 8 x 8 font with the cursor
 // when it is on and `cursorLit`, or the graphics screen in its colours.
 void composePicture(const Machine& pc, bool cursorLit, Picture& out);
+
+// A text screen of the frontend's own (the help page) in the monitor's font
+// and colours, inside its border.
+void composeTextScreen(const TextScreen& text, Picture& out);
 
 // A text cursor to blink: on the text screen when it is shown there.
 bool cursorVisible(const Machine& pc);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "frontends/status/help_page.h"
+#include "frontends/status/wait_hint.h"
 #include "frontends/window/window_icon.h"
 #include "pc/machine.h"
 
@@ -42,6 +44,14 @@ bool isFullscreenKey(const SDL_Keysym& k) {
 }
 
 bool isMuteKey(const SDL_Keysym& k) { return k.sym == SDLK_m && (k.mod & KMOD_CTRL); }
+
+bool isEnter(const SDL_Event& e) {
+    return e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+           !(e.key.keysym.mod & KMOD_ALT);
+}
+
+// The window's own keys, on the help page after F1 and Escape.
+constexpr status::HelpKey WINDOW_KEYS[] = {{"F11, Alt+Enter", "fullscreen or a window"}, {"Ctrl+M", "sound off or on"}};
 
 Uint64 microsNow() {
     return static_cast<Uint64>(
@@ -94,6 +104,7 @@ bool WindowFrontend::create(std::string& why) {
         why = SDL_GetError();
         return false;
     }
+    shownTitle_ = settings_.title;
     SDL_SetWindowMinimumSize(window_, picture::Picture::SCREEN_WIDTH, picture::Picture::SCREEN_HEIGHT);
     // SDL copies the pixels into the window system's icon; the surface only lends them.
     if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(WINDOW_ICON), WINDOW_ICON_SIZE,
@@ -176,6 +187,7 @@ WindowFrontend::Event WindowFrontend::handle(const SDL_Event& e, Machine& pc, Mi
             if (!e.key.repeat) sound_->toggleMute();
             return Event::none;
         }
+        if (k.sym == SDLK_F1) return e.key.repeat ? Event::none : Event::help;
         // A key that types a character arrives again as text: only the
         // keys without one enter the buffer here.
         if (const auto code = specialKey(k.sym)) {
@@ -195,7 +207,12 @@ void WindowFrontend::refresh(const Machine& pc, bool whole) {
     picture::Rect region = canvas_.update(pc, blinkPhase(), w, h, {settings_.squarePixels, settings_.integerScale});
     if (whole) region = {0, 0, w, h};
     needsRedraw_ = false;
+    send(surface, region);
+}
+
+void WindowFrontend::send(SDL_Surface* surface, picture::Rect region) {
     if (region.w <= 0 || region.h <= 0) return;
+    const int w = surface->w;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     const size_t first = static_cast<size_t>(region.y) * static_cast<size_t>(w) + static_cast<size_t>(region.x);
     SDL_ConvertPixels(region.w, region.h, SDL_PIXELFORMAT_RGB888, canvas_.pixels().data() + first, w * 4,
@@ -205,6 +222,72 @@ void WindowFrontend::refresh(const Machine& pc, bool whole) {
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     const SDL_Rect r{region.x, region.y, region.w, region.h};
     SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+}
+
+std::string WindowFrontend::title() const { return SDL_GetWindowTitle(window_); }
+
+void WindowFrontend::setTitle(std::string title) {
+    settings_.title = std::move(title);
+    anotherDayAsked_ = false;
+    showStatus();
+}
+
+void WindowFrontend::showStatus() {
+    const std::string& line = status_.shown();
+    std::string title = line.empty() ? settings_.title : settings_.title + " - " + line;
+    if (title == shownTitle_) return;
+    SDL_SetWindowTitle(window_, title.c_str());
+    shownTitle_ = std::move(title);
+}
+
+void WindowFrontend::noteWait(const Machine& pc, Wait wait) {
+    wait_ = wait;
+    const std::string_view hint =
+        wait == Wait::end ? status::resultsHint(settings_.anotherDay) : status::waitHint(pc, wait);
+    status_.set(status::StatusLine::Level::Hint, std::string(hint));
+    showStatus();
+}
+
+bool WindowFrontend::showHelp(const Machine& pc, Uint64& spent) {
+    const Uint64 begun = microsNow();
+    sound_->hold(true);
+    status_.set(status::StatusLine::Level::Help, std::string(status::HELP_SHOWN));
+    showStatus();
+    auto page = std::make_unique<picture::Picture>();
+    picture::composeTextScreen(status::helpScreen(WINDOW_KEYS), *page);
+    bool shown = true, closed = false;
+    needsRedraw_ = true;
+    while (shown) {
+        if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+            picture::Rect region =
+                canvas_.update(*page, surface->w, surface->h, {settings_.squarePixels, settings_.integerScale});
+            if (needsRedraw_) region = {0, 0, surface->w, surface->h};
+            needsRedraw_ = false;
+            send(surface, region);
+        }
+        SDL_Event e;
+        if (!SDL_WaitEvent(&e)) continue;
+        do {
+            // Only the window's own keys act here; typed text is dropped.
+            if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+                closed = true;
+                shown = false;
+            } else if (e.type == SDL_WINDOWEVENT) {
+                needsRedraw_ = true;
+            } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                const SDL_Keysym& k = e.key.keysym;
+                if (k.sym == SDLK_F1 || k.sym == SDLK_ESCAPE) shown = false;
+                else if (isFullscreenKey(k)) toggleFullscreen();
+                else if (isMuteKey(k)) sound_->toggleMute();
+            }
+        } while (shown && SDL_PollEvent(&e));  // what comes after the help is the game's
+    }
+    status_.clear(status::StatusLine::Level::Help);
+    showStatus();
+    sound_->hold(false);
+    refresh(pc, true);
+    spent = microsNow() - begun;
+    return !closed;
 }
 
 std::vector<uint32_t> WindowFrontend::capture(const Machine& pc, int& width, int& height) {
@@ -225,9 +308,10 @@ std::vector<uint32_t> WindowFrontend::capture(const Machine& pc, int& width, int
 void WindowFrontend::show(Machine& pc, Wait wait) {
     if (closed_) return;
     epoch_ = SDL_GetTicks64();  // a screen starts with the cursor lit
+    noteWait(pc, wait);
     refresh(pc, false);
     if (wait != Wait::end) return;
-    // The results stay until a key or the window is closed.
+    // The results stay until a key or the window is closed; Enter may ask for another day.
     for (;;) {
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, untilBlinkMs(pc))) {
@@ -236,7 +320,14 @@ void WindowFrontend::show(Machine& pc, Wait wait) {
         }
         do {
             const Event r = handle(e, pc, pc.clock.now());
+            if (r == Event::help) {
+                Uint64 spent = 0;
+                if (showHelp(pc, spent)) continue;
+                closed_ = true;
+                return;
+            }
             if (r == Event::quit) closed_ = true;
+            anotherDayAsked_ = settings_.anotherDay && r == Event::key && isEnter(e);
             if (r != Event::none) return;
         } while (SDL_PollEvent(&e));
         refresh(pc, needsRedraw_);
@@ -246,7 +337,7 @@ void WindowFrontend::show(Machine& pc, Wait wait) {
 void WindowFrontend::pass(Machine& pc, Micros until) {
     const Micros start = pc.clock.now();
     refresh(pc, false);
-    const Uint64 realStart = microsNow();
+    Uint64 realStart = microsNow();
     const double realLength = static_cast<double>(until - start) * std::max(0.0, settings_.realSecondsPerVirtualSecond);
     for (;;) {
         const double elapsed = static_cast<double>(microsNow() - realStart);
@@ -258,8 +349,15 @@ void WindowFrontend::pass(Machine& pc, Micros until) {
             do {
                 // Inside the pause: after its start, before its end.
                 const Micros stamp = std::min(std::max(start + virtualSince(realStart), start + 1), until - 1);
-                if (handle(e, pc, stamp) == Event::quit) quit();
+                const Event r = handle(e, pc, stamp);
+                if (r == Event::quit) quit();
+                if (r == Event::help) {
+                    Uint64 spent = 0;
+                    if (!showHelp(pc, spent)) quit();
+                    realStart += spent;  // the pause goes on where it was
+                }
             } while (SDL_PollEvent(&e));
+            noteWait(pc, wait_);  // a key typed in the race waits for the helm
         }
         refresh(pc, needsRedraw_);
         if (static_cast<double>(microsNow() - realStart) >= realLength) return;
@@ -269,7 +367,7 @@ void WindowFrontend::pass(Machine& pc, Micros until) {
 void WindowFrontend::awaitKey(Machine& pc) {
     const Micros start = pc.clock.now();
     refresh(pc, false);
-    const Uint64 realStart = microsNow();
+    Uint64 realStart = microsNow();
     for (;;) {
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, untilBlinkMs(pc))) {
@@ -277,6 +375,11 @@ void WindowFrontend::awaitKey(Machine& pc) {
             do {
                 const Event r = handle(e, pc, start + virtualSince(realStart));
                 if (r == Event::quit) quit();
+                if (r == Event::help) {
+                    Uint64 spent = 0;
+                    if (!showHelp(pc, spent)) quit();
+                    realStart += spent;  // the wait goes on where it was
+                }
                 typed = typed || r == Event::key;
             } while (SDL_PollEvent(&e));
             if (typed) return;

@@ -11,6 +11,7 @@
 #include "frontends/audio/tone_output.h"
 #include "pc/frontend.h"
 #include "frontends/picture/canvas.h"
+#include "frontends/status/status_line.h"
 
 namespace window {
 
@@ -20,12 +21,16 @@ struct WindowSettings {
     bool integerScale = false;  // whole multiples only, no smoothing
     // Real seconds the window waits for one second of the game's time.
     double realSecondsPerVirtualSecond = 1.0;
-    std::string title = "KELVANO";  // the title bar
+    std::string title = "KELVANO";  // the title bar, before the status line
+    // Enter on the results asks for another day (see anotherDayAsked).
+    bool anotherDay = false;
 };
 
 // The game in a desktop window: the emulated screen scaled sharply, the
 // speaker as a square wave, typed keys into the key buffer. Alt+Enter and F11
-// switch fullscreen and Ctrl+M the sound; these never reach the game.
+// switch fullscreen, Ctrl+M the sound and F1 shows the help page, while which
+// the game's time stands still; these never reach the game. The title bar
+// holds the day and the status line: what the game waits for, or the help.
 // Closing the window ends the run at once with status 0.
 class WindowFrontend : public Frontend {
 public:
@@ -43,17 +48,30 @@ public:
     // The window's pixels as 0xRRGGBB, read back after drawing the machine's screen.
     std::vector<uint32_t> capture(const Machine& pc, int& width, int& height);
     bool fullscreen() const;
+    std::string title() const;  // what the title bar says now
+    void setTitle(std::string title);  // the part before the status line: a new day
+    // The results ended with Enter, and another day may be sailed.
+    bool anotherDayAsked() const { return anotherDayAsked_; }
     audio::ToneOutput& sound() { return *sound_; }
 
 private:
     explicit WindowFrontend(const WindowSettings& settings);
     bool create(std::string& why);
 
-    enum class Event { none, key, quit };
+    enum class Event { none, key, help, quit };
     // A typed key goes into the buffer stamped `stamp`; window-level keys act here.
     Event handle(const SDL_Event& e, Machine& pc, Micros stamp);
     // Shows the machine's screen where it differs from the one shown; all of it when `whole`.
     void refresh(const Machine& pc, bool whole);
+    // Sends the canvas's `region` to the window.
+    void send(SDL_Surface* surface, picture::Rect region);
+    // The status line's hint for the wait the game is in, and the title bar.
+    void noteWait(const Machine& pc, Wait wait);
+    void showStatus();
+    // The help page over the picture until F1 or Escape; false when the
+    // window was closed meanwhile. `spent`: the real microseconds it showed,
+    // which the game's time leaves out.
+    bool showHelp(const Machine& pc, Uint64& spent);
     void toggleFullscreen();
     bool blinkPhase() const;
     int untilBlinkMs(const Machine& pc) const;  // -1: nothing blinks
@@ -70,6 +88,10 @@ private:
     // The window's picture, scaled on the processor: a blinking cursor or a
     // typed character redraws and sends only its own few pixels.
     picture::Canvas canvas_;
+    status::StatusLine status_;
+    Wait wait_ = Wait::pause;  // the wait the game is in
+    std::string shownTitle_;
+    bool anotherDayAsked_ = false;
 };
 
 }  // namespace window

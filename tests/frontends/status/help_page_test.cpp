@@ -19,6 +19,7 @@ TEST(HelpPage, FitsTheScreenWithUpToFiveKeysOfAFrontend) {
         const auto page = helpPage(std::span(keys, n));
         EXPECT_LE(page.size(), static_cast<size_t>(TextScreen::ROWS)) << n;
         for (const HelpLine& l : page) EXPECT_LE(l.text.size(), static_cast<size_t>(TextScreen::COLUMNS)) << l.text;
+        EXPECT_TRUE(texts(page)[page.size() - n - 1].ends_with("  back to the game"));  // whole, not cut at the edge
         // Every key is on the page, the frontend's after F1 and Escape.
         const auto lines = texts(page);
         EXPECT_EQ(lines[page.size() - n - 1].substr(0, 10), "F1, Escape");

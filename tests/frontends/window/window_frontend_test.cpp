@@ -254,6 +254,132 @@ TEST_F(Window, TheLastScreenStaysUntilAKey) {
     EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN), 0);
 }
 
+TEST_F(Window, TheTitleBarKeepsTheDayAndSaysWhatTheGameWaitsFor) {
+    WindowFrontend& w = open({.title = "KELVANO - day 1234"});
+    Machine& pc = game_->pc;
+    EXPECT_EQ(w.title(), "KELVANO - day 1234");
+    w.show(pc, Wait::key);
+    EXPECT_EQ(w.title(), "KELVANO - day 1234 - any key goes on");
+    w.show(pc, Wait::line);
+    EXPECT_EQ(w.title(), "KELVANO - day 1234 - type your answer, then Enter");
+    w.show(pc, Wait::pause);
+    EXPECT_EQ(w.title(), "KELVANO - day 1234");
+    // In the race a key typed in a pause is taken at the player's next turn.
+    EXPECT_FALSE(pc.pollKey());
+    SDL_Event e = textEvent("x");
+    SDL_PushEvent(&e);
+    w.pass(pc, pc.clock.now() + 20'000);
+    EXPECT_EQ(w.title(), "KELVANO - day 1234 - the helm is yours at your next turn");
+    pc.clock.advanceTo(pc.clock.now() + 20'000);
+    EXPECT_EQ(pc.pollKey(), 'x');
+    w.show(pc, Wait::line);  // the helm dialog
+    EXPECT_EQ(w.title(), "KELVANO - day 1234 - type your answer, then Enter");
+}
+
+// The results with a key pushed after a moment: what the title bar said
+// meanwhile and whether another day was asked for.
+struct ResultsEnd {
+    std::string title;
+    bool anotherDay;
+};
+
+ResultsEnd endTheResults(WindowFrontend& w, Machine& pc, SDL_Keycode key) {
+    std::string title;
+    std::thread typist([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        title = SDL_GetWindowTitle(SDL_GetWindowFromID(1));
+        SDL_Event e = keyEvent(key);
+        SDL_PushEvent(&e);
+        if (key == SDLK_q) {
+            SDL_Event t = textEvent("q");
+            SDL_PushEvent(&t);
+        }
+    });
+    w.show(pc, Wait::end);
+    typist.join();
+    return {title, w.anotherDayAsked()};
+}
+
+TEST_F(Window, OnTheResultsEnterSailsAnotherDayWhereThatIsAllowed) {
+    WindowFrontend& w = open({.title = "KELVANO - day 7", .anotherDay = true});
+    Machine& pc = game_->pc;
+    const ResultsEnd enter = endTheResults(w, pc, SDLK_RETURN);
+    EXPECT_EQ(enter.title, "KELVANO - day 7 - Enter: another day \xC2\xB7 other keys: close");
+    EXPECT_TRUE(enter.anotherDay);
+    const ResultsEnd other = endTheResults(w, pc, SDLK_q);
+    EXPECT_FALSE(other.anotherDay);
+    w.setTitle("KELVANO - day 8");
+    EXPECT_EQ(w.title(), "KELVANO - day 8 - Enter: another day \xC2\xB7 other keys: close");
+}
+
+TEST_F(Window, OnTheResultsOfADayNamedByAnOptionAnyKeyCloses) {
+    WindowFrontend& w = open({.title = "KELVANO - day 7"});
+    const ResultsEnd enter = endTheResults(w, game_->pc, SDLK_RETURN);
+    EXPECT_EQ(enter.title, "KELVANO - day 7 - press a key to close");
+    EXPECT_FALSE(enter.anotherDay);
+}
+
+TEST_F(Window, TheHelpShowsOverThePictureWhileTheGamesTimeStandsStill) {
+    WindowFrontend& w = open({.title = "KELVANO - day 3"});
+    Machine& pc = game_->pc;
+    pc.text.setColours(7, 5, 5);
+    showTitle(*game_);
+    const Micros start = pc.clock.now();
+    std::string title;
+    std::map<uint32_t, int> colours;
+    std::thread helper([&] {
+        SDL_Event f1 = keyEvent(SDLK_F1);
+        SDL_PushEvent(&f1);
+        // A second of real time with the help shown: a thousand seconds of the game's, were it counted.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        title = SDL_GetWindowTitle(SDL_GetWindowFromID(1));
+        SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(1));
+        std::vector<uint32_t> pixels(static_cast<size_t>(surface->w * surface->h));
+        SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                          SDL_PIXELFORMAT_RGB888, pixels.data(), surface->w * 4);
+        for (uint32_t p : pixels) ++colours[p & 0xFFFFFF];
+        for (SDL_Event e : {textEvent("y"), keyEvent(SDLK_F5), keyEvent(SDLK_ESCAPE), keyEvent(SDLK_a), textEvent("a")})
+            SDL_PushEvent(&e);
+    });
+    w.awaitKey(pc);
+    helper.join();
+    EXPECT_EQ(title, "KELVANO - day 3 - help: F1 or Escape goes back to the game");
+    EXPECT_EQ(w.title(), "KELVANO - day 3");
+    // The help page is white and yellow on blue; nothing of the game's magenta shows.
+    EXPECT_GT(colours[BLUE], 100000);
+    EXPECT_GT(colours[0xFFFF55], 100);
+    EXPECT_GT(colours[0xFFFFFF], 1000);
+    EXPECT_EQ(colours[MAGENTA], 0);
+    // Only the key typed after the help reached the game, stamped as if the help had never shown.
+    const auto stamp = pc.keyboard.nextStamp();
+    ASSERT_TRUE(stamp.has_value());
+    EXPECT_LT(*stamp - start, 200 * MICROS_PER_SECOND);
+    EXPECT_EQ(pc.keyboard.take(*stamp), 'a');
+    EXPECT_TRUE(pc.keyboard.empty());
+    // The game's screen is back.
+    int width = 0, height = 0;
+    const auto pixels = w.capture(pc, width, height);
+    checkPicture(pixels, width, height, fitPicture(width, height, false, false));
+}
+
+TEST_F(Window, TheHelpHoldsAPauseWhereItWas) {
+    WindowFrontend& w = open();
+    Machine& pc = game_->pc;
+    std::thread helper([] {
+        SDL_Event f1 = keyEvent(SDLK_F1);
+        SDL_PushEvent(&f1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        SDL_Event f1Again = keyEvent(SDLK_F1);
+        SDL_PushEvent(&f1Again);
+    });
+    const auto begun = std::chrono::steady_clock::now();
+    w.pass(pc, pc.clock.now() + 200 * MICROS_PER_SECOND);  // 200 ms of real time
+    helper.join();
+    // The help's time did not count: the pause lasted its own length besides.
+    EXPECT_GE(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(500));
+    EXPECT_TRUE(pc.keyboard.empty());
+}
+
 // Pushes a quit event after a moment, as closing the window does.
 std::thread closeSoon() {
     return std::thread([] {

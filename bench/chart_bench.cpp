@@ -3,7 +3,7 @@
 #include "set_up.h"
 #include "chart/chart_screen.h"
 #include "chart/heel_picture.h"
-#include "fleet/shore.h"
+#include "geometry/shore.h"
 #include "state/convert.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "chart/chart_screen.h"
-#include "fleet/shore.h"
+#include "geometry/shore.h"
 #include "flow/title.h"
 #include "frontends/window/window_frontend.h"
 #include "state/game.h"
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     typist.join();
 
     g.pc.random.seed(1234);
-    drawShore(g);
+    chooseShore(g);
     drawChart(g);
     measure("pause on the chart", [&] { g.pc.pause(passes); });
     return 0;

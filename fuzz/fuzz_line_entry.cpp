@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "flow/course.h"
+#include "course/course.h"
 #include "flow/title.h"
 #include "sailing/helm_dialogs.h"
 #include "sailing/start_dialogs.h"
@@ -38,6 +38,14 @@ KeyCode keyOf(uint8_t byte) {
     return byte;
 }
 
+// The answer an entry took: the line above the cursor, after its prompt.
+std::string takenAnswer(const Game& g, const std::string& prompt) {
+    const std::string row = g.pc.text.rowText(g.pc.text.row() - 1);
+    if (row.compare(0, prompt.size(), prompt) != 0) return {};
+    const std::string answer = row.substr(prompt.size());
+    return answer.substr(0, answer.find_last_not_of(' ') + 1);
+}
+
 bool oneOf(const std::string& s, const char* letters) {
     return s.size() == 1 && s[0] != '\0' && std::string(letters).find(s[0]) != std::string::npos;
 }
@@ -60,15 +68,18 @@ void enter(Game& g, Entry entry, uint8_t setting) {
         expect(player.difficulty >= 1 && player.difficulty <= 10, "a difficulty outside 1 to 10 was taken");
         break;
     case Entry::startEnd:
+    {
         chooseStartEnd(g);
-        expect(oneOf(g.display.answerText, "CcBb"), "a start end other than C or B was taken");
-        if (oneOf(g.display.answerText, "Cc"))
+        const std::string answer = takenAnswer(g, "ENTER C OR B: ");
+        expect(oneOf(answer, "CcBb"), "a start end other than C or B was taken");
+        if (oneOf(answer, "Cc"))
             expect(player.x == g.course.committeeBoatX && player.y == g.course.committeeBoatY,
                    "the committee boat end was chosen but the yacht is not there");
         else
             expect(player.x == g.course.startBuoyX && player.y == g.course.startBuoyY,
                    "the buoy end was chosen but the yacht is not there");
         break;
+    }
     case Entry::pointingAngle:
         selectPointingAngle(g);
         checkPointingAndPower(player, false);
@@ -78,7 +89,6 @@ void enter(Game& g, Entry entry, uint8_t setting) {
         const int16_t tack = player.tack;
         offerTackDialog(g);
         expect(player.tack == tack || player.tack == -tack, "a tack changed the tack to something else");
-        if (g.work.dialog == HelmDialog::tack) expect(oneOf(g.display.answerText, "YyNn"), "an answer other than Y or N was taken");
         checkPointingAndPower(player, false);
         break;
     }
@@ -91,13 +101,8 @@ void enter(Game& g, Entry entry, uint8_t setting) {
         if (g.work.dialog != HelmDialog::reaching) break;
         checkPointingAndPower(player, spinnakerOffered);
         const float offset = player.headingOffset * DEG_PER_RAD;
-        if (oneOf(g.display.replyText, "Yy")) {
-            expect(player.headingOffset == 0, "heading directly for the mark left an offset");
-        } else {
-            expect(oneOf(g.display.replyText, "HhLl"), "an answer other than H or L was taken");
-            expect(std::isfinite(offset) && offset >= -32768.5f && offset <= 32768.5f,
-                   "a heading offset beyond the whole numbers was taken");
-        }
+        expect(std::isfinite(offset) && offset >= -32768.5f && offset <= 32768.5f,
+               "a heading offset beyond the whole numbers was taken");
         break;
     }
     case Entry::line: {

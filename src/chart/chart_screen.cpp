@@ -1,7 +1,7 @@
 #include "chart/chart_screen.h"
 
 #include "chart/symbols.h"
-#include "fleet/shore.h"
+#include "geometry/shore.h"
 #include "state/convert.h"
 #include "state/game.h"
 
@@ -9,7 +9,7 @@ namespace {
 
 constexpr int CHART_BACKGROUND = 1;  // blue
 constexpr int CHART_PALETTE = 1;     // cyan, magenta, white
-constexpr int WHITE = 3, CYAN = 1;
+constexpr int WHITE = CHART_WHITE, CYAN = 1;
 constexpr int COAST_SAMPLE_STEP = 6;  // pixels along x
 constexpr float WATER_EDGE = 5;       // pixels beyond the bulge of the coast
 constexpr float FILL_SEED_X = 100;
@@ -24,7 +24,7 @@ void setChartColours(Game& g) {
 // the coast lies on.
 float coastY(const Shore& shore, float x, float depth) {
     const float y = shoreOffset(shore, x) + depth;
-    return shore.shoreSide == 3 ? CHART_MAX_Y - y : y;
+    return shore.shoreSide == SHORE_SOUTH ? CHART_MAX_Y - y : y;
 }
 
 // The water edge and the contour lines inside it, the land between the water
@@ -34,7 +34,7 @@ void drawCoast(Game& g) {
     const Shore& shore = g.shore;
     // The wind profile that builds away from the shore shows its contours closer together.
     const int16_t spacing = g.windProfile == 1 ? 2 : 4;
-    const int cornerY = shore.shoreSide == 3 ? CHART_MAX_Y : 0;
+    const int cornerY = shore.shoreSide == SHORE_SOUTH ? CHART_MAX_Y : 0;
     int16_t seedX = 0, seedY = 0;
     for (int16_t k = static_cast<int16_t>(WATER_EDGE); k >= 1; k = static_cast<int16_t>(k - spacing)) {
         screen.setPixel(0, cornerY, WHITE);
@@ -54,7 +54,6 @@ void drawCoast(Game& g) {
 void drawChart(Game& g) {
     g.pc.selectGraphics();
     setChartColours(g);
-    g.display.drawColour = 3;
     Graphics& screen = g.pc.graphics;
     screen.line(0, 0, CHART_MAX_X, 0, WHITE);
     screen.lineTo(CHART_MAX_X, CHART_MAX_Y, WHITE);
@@ -62,10 +61,9 @@ void drawChart(Game& g) {
     screen.lineTo(0, 0, WHITE);
     drawCoast(g);
     setChartColours(g);
-    g.display.drawColour = 3;
-    drawStartLine(g);
+    drawStartLine(g);  // and places the committee boat
     drawMarks(g);
-    drawCurrentArrow(g);
+    drawCurrentArrow(g, WHITE);
     snapshotChart(g);
 }
 

@@ -59,7 +59,7 @@ void drawHeelPicture(Game& g) {
     g.pc.graphics.setBackground(1);
     g.pc.graphics.setPalette(1);
     const Boat& b = g.yacht(1);
-    const int colour = static_cast<int>(g.display.drawColour);
+    const int colour = CHART_WHITE;
 
     // On starboard tack the boom swings out to the left, on port to the right.
     const float trueWindAngle = static_cast<float>(g.work.playerTrueWindAngle);
@@ -100,15 +100,14 @@ void drawHeelPicture(Game& g) {
 
     // Without the spinnaker its outline is drawn in the background colour: it
     // stays invisible, and clears the chart under it until the restore.
-    const int spinnakerColour = b.sailPower == 0 ? colour : 0;
+    const int spinnakerColour = b.sailPower == 0 ? colour : CHART_WATER;
     drawLine(g, halyard, leech, spinnakerColour);
     drawLineTo(g, belly, spinnakerColour);
     drawLineTo(g, clew, spinnakerColour);
     drawLineTo(g, gooseneck, spinnakerColour);
 
-    g.display.drawColour = 3;
-    drawLine(g, deck, masthead, 3);
-    drawLineTo(g, mainHead, 3);
-    drawLineTo(g, boomEnd, 3);
-    drawLineTo(g, gooseneck, 3);
+    drawLine(g, deck, masthead, colour);
+    drawLineTo(g, mainHead, colour);
+    drawLineTo(g, boomEnd, colour);
+    drawLineTo(g, gooseneck, colour);
 }

@@ -1,6 +1,6 @@
 #include "fleet/air.h"
 
-#include "sailing/bearings.h"
+#include "geometry/bearings.h"
 #include "state/game.h"
 
 namespace {
@@ -26,15 +26,15 @@ void checkAirAndCollisions(Game& g) {
             const float towardsOther = compassBearing(g, east, north);
 
             // The other yacht close and nearly dead to windward takes the wind.
-            if (angleBetween(wind, towardsOther) < SHADOW_HALF_ANGLE) sufferer.airFactor = 3;
+            if (angleBetween(wind, towardsOther) < SHADOW_HALF_ANGLE) sufferer.airFactor = AIR_BAD;
             // Port gives way to starboard.
             if (d2 < COLLISION_RADIUS_SQ && sufferer.tack == -1 && other.tack == 1) {
-                sufferer.airFactor = 2;
+                sufferer.airFactor = AIR_AVOIDING;
                 continue;
             }
             // A beating yacht sails in the dirty air of a yacht close ahead.
             if (angleBetween(sufferer.heading, wind) > BEATING_LIMIT) continue;
-            if (angleBetween(sufferer.heading, towardsOther) < SHADOW_HALF_ANGLE) sufferer.airFactor = 3;
+            if (angleBetween(sufferer.heading, towardsOther) < SHADOW_HALF_ANGLE) sufferer.airFactor = AIR_BAD;
         }
     }
 }

@@ -1,8 +1,7 @@
 #include "fleet/beating.h"
 
-#include "fleet/shore.h"
-#include "sailing/bearings.h"
-#include "sailing/helm_dialogs.h"
+#include "geometry/shore.h"
+#include "geometry/bearings.h"
 #include "state/game.h"
 
 namespace {
@@ -32,25 +31,23 @@ bool leavingTheArea(Game& g, const Boat& b) {
 
 }  // namespace
 
-void beatingTactics(Game& g, int i, float bearing) {
+bool goesAboutAtTheEdge(Game& g, int i) {
     Boat& b = g.yacht(i);
-
     // A beating yacht that is heading for the coast inside the margin goes about.
     if (shoreDistanceAt(g.shore, b.x, b.y) < SHORE_MARGIN &&
         angleBetween(g.wind.onshoreDirection, b.heading) > HALF_PI) {
         tackYacht(g, b);
-        return;
+        return true;
     }
     if (leavingTheArea(g, b)) {
         tackYacht(g, b);
-        return;
+        return true;
     }
+    return false;
+}
 
-    if (i == 1) {
-        offerTackDialog(g);
-        return;
-    }
-
+void beatingTactics(Game& g, int i, float bearing) {
+    Boat& b = g.yacht(i);
     const float distance = g.work.distanceToTarget;
     if (g.clock.clockHours - b.lastTackTime < MIN_TACK_INTERVAL && distance > FREE_TACK_DISTANCE) return;
     if (g.pc.random.draw() > RANDOM_TACK_LEVEL && distance > FREE_TACK_DISTANCE) {
@@ -61,4 +58,11 @@ void beatingTactics(Game& g, int i, float bearing) {
     const float offCourse = angleBetween(b.heading, bearing);
     if ((g.pc.random.draw() + OFF_COURSE_BASE) * g.yacht(1).pointingAngle >= offCourse) return;
     tackYacht(g, b);
+}
+
+void closeHauled(Game& g, Boat& b) {
+    b.heading = b.pointingAngle + g.wind.trueWindDirection;
+    if (b.heading > TWO_PI) b.heading = b.heading - TWO_PI;
+    if (b.tack > 0) b.heading = g.wind.trueWindDirection - b.pointingAngle;
+    if (b.heading < 0) b.heading = b.heading + TWO_PI;
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "sailing/bearings.h"
+#include "geometry/bearings.h"
 #include "state/game.h"
 
 void layTarget(Game& g, int i, float bearing) {

@@ -14,20 +14,20 @@ void reachTarget(Game& g, int i) {
     Boat& b = g.yacht(i);
     const Course& c = g.course;
     switch (b.leg) {
-    case 1:
+    case LEG_WINDWARD:
         b.targetX = c.wingMarkX;
         b.targetY = c.wingMarkY;
-        b.leg = 2;
+        b.leg = LEG_WING;
         break;
-    case 2:
+    case LEG_WING:
         b.targetX = (c.startBuoyX + c.committeeBoatX) * 0.5f;
         b.targetY = (c.startBuoyY + c.committeeBoatY) * 0.5f;
-        b.leg = 3;
+        b.leg = LEG_FINISH;
         break;
     default:
         // Finished: the yacht sails on for the committee boat with a tenth of its sail force.
         g.outcome.finisher = static_cast<int16_t>(i);
-        b.airFactor = 10;
+        b.airFactor = FINISHED;
         b.targetX = c.committeeBoatX;
         b.targetY = c.committeeBoatY;
         break;

@@ -3,25 +3,26 @@
 #include "chart/chart_screen.h"
 #include "chart/heel_picture.h"
 #include "chart/symbols.h"
+#include "chart/track_lines.h"
 #include "fleet/air.h"
 #include "fleet/beating.h"
 #include "fleet/laying.h"
-#include "fleet/shore.h"
+#include "geometry/shore.h"
 #include "fleet/targets.h"
-#include "flow/course.h"
-#include "flow/distance.h"
-#include "flow/pause.h"
+#include "course/course.h"
+#include "geometry/distance.h"
+#include "screen/pause.h"
 #include "flow/race_clock.h"
-#include "flow/text_screen.h"
+#include "screen/text_mode.h"
 #include "flow/title.h"
 #include "flow/trace.h"
 #include "panels/instruments.h"
 #include "panels/observations.h"
 #include "panels/results.h"
 #include "sailing/advance.h"
-#include "sailing/bearings.h"
+#include "geometry/bearings.h"
 #include "sailing/helm_dialogs.h"
-#include "sailing/local_wind.h"
+#include "weather/local_wind.h"
 #include "sailing/performance.h"
 #include "sailing/start_dialogs.h"
 #include "state/convert.h"
@@ -39,11 +40,11 @@ void setUp(Game& g) {
     g.pc.text.clear();
     g.yacht(1).difficulty = 1;  // the title's pause is always the easy one
     showTitle(g);
-    drawWindProfile(g);
-    drawShiftParameters(g);
+    chooseWindProfile(g);
+    chooseShiftParameters(g);
     askDifficulty(g);
-    drawComputerDifficulties(g);
-    drawShore(g);
+    chooseComputerDifficulties(g);
+    chooseShore(g);
     runWeatherForecast(g);
     runTideInformation(g);
     layOutCourseFirstHalf(g);
@@ -59,31 +60,16 @@ void setUp(Game& g) {
     setStartValues(g);
     selectPointingAngle(g);
     restoreChart(g);
-    g.display.drawColour = 0;
-    drawCurrentArrow(g);
+    drawCurrentArrow(g, CHART_WATER);
     for (int i = 1; i <= YACHTS; ++i) {
         Boat& b = g.yacht(i);
-        g.display.drawColour = 3;
-        g.pc.graphics.setPixel(roundToWhole(b.x), roundToWhole(b.y), 3);
+        g.pc.graphics.setPixel(roundToWhole(b.x), roundToWhole(b.y), CHART_WHITE);
         b.prevX = b.x;
         b.prevY = b.y;
         b.prev2X = b.prevX;
         b.prev2Y = b.prevY;
-        b.airFactor = 1;
+        b.airFactor = AIR_CLEAR;
     }
-}
-
-// The close-hauled heading on the yacht's tack: starboard heads anticlockwise
-// of the wind, port clockwise of it.
-void closeHauled(Game& g, Boat& b) {
-    b.heading = b.pointingAngle + g.wind.trueWindDirection;
-    if (b.heading > TWO_PI) b.heading = b.heading - TWO_PI;
-    if (b.tack > 0) b.heading = g.wind.trueWindDirection - b.pointingAngle;
-    if (b.heading < 0) b.heading = b.heading + TWO_PI;
-}
-
-void trackLine(Game& g, float x0, float y0, float x1, float y1, int colour) {
-    g.pc.graphics.line(roundToWhole(x0), roundToWhole(y0), roundToWhole(x1), roundToWhole(y1), colour);
 }
 
 }  // namespace
@@ -108,6 +94,9 @@ int runGame(Game& g) {
 
 bool raceStep(Game& g) {
     advanceRaceClock(g);
+    // The tracks of the first steps leave from the start line, and erasing
+    // them cuts into it: it is drawn again in the first four steps. Each
+    // drawing places the committee boat again.
     if (g.clock.stepCount < 5) drawStartLine(g);
     eraseStreamers(g);
     updateWind(g, g.clock.clockHours);
@@ -122,8 +111,9 @@ bool raceStep(Game& g) {
         return true;
     }
     drawTracks(g);
+    // The air is clear for everyone until the next step's check.
+    for (int i = 1; i <= YACHTS; ++i) g.yacht(i).airFactor = AIR_CLEAR;
     updateTimeStep(g);
-    g.display.drawColour = 3;
     return false;
 }
 
@@ -138,14 +128,15 @@ void yachtTurn(Game& g, int i) {
     localWindSpeedAt(g, i);
     if (i == 1) {
         snapshotChart(g);
-        g.display.drawColour = 3;
-        drawCurrentArrow(g);
+        drawCurrentArrow(g, CHART_WHITE);
     }
     measureDistanceToTarget(g, i);
     if (w.distanceToTarget < ROUNDING_RADIUS) {
         w.reached = true;
         reachTarget(g, i);
     }
+    // The player allows for the current by hand, with the reaching dialog's
+    // heading offset: the player's aim is the target itself.
     if (i == 1) b.timeToMark = 0;
 
     // Aim at the target with an allowance for the current: knots times hours
@@ -160,7 +151,14 @@ void yachtTurn(Game& g, int i) {
         w.laid = true;
         if (i == 1) offerReachingDialog(g);
     } else {
-        beatingTactics(g, i, w.bearing);
+        // Off the coast and inside the area, the player is asked and the
+        // computer yachts choose.
+        if (!goesAboutAtTheEdge(g, i)) {
+            if (i == 1)
+                offerTackDialog(g);
+            else
+                beatingTactics(g, i, w.bearing);
+        }
         closeHauled(g, b);
     }
 
@@ -175,9 +173,10 @@ void yachtTurn(Game& g, int i) {
     switch (i) {
     case 2:
         pause(g, SHORT_PAUSE);
-        g.display.drawColour = 0;
-        drawCurrentArrow(g);
-        g.display.drawColour = 3;
+        // Erasing the arrow works out the open-water current again into
+        // work.tidalCurrent: yacht 2's traced current is the arrow's, not the
+        // one it sailed in.
+        drawCurrentArrow(g, CHART_WATER);
         drawHeelPicture(g);
         pause(g, SHORT_PAUSE);
         break;
@@ -195,27 +194,4 @@ void yachtTurn(Game& g, int i) {
         break;
     }
     traceTurn(g, i, before);
-}
-
-void drawTracks(Game& g) {
-    Boat& player = g.yacht(1);
-    g.display.drawColour = 0;
-    g.display.markerX = player.prevX;
-    g.display.markerY = player.prevY;
-    drawPlayerMarker(g);
-    for (int i = 1; i <= YACHTS; ++i) {
-        const Boat& b = g.yacht(i);
-        trackLine(g, b.prev2X, b.prev2Y, b.prevX, b.prevY, 0);
-        if (i == 1) trackLine(g, b.prev2X + 1, b.prev2Y, b.prevX + 1, b.prevY, 0);
-    }
-    g.display.drawColour = 3;
-    g.display.markerX = player.x;
-    g.display.markerY = player.y;
-    drawPlayerMarker(g);
-    for (int i = YACHTS; i >= 1; --i) {
-        Boat& b = g.yacht(i);
-        trackLine(g, b.prevX, b.prevY, b.x, b.y, 3);
-        if (i == 1) trackLine(g, b.prevX + 1, b.prevY, b.x + 1, b.y, 3);
-        b.airFactor = 1;
-    }
 }

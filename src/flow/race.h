@@ -7,5 +7,3 @@ int runGame(Game& g);
 // One race step; returns true when it ended with the results.
 bool raceStep(Game& g);
 void yachtTurn(Game& g, int i);
-// The step's tracks and the player's marker, erased and drawn.
-void drawTracks(Game& g);

@@ -1,6 +1,6 @@
 #include "flow/title.h"
 
-#include "flow/pause.h"
+#include "screen/pause.h"
 #include "state/convert.h"
 #include "state/game.h"
 
@@ -33,6 +33,6 @@ void askDifficulty(Game& g) {
     g.yacht(1).difficulty = n;
 }
 
-void drawComputerDifficulties(Game& g) {
+void chooseComputerDifficulties(Game& g) {
     for (int i = 2; i <= YACHTS; ++i) g.yacht(i).difficulty = floorToWhole(g.pc.random.draw() * 9.0f + 1.0f);
 }

@@ -4,4 +4,4 @@ struct Game;
 
 void showTitle(Game& g);
 void askDifficulty(Game& g);
-void drawComputerDifficulties(Game& g);
+void chooseComputerDifficulties(Game& g);

@@ -1,7 +1,7 @@
 #include "panels/instruments.h"
 
-#include "flow/pause.h"
-#include "flow/text_screen.h"
+#include "screen/pause.h"
+#include "screen/text_mode.h"
 #include "pc/number_format.h"
 #include "state/convert.h"
 #include "state/game.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "flow/pause.h"
+#include "screen/pause.h"
 #include "pc/number_format.h"
 #include "state/convert.h"
 #include "state/game.h"
@@ -19,11 +19,11 @@ void showObservations(Game& g) {
         t.printLine("    SAIL POWER LEVEL :" + runningNumber(player.sailPower));
         t.newLine();
     }
-    if (player.airFactor == 3) {
+    if (player.airFactor == AIR_BAD) {
         t.printLine("!!! IN BAD AIR !!!");
         t.newLine();
     }
-    if (player.airFactor == 2) {
+    if (player.airFactor == AIR_AVOIDING) {
         t.printLine("!!! SLOWING TO AVOID COLLISION");
         t.newLine();
     }

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "flow/pause.h"
-#include "flow/text_screen.h"
+#include "screen/pause.h"
+#include "screen/text_mode.h"
 #include "panels/observations.h"
 #include "pc/number_format.h"
 #include "state/convert.h"
@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int16_t FINISHED = 10;          // the air factor of a yacht that completed the course
 constexpr int16_t EARLIER_LEG_SECONDS = 2;  // a yacht short of its last leg ranks behind an equal time
 
 // Seconds to the target, 0 for a finisher. A value past the 16-bit range is
@@ -21,7 +20,7 @@ constexpr int16_t EARLIER_LEG_SECONDS = 2;  // a yacht short of its last leg ran
 int16_t rankingOf(const Boat& b) {
     int32_t seconds = roundToWhole(b.timeToMark * 3600.0f);
     if (b.airFactor == FINISHED) seconds = 0;
-    if (b.leg < 3) seconds += EARLIER_LEG_SECONDS;
+    if (b.leg < LEG_FINISH) seconds += EARLIER_LEG_SECONDS;
     return static_cast<int16_t>(std::min<int32_t>(seconds, std::numeric_limits<int16_t>::max()));
 }
 

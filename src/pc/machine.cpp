@@ -22,7 +22,12 @@ void Machine::selectGraphics(const Graphics::Snapshot& picture) {
 }
 
 void Machine::startWait(Wait wait) {
-    if (transcript) transcript->screen(*this, wait);
+    if (transcript) {
+        if (graphicsShown_)
+            transcript->graphicsScreen(clock.now(), wait, graphics);
+        else
+            transcript->textScreen(clock.now(), wait, text);
+    }
     if (frontend) frontend->show(*this, wait);
 }
 

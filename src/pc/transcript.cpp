@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "pc/json_line.h"
-#include "pc/machine.h"
+#include "pc/text_screen.h"
 
 namespace {
 
@@ -38,30 +38,32 @@ uint64_t pictureHash(const Graphics::Image& pixels) {
 
 Transcript::Transcript(std::ostream& out, FrameSaver saveFrame) : out_(out), saveFrame_(std::move(saveFrame)) {}
 
-void Transcript::screen(const Machine& pc, Wait wait) {
+void Transcript::graphicsScreen(Micros now, Wait wait, const Graphics& graphics) {
     JsonLine j;
-    j.add("type", "screen").field("t").raw(jsonSeconds(pc.clock.now()));
-    if (pc.graphicsShown()) {
-        j.add("mode", "graphics").add("wait", waitName(wait));
-        j.add("hash", hex16(pictureHash(pc.graphics.pixels())));
-        if (saveFrame_)
-            j.add("png", saveFrame_(pc.graphics));
-        else
-            j.field("png").null();
-    } else {
-        const TextScreen& t = pc.text;
-        j.add("mode", "text").add("wait", waitName(wait));
-        j.field("rows").beginArray();
-        for (int r = 1; r <= TextScreen::ROWS; ++r) j.value(t.rowText(r));
-        j.endArray();
-        j.field("cursor");
-        if (t.cursorShown())
-            j.beginArray().value(int64_t{t.row()}).value(int64_t{t.column()}).endArray();
-        else
-            j.null();
-        j.add("fg", t.foreground()).add("bg", t.background()).add("border", t.border());
-    }
+    j.add("type", "screen").field("t").raw(jsonSeconds(now));
+    j.add("mode", "graphics").add("wait", waitName(wait));
+    j.add("hash", hex16(pictureHash(graphics.pixels())));
+    if (saveFrame_)
+        j.add("png", saveFrame_(graphics));
+    else
+        j.field("png").null();
     // Flushed at every wait, so a run killed while it waits leaves its screens behind.
+    out_ << j.line() << std::flush;
+}
+
+void Transcript::textScreen(Micros now, Wait wait, const TextScreen& t) {
+    JsonLine j;
+    j.add("type", "screen").field("t").raw(jsonSeconds(now));
+    j.add("mode", "text").add("wait", waitName(wait));
+    j.field("rows").beginArray();
+    for (int r = 1; r <= TextScreen::ROWS; ++r) j.value(t.rowText(r));
+    j.endArray();
+    j.field("cursor");
+    if (t.cursorShown())
+        j.beginArray().value(int64_t{t.row()}).value(int64_t{t.column()}).endArray();
+    else
+        j.null();
+    j.add("fg", t.foreground()).add("bg", t.background()).add("border", t.border());
     out_ << j.line() << std::flush;
 }
 

@@ -10,7 +10,7 @@
 #include "pc/graphics.h"
 #include "pc/speaker.h"
 
-class Machine;
+class TextScreen;
 
 // The transcript of a run as JSON Lines: the screen at the start of every
 // wait and at the end, every tone, and the end. With a frame saver, every
@@ -20,7 +20,9 @@ public:
     // Saves the graphics screen and returns the file's path.
     using FrameSaver = std::function<std::string(const Graphics& graphics)>;
     explicit Transcript(std::ostream& out, FrameSaver saveFrame = {});
-    void screen(const Machine& pc, Wait wait);
+    // The screen shown at the start of a wait: the graphics screen or the text screen.
+    void graphicsScreen(Micros now, Wait wait, const Graphics& graphics);
+    void textScreen(Micros now, Wait wait, const TextScreen& text);
     void tone(Micros now, const Tone& tone);
     void end(Micros now, int status);
 

@@ -20,7 +20,6 @@ constexpr int CHAR_SIZE = 8 * TEXT_SCALE;
 constexpr uint32_t PANEL = 0x181828;
 constexpr uint32_t TEXT = 0xE8E8E8;
 constexpr uint32_t COURSE = 0xFFFFFF;
-constexpr int16_t FINISHED = 10;  // the air factor of a yacht that completed the course
 
 class Canvas {
 public:
@@ -117,7 +116,7 @@ std::string placeName(int place) {
     return names[place - 1];
 }
 
-void drawChart(Canvas& c, const Graphics& graphics) {
+void paintChart(Canvas& c, const Graphics& graphics) {
     const auto colours = graphics.shownColours();
     for (int y = 0; y < RacePicture::CHART_HEIGHT; ++y) {
         const int chartY = std::min(Graphics::HEIGHT - 1, static_cast<int>(static_cast<float>(y) / SCALE_Y));
@@ -155,7 +154,7 @@ void labelCourse(Canvas& c, const Course& course) {
     for (const Mark& m : marksOf(course)) c.label(m.x, m.y, m.name);
 }
 
-void drawTracks(Canvas& c, const Tracks& tracks) {
+void paintTracks(Canvas& c, const Tracks& tracks) {
     // The computer yachts first, yours on top of them and wider.
     for (int i = YACHTS; i >= 1; --i) {
         const auto& track = tracks[static_cast<size_t>(i - 1)];
@@ -190,7 +189,7 @@ void drawPanel(Canvas& c, const Game& g) {
             // On the last leg the ranking is the time to the finish; short of
             // it, only the leg tells.
             row += b.airFactor == FINISHED ? std::string("FINISHED")
-                   : b.leg == 3            ? std::to_string(b.rankingSeconds) + " S FROM FINISH"
+                   : b.leg == LEG_FINISH   ? std::to_string(b.rankingSeconds) + " S FROM FINISH"
                                            : "ON LEG " + std::to_string(b.leg);
         }
         c.text(96, y, row, TEXT);
@@ -232,9 +231,9 @@ RacePicture drawRacePicture(const Game& g, const Tracks& tracks) {
     RacePicture chart;
     chart.pixels.assign(static_cast<size_t>(RacePicture::WIDTH) * RacePicture::HEIGHT, 0);
     Canvas c(chart);
-    drawChart(c, g.pc.graphics);
+    paintChart(c, g.pc.graphics);
     drawCourse(c, g.course);
-    drawTracks(c, tracks);
+    paintTracks(c, tracks);
     labelCourse(c, g.course);
     drawPanel(c, g);
     return chart;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "flow/distance.h"
+#include "geometry/distance.h"
 #include "state/game.h"
 
 void advanceBoat(Game& g, int i) {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "chart/chart_screen.h"
-#include "flow/text_screen.h"
+#include "screen/text_mode.h"
 #include "sailing/start_dialogs.h"
 #include "state/game.h"
 
@@ -16,14 +16,8 @@ bool isNo(const std::string& a) { return a == "N" || a == "n"; }
 bool isHigh(const std::string& a) { return a == "H" || a == "h"; }
 bool isLow(const std::string& a) { return a == "L" || a == "l"; }
 
-// The player's key opens a dialog only if one is waiting; the look consumes it.
-// A key without a character (an arrow, a function key) leaves keyText empty.
-bool keyPending(Game& g) {
-    const auto key = g.pc.pollKey();
-    if (!key) return false;
-    g.display.keyText = *key < 0x100 ? std::string(1, static_cast<char>(*key)) : std::string();
-    return true;
-}
+// Any key of the player's opens a dialog, if one is waiting; the look consumes it.
+bool keyPending(Game& g) { return g.pc.pollKey().has_value(); }
 
 void openDialogScreen(Game& g, HelmDialog dialog) {
     g.work.dialog = dialog;
@@ -32,9 +26,9 @@ void openDialogScreen(Game& g, HelmDialog dialog) {
 }
 
 // Asks until the answer is one of the single letters Y or N, in either case.
-bool answeredYes(Game& g, std::string_view prompt, std::string& answer) {
+bool answeredYes(Game& g, std::string_view prompt) {
     for (;;) {
-        answer = g.pc.readLine(prompt);
+        const std::string answer = g.pc.readLine(prompt);
         if (isYes(answer)) return true;
         if (isNo(answer)) return false;
     }
@@ -51,19 +45,18 @@ void showQuestion(Game& g, int row, std::string_view text) {
 void offerTackDialog(Game& g) {
     if (!keyPending(g)) return;
     Boat& player = g.yacht(1);
-    std::string& answer = g.display.answerText;
     openDialogScreen(g, HelmDialog::tack);
 
     g.pc.text.locate(10, 1);
     g.pc.text.printLine("WANT TO TACK?");
-    if (answeredYes(g, "ENTER Y OR N ", answer)) {
+    if (answeredYes(g, "ENTER Y OR N ")) {
         player.tack = static_cast<int16_t>(-player.tack);
         player.lastTackTime = g.clock.clockHours;
     }
 
     showQuestion(g, 10, "CHANGE POINTING ANGLE");
     g.pc.text.printLine("OR SAIL POWER?");
-    if (answeredYes(g, "ENTER Y OR N ", answer)) selectPointingAngle(g);
+    if (answeredYes(g, "ENTER Y OR N ")) selectPointingAngle(g);
 
     restoreChart(g);
 }
@@ -72,7 +65,7 @@ void offerReachingDialog(Game& g) {
     if (!keyPending(g)) return;
     Boat& player = g.yacht(1);
     TextScreen& t = g.pc.text;
-    std::string& reply = g.display.replyText;
+    std::string reply;
     openDialogScreen(g, HelmDialog::reaching);
 
     // With the wind from 80 degrees aft the spinnaker is offered instead of
@@ -97,7 +90,7 @@ void offerReachingDialog(Game& g) {
     }
 
     showQuestion(g, 2, "HEAD DIRECTLY FOR MARK?");
-    if (answeredYes(g, "ENTER Y OR N ", reply)) {
+    if (answeredYes(g, "ENTER Y OR N ")) {
         player.headingOffset = 0;
         restoreChart(g);
         return;
@@ -109,12 +102,11 @@ void offerReachingDialog(Game& g) {
     } while (!isHigh(reply) && !isLow(reply));
 
     showQuestion(g, 2, "HOW MANY DEGREES ?");
-    g.display.degreesEntered = g.pc.readWholeNumber("ENTER ANGLE  ");
+    const int32_t degrees = g.pc.readWholeNumber("ENTER ANGLE  ");
 
     // High turns towards the wind on either tack: on starboard tack the wind
     // comes from the right of the bow, where a positive offset turns.
     // The degrees are negated while whole, so that 0 stays an unsigned 0.
-    const int32_t degrees = g.display.degreesEntered;
     const bool towardsRight = isHigh(reply) == (player.tack > 0);
     player.headingOffset = static_cast<float>(towardsRight ? degrees : -degrees) / DEG_PER_RAD;
 

@@ -50,7 +50,7 @@ void trimSails(Boat& b, SailLoad& load, float pressure, float trueWindAngle) {
         if (heel > BAND_LOW && heel < BROACH_HEEL) return;
         if (trueWindAngle <= HALF_PI && s == 1 && heel < TOO_LITTLE_HEEL) return;
         if (s == 0 && heel < TOO_LITTLE_HEEL) return;
-        if (b.airFactor == 3 && heel < BAND_LOW) return;
+        if (b.airFactor == AIR_BAD && heel < BAND_LOW) return;
         if (heel < TOO_LITTLE_HEEL) {
             if (overPressed & levelBit(static_cast<int16_t>(s - 1))) return;
             s = static_cast<int16_t>(s - 1);

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 #include "pc/machine.h"
 #include "state/constants.h"
@@ -21,8 +20,8 @@ struct Boat {
     float lastTackTime = 0;        // race clock at the last tack
     int16_t sailPower = 0;         // 0 spinnaker, 1 full sails ... 7 fourth reef (computer yachts reach 8)
     int16_t difficulty = 0;
-    int16_t airFactor = 0;         // 1 clear, 2 slowing to avoid a collision, 3 bad air, 10 finished
-    int16_t leg = 0;               // 1 windward mark, 2 wing mark, 3 finish
+    int16_t airFactor = 0;         // AIR_CLEAR, AIR_AVOIDING, AIR_BAD or FINISHED
+    int16_t leg = 0;               // LEG_WINDWARD, LEG_WING, LEG_FINISH
     float targetX = 0, targetY = 0;
     float headingOffset = 0;       // radians added to the bearing when laying the target
     float timeToMark = 0;          // hours
@@ -43,7 +42,7 @@ struct Course {
 };
 
 struct Shore {
-    int16_t shoreSide = 0;  // 1 the coast lies along the north edge, 3 along the south edge
+    int16_t shoreSide = 0;  // SHORE_NORTH or SHORE_SOUTH: the edge the coast lies along
     float shoreAmplitude = 0;
     float shoreWavelength = 0;
     float shorePhase = 0;
@@ -63,13 +62,7 @@ struct RaceOutcome {
 };
 
 struct DisplayState {
-    float drawColour = 0;
-    Graphics::Snapshot chartImage;
-    float markerX = 0, markerY = 0;
-    std::string keyText;
-    std::string answerText;
-    std::string replyText;
-    int16_t degreesEntered = 0;
+    Graphics::Snapshot chartImage;  // the chart as last saved, shown again after a text screen
 };
 
 struct WeatherSituation {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "sailing/bearings.h"
+#include "geometry/bearings.h"
 #include "state/convert.h"
 #include "state/game.h"
 
@@ -47,7 +47,7 @@ void setDriftRates(Game& g) {
 
 }  // namespace
 
-void drawShiftParameters(Game& g) {
+void chooseShiftParameters(Game& g) {
     g.wind.shiftCycles = floorToWhole((g.pc.random.draw() + 1.0f) * HALF_PI);
     g.wind.shiftDivisor = 2;
 }

@@ -2,7 +2,7 @@
 
 struct Game;
 
-void drawShiftParameters(Game& g);
+void chooseShiftParameters(Game& g);
 void updateSeaBreeze(Game& g, float t);
 void updateWind(Game& g, float t);
 void applyWindShift(Game& g, float t);

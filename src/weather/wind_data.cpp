@@ -3,7 +3,7 @@
 #include <string>
 
 #include "pc/number_format.h"
-#include "sailing/local_wind.h"
+#include "weather/local_wind.h"
 #include "state/convert.h"
 #include "state/game.h"
 #include "weather/wind.h"

@@ -5,7 +5,7 @@
 #include "chart/chart_screen.h"
 #include "chart/heel_picture.h"
 #include "chart/symbols.h"
-#include "fleet/shore.h"
+#include "geometry/shore.h"
 #include "picture.h"
 #include "state/convert.h"
 #include "state/game.h"
@@ -119,7 +119,6 @@ TEST_F(ChartScreen, SnapshotHoldsTheChartWithItsSymbols) {
     raceCourse();
     drawChart(g);
     EXPECT_TRUE(sameScreen(g.pc.graphics.pixels(), g.display.chartImage.pixels()));
-    EXPECT_EQ(g.display.drawColour, 3);
     EXPECT_EQ(g.display.chartImage[174 * 320 + 165], WHITE) << "the committee boat";
     EXPECT_EQ(g.display.chartImage[90 * 320 + 157], WHITE) << "the windward mark";
     EXPECT_EQ(g.display.chartImage[101 * 320 + 25], WHITE) << "the wing mark's streamer";
@@ -147,9 +146,7 @@ TEST_F(ChartScreen, RestoreGivesBackExactlyTheSnapshot) {
     const Graphics::Image snapshot = g.pc.graphics.pixels();
 
     // What is drawn after the snapshot, on the chart or behind a text screen, goes.
-    g.display.drawColour = 0;
-    drawCurrentArrow(g);
-    g.display.drawColour = 3;
+    drawCurrentArrow(g, 0);
     g.yacht(1).tack = -1;
     g.yacht(1).heel = 0.2f;
     drawHeelPicture(g);

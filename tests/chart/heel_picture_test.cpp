@@ -70,7 +70,6 @@ protected:
         b.heel = heel;
         b.sailPower = sailPower;
         g.work.playerTrueWindAngle = trueWindAngle;
-        g.display.drawColour = 3;
         g.pc.selectGraphics();
     }
 };
@@ -84,7 +83,6 @@ TEST_F(HeelPicture, UprightYachtIsDrawnThroughItsPoints) {
         drawHeelPicture(g);
         const Graphics expected = pictureFrom(c.points, c.sailPower == 0, 1);
         EXPECT_TRUE(sameScreen(expected.pixels(), g.pc.graphics.pixels())) << c.name;
-        EXPECT_EQ(g.display.drawColour, 3) << c.name;
     }
 }
 

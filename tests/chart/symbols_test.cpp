@@ -46,8 +46,6 @@ class Symbols : public testing::Test {
 protected:
     Game g;
 
-    void SetUp() override { g.display.drawColour = 3; }
-
     Pixels white() const { return pixelsOf(g.pc.graphics, 3); }
 };
 
@@ -74,7 +72,6 @@ TEST_F(Symbols, StartLineWithTheWindFromTheEastPointsAwayFromTheCoast) {
     } cases[] = {{1, 104}, {3, 84}};
     for (const auto& c : cases) {
         Game fresh;
-        fresh.display.drawColour = 3;
         fresh.weather.windOctant = 3;
         fresh.shore.shoreSide = c.shoreSide;
         fresh.course.startBuoyX = 25;
@@ -103,7 +100,6 @@ TEST_F(Symbols, MarksAreCrossesWithStreamersBlowingDownwind) {
             setMarks(fresh);
             setWind(fresh, w.direction, speed);
             drawMarks(fresh);
-            EXPECT_EQ(fresh.display.drawColour, 3);
             Pixels expected = markCrosses();
             for (int step = 0; step <= 7; ++step) {
                 expected.insert({154 + step * w.dx / 7, 25 + step * w.dy / 7});
@@ -119,7 +115,6 @@ TEST_F(Symbols, ErasingTheStreamersLeavesTheCrossesWithoutTheirCentres) {
     setWind(g, PI * 0.25f, 9);
     drawMarks(g);
     eraseStreamers(g);
-    EXPECT_EQ(g.display.drawColour, 0);
     Pixels expected = markCrosses();
     expected.erase({154, 25});
     expected.erase({25, 94});
@@ -149,29 +144,26 @@ TEST_F(Symbols, CurrentArrowPointsTheWayTheWaterFlows) {
     };
     for (const auto& c : cases) {
         Game fresh;
-        fresh.display.drawColour = 3;
         setCurrent(fresh, c.strength, HALF_PI);
-        drawCurrentArrow(fresh);
+        drawCurrentArrow(fresh, 3);
         EXPECT_TRUE(sameScreen(c.expected.pixels(), fresh.pc.graphics.pixels())) << "strength " << c.strength;
     }
 }
 
 TEST_F(Symbols, CurrentArrowAlongACoastToTheSouthTurnsRound) {
     setCurrent(g, 0.5f, THREE_HALVES_PI);
-    drawCurrentArrow(g);
+    drawCurrentArrow(g, 3);
     EXPECT_TRUE(sameScreen(arrow(148, 99, 156, 97, 156, 101).pixels(), g.pc.graphics.pixels()));
 }
 
 TEST_F(Symbols, NoCurrentArrowAtSlackWater) {
     setCurrent(g, 0, HALF_PI);
-    drawCurrentArrow(g);
+    drawCurrentArrow(g, 3);
     EXPECT_TRUE(white().empty());
 }
 
 TEST_F(Symbols, PlayerMarkerIsCentredOnTheRoundedPosition) {
-    g.display.markerX = 100.4f;
-    g.display.markerY = 50.6f;
-    drawPlayerMarker(g);
+    drawPlayerMarker(g, 100.4f, 50.6f, 3);
     Pixels expected;
     addRow(expected, 51, 98, 103);
     addColumn(expected, 100, 49, 53);
@@ -180,23 +172,18 @@ TEST_F(Symbols, PlayerMarkerIsCentredOnTheRoundedPosition) {
 }
 
 TEST_F(Symbols, DrawingAgainInColourZeroGivesBackTheBackground) {
-    g.weather.windOctant = 5;
-    g.shore.shoreSide = 3;
-    g.course.startBuoyX = 154;
-    g.course.startBuoyY = 174;
-    g.display.markerX = 200.5f;
-    g.display.markerY = 80.5f;
     setCurrent(g, -0.7f, HALF_PI);
     const struct {
         const char* figure;
-        void (*draw)(Game&);
-    } figures[] = {{"start line", drawStartLine}, {"current arrow", drawCurrentArrow}, {"marker", drawPlayerMarker}};
+        void (*draw)(Game&, int colour);
+    } figures[] = {
+        {"current arrow", [](Game& g, int colour) { drawCurrentArrow(g, colour); }},
+        {"marker", [](Game& g, int colour) { drawPlayerMarker(g, 200.5f, 80.5f, colour); }},
+    };
     for (const auto& f : figures) {
-        g.display.drawColour = 3;
-        f.draw(g);
+        f.draw(g, 3);
         EXPECT_FALSE(white().empty()) << f.figure;
-        g.display.drawColour = 0;
-        f.draw(g);
+        f.draw(g, 0);
         EXPECT_TRUE(white().empty()) << f.figure;
     }
 }

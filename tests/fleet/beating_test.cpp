@@ -12,8 +12,8 @@ struct ForcedCase {
     bool tacks;
 };
 
-// A yacht far from its target that tacked a moment ago: only a forced tack
-// can turn it, and no number is drawn.
+// Any yacht, the player's too, goes about at the coast and the edges of the
+// area, whenever it tacked last; no number is drawn.
 TEST(Beating, ForcedTacksAtTheCoastAndTheEdges) {
     const ForcedCase cases[] = {
         {"the coast 9.9 pixels ahead", 1, 100, 14.9f, 0, true},
@@ -44,7 +44,7 @@ TEST(Beating, ForcedTacksAtTheCoastAndTheEdges) {
             g.pc.random.seed(1);
             Random untouched;
             untouched.seed(1);
-            beatingTactics(g, i, c.heading);
+            EXPECT_EQ(goesAboutAtTheEdge(g, i), c.tacks) << c.what << ", yacht " << i;
             EXPECT_EQ(b.tack, c.tacks ? -1 : 1) << c.what << ", yacht " << i;
             EXPECT_EQ(b.lastTackTime, c.tacks ? g.clock.clockHours : g.clock.clockHours - 0.19f) << c.what;
             EXPECT_EQ(g.pc.random.draw(), untouched.draw()) << c.what << ": no draw";
@@ -59,7 +59,7 @@ TEST(Beating, CornerBandTakesTheEdgeOfX) {
     g.yacht(2).x = 5;
     g.yacht(2).y = 5;
     g.yacht(2).lastTackTime = g.clock.clockHours;
-    beatingTactics(g, 2, 0);
+    goesAboutAtTheEdge(g, 2);
     EXPECT_FLOAT_EQ(g.insideDirection, HALF_PI);
 }
 
@@ -70,8 +70,8 @@ TEST(Beating, ForcedTacksComeBackToBackWithoutRegardToTheLastTack) {
     b.y = 12;
     b.heading = 0.3f;
     b.lastTackTime = g.clock.clockHours;
-    beatingTactics(g, 4, 0);
-    beatingTactics(g, 4, 0);
+    EXPECT_TRUE(goesAboutAtTheEdge(g, 4));
+    EXPECT_TRUE(goesAboutAtTheEdge(g, 4));
     EXPECT_EQ(b.tack, 1);
     EXPECT_EQ(b.lastTackTime, g.clock.clockHours);
 }
@@ -147,42 +147,6 @@ TEST(Beating, TheOffCourseLimitIsThePlayersPointingAngle) {
         beatingTactics(g, 6, limit + 0.001f);
         EXPECT_EQ(b.tack, -1) << playersAngle;
     }
-}
-
-TEST(Beating, ThePlayerIsOfferedTheTackDialogAndNothingElse) {
-    Game g = openWater();
-    Boat& b = g.yacht(1);
-    b.heading = 0;
-    b.lastTackTime = 10;
-    g.work.distanceToTarget = 100;
-    g.pc.random.seed(3);
-    beatingTactics(g, 1, PI);  // far off course: a computer yacht would tack
-    EXPECT_EQ(b.tack, 1);
-    Random r;
-    r.seed(3);
-    EXPECT_EQ(g.pc.random.draw(), r.draw());
-
-    // A pending key opens the tack dialog.
-    g.pc.keyboard.press('x', 0);
-    for (const char* line : {"y", "n"}) {
-        for (const char* ch = line; *ch; ++ch) g.pc.keyboard.press(*ch, 0);
-        g.pc.keyboard.press(keys::Enter, 0);
-    }
-    beatingTactics(g, 1, PI);
-    EXPECT_EQ(b.tack, -1);
-    EXPECT_EQ(b.lastTackTime, g.clock.clockHours);
-}
-
-TEST(Beating, AForcedTackSuppressesTheTackDialog) {
-    Game g = openWater();
-    Boat& b = g.yacht(1);
-    b.x = 100;
-    b.y = 190;
-    b.heading = PI;
-    g.pc.keyboard.press('x', 0);
-    beatingTactics(g, 1, 0);
-    EXPECT_EQ(b.tack, -1);
-    EXPECT_FALSE(g.pc.keyboard.empty()) << "the key waits for a later turn";
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST(HeadlessGame, ComputerDifficultiesComeFromOneDrawEachInYachtOrder) {
     std::vector<float> draws;
     g.pc.random.seed(99);
     g.pc.random.onDraw = [&](float r) { draws.push_back(r); };
-    drawComputerDifficulties(g);
+    chooseComputerDifficulties(g);
     ASSERT_EQ(draws.size(), 5u);
     for (int i = 2; i <= YACHTS; ++i) {
         EXPECT_EQ(g.yacht(i).difficulty, static_cast<int16_t>(std::floor(draws[size_t(i - 2)] * 9.0f + 1.0f)));

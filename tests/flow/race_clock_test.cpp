@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "flow/distance.h"
 #include "flow/race_clock.h"
 #include "state/game.h"
 
@@ -27,21 +26,6 @@ TEST(RaceClock, TheStrongerTheWindTheShorterTheStep) {
         updateTimeStep(g);
         EXPECT_FLOAT_EQ(g.clock.timeStep, c.timeStep) << c.windSpeed << " knots";
     }
-}
-
-TEST(DistanceToTarget, StraightLineInPixels) {
-    Game g;
-    Boat& b = g.yacht(4);
-    b.x = 10;
-    b.y = 20;
-    b.targetX = 13;
-    b.targetY = 16;
-    measureDistanceToTarget(g, 4);
-    EXPECT_EQ(g.work.distanceToTarget, 5);
-    b.x = b.targetX;
-    b.y = b.targetY;
-    measureDistanceToTarget(g, 4);
-    EXPECT_EQ(g.work.distanceToTarget, 0);
 }
 
 }  // namespace

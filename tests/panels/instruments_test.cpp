@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "flow/pause.h"
+#include "screen/pause.h"
 #include "panels/instruments.h"
 #include "support/screen_rows.h"
 #include "state/constants.h"

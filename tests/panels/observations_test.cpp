@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/pause.h"
+#include "screen/pause.h"
 #include "panels/observations.h"
 #include "support/screen_rows.h"
 #include "state/game.h"

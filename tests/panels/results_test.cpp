@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "flow/pause.h"
+#include "screen/pause.h"
 #include "panels/results.h"
 #include "support/screen_rows.h"
 #include "state/game.h"

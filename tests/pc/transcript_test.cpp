@@ -61,10 +61,10 @@ TEST(Transcript, ATextScreenHasItsRowsCursorAndColours) {
     std::ostringstream out;
     Transcript t(out);
     pc.text.clear();
-    t.screen(pc, Wait::key);
+    t.textScreen(pc.clock.now(), Wait::key, pc.text);
     pc.text.locate(3, 5);
     pc.text.print("HI \"THERE\"");
-    t.screen(pc, Wait::line);
+    t.textScreen(pc.clock.now(), Wait::line, pc.text);
     const auto l = lines(out.str());
     ASSERT_EQ(l.size(), 2u);
     const std::string blank = "\"" + std::string(40, ' ') + "\"";
@@ -80,10 +80,10 @@ TEST(Transcript, AGraphicsScreenIsItsHash) {
     std::ostringstream out;
     Transcript t(out);
     pc.selectGraphics();
-    t.screen(pc, Wait::pause);
+    t.graphicsScreen(pc.clock.now(), Wait::pause, pc.graphics);
     pc.graphics.setPixel(0, 0, 3);
     pc.graphics.setPixel(319, 199, 1);
-    t.screen(pc, Wait::end);
+    t.graphicsScreen(pc.clock.now(), Wait::end, pc.graphics);
     const auto l = lines(out.str());
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[0], "{\"type\":\"screen\",\"t\":0,\"mode\":\"graphics\",\"wait\":\"pause\",\"hash\":\"dd14fcc6528cab25\",\"png\":null}");
@@ -120,7 +120,7 @@ TEST(Transcript, FramesAreIndexedPicturesInTheColoursShown) {
     pc.selectGraphics();
     pc.graphics.line(0, 0, 319, 0, 3);
     pc.graphics.setPixel(5, 100, 2);
-    t.screen(pc, Wait::key);
+    t.graphicsScreen(pc.clock.now(), Wait::key, pc.graphics);
     const std::string path = (folder / "000001.png").string();
     EXPECT_NE(out.str().find("\"png\":\"" + path + "\""), std::string::npos) << out.str();
 

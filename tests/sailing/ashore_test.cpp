@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "fleet/shore.h"
+#include "geometry/shore.h"
 #include "sailing/advance.h"
-#include "sailing/local_wind.h"
+#include "weather/local_wind.h"
 #include "sailing/performance.h"
 #include "state/game.h"
 #include "weather/tide.h"

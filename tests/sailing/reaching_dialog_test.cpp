@@ -100,7 +100,6 @@ TEST(ReachingDialog, HeadDirectlyAndHighOrLowRefuseAnythingButTheirLetters) {
     EXPECT_EQ(shownRow(g, 2), "HOW MANY DEGREES ?");
     EXPECT_EQ(g.pc.text.rowText(3).substr(0, 14), "ENTER ANGLE   ");
     EXPECT_EQ(g.pc.text.column(), 14);
-    EXPECT_EQ(g.display.replyText, "l");
 
     Game asked = reaching(100);
     pressKeyAndAnswer(asked, {"x", "yes", "", "Y N", "N", "HIGH", "", "H L", "y", "n"});
@@ -115,29 +114,27 @@ struct Steering {
     int16_t tack;
     const char* highOrLow;
     const char* degrees;
-    int16_t degreesEntered;
     float offset;
 };
 
 TEST(ReachingDialog, HighTurnsTowardsTheWindAndLowAwayOnEitherTack) {
     const Steering cases[] = {
-        {1, "H", "10", 10, 10 / DEG_PER_RAD},
-        {1, "l", "10", 10, -10 / DEG_PER_RAD},
-        {-1, "h", "10", 10, -10 / DEG_PER_RAD},
-        {-1, "L", "10", 10, 10 / DEG_PER_RAD},
+        {1, "H", "10", 10 / DEG_PER_RAD},
+        {1, "l", "10", -10 / DEG_PER_RAD},
+        {-1, "h", "10", -10 / DEG_PER_RAD},
+        {-1, "L", "10", 10 / DEG_PER_RAD},
         // Not range-checked: 0 heads for the mark, a negative number turns the other way.
-        {1, "H", "0", 0, 0},
-        {-1, "H", "0", 0, 0},
-        {1, "H", "-10", -10, -10 / DEG_PER_RAD},
-        {-1, "l", "-25", -25, -25 / DEG_PER_RAD},
-        {1, "L", "200", 200, -200 / DEG_PER_RAD},
+        {1, "H", "0", 0},
+        {-1, "H", "0", 0},
+        {1, "H", "-10", -10 / DEG_PER_RAD},
+        {-1, "l", "-25", -25 / DEG_PER_RAD},
+        {1, "L", "200", -200 / DEG_PER_RAD},
     };
     for (const Steering& c : cases) {
         SCOPED_TRACE(std::to_string(c.tack) + " " + c.highOrLow + " " + c.degrees);
         Game g = reaching(60, c.tack);
         pressKeyAndAnswer(g, {"n", "n", c.highOrLow, c.degrees});
         offerReachingDialog(g);
-        EXPECT_EQ(g.display.degreesEntered, c.degreesEntered);
         EXPECT_EQ(g.yacht(1).headingOffset, c.offset);
         EXPECT_FALSE(std::signbit(g.yacht(1).headingOffset) && c.offset == 0) << "a zero offset carries no sign";
         EXPECT_EQ(g.yacht(1).tack, c.tack);

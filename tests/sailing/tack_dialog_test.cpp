@@ -48,7 +48,6 @@ TEST(TackDialog, YesTacksAndNotesTheTime) {
         pressKeyAndAnswer(g, c.answers);
         offerTackDialog(g);
         EXPECT_EQ(g.work.dialog, HelmDialog::tack);
-        EXPECT_EQ(g.display.keyText, "x");
         EXPECT_EQ(g.yacht(1).tack, c.tack);
         EXPECT_EQ(g.yacht(1).lastTackTime, c.lastTackTime);
         EXPECT_EQ(g.yacht(1).pointingAngle, 0.75f);
@@ -96,7 +95,6 @@ TEST(TackDialog, OnlyASingleLetterAnswersTheQuestion) {
     EXPECT_EQ(shownRow(first, 13), "ENTER Y OR N");
     EXPECT_EQ(shownRow(first, 14), "ENTER Y OR N YES");
     EXPECT_EQ(first.pc.text.rowText(15).substr(0, 14), "ENTER Y OR N  ");
-    EXPECT_EQ(first.display.answerText, "YES");
 }
 
 TEST(TackDialog, SecondQuestionRefusesLongAnswersToo) {
@@ -106,7 +104,6 @@ TEST(TackDialog, SecondQuestionRefusesLongAnswersToo) {
     EXPECT_EQ(shownRow(g, 12), "ENTER Y OR N no");
     EXPECT_EQ(shownRow(g, 13), "ENTER Y OR N");
     EXPECT_EQ(shownRow(g, 14), "ENTER Y OR N n");
-    EXPECT_EQ(g.display.answerText, "n");
     EXPECT_TRUE(g.pc.keyboard.empty());
 }
 
@@ -148,7 +145,6 @@ namespace {
 
 TEST(TackDialog, AKeyWithoutACharacterOpensItToo) {
     Game g = beatingOnStarboard();
-    g.display.keyText = "q";
     g.pc.keyboard.press(keys::Left, 0);
     for (const char* answer : {"n", "n"}) {
         g.pc.keyboard.press(answer[0], 0);
@@ -156,7 +152,6 @@ TEST(TackDialog, AKeyWithoutACharacterOpensItToo) {
     }
     offerTackDialog(g);
     EXPECT_EQ(g.work.dialog, HelmDialog::tack);
-    EXPECT_EQ(g.display.keyText, "");
     EXPECT_TRUE(g.pc.keyboard.empty());
 }
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "sailing/local_wind.h"
+#include "weather/local_wind.h"
 #include "state/game.h"
 #include "weather/wind.h"
 #include "weather/wind_data.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "sailing/bearings.h"
+#include "geometry/bearings.h"
 #include "state/game.h"
 #include "support/scenarios.h"
 #include "weather/wind.h"
@@ -172,7 +172,7 @@ TEST(ShiftParameters, OneTwoOrThreeCyclesFromOneDraw) {
         Game g, expected;
         g.pc.random.seed(seed);
         expected.pc.random.seed(seed);
-        drawShiftParameters(g);
+        chooseShiftParameters(g);
         const float r = expected.pc.random.draw();
         const int16_t cycles = r < 0.27324f ? 1 : (r >= 0.90986f ? 3 : 2);
         EXPECT_EQ(g.wind.shiftCycles, cycles) << "draw " << r;

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "chart/chart_screen.h"
-#include "fleet/shore.h"
+#include "geometry/shore.h"
 #include "flow/race.h"
 #include "flow/title.h"
 #include "state/game.h"
@@ -120,7 +120,7 @@ TEST_F(Window, TheChartShowsBlueWaterInItsWhiteBorder) {
     WindowFrontend& w = open();
     Game& g = *game_;
     g.pc.random.seed(1);
-    drawShore(g);
+    chooseShore(g);
     drawChart(g);
     resize(800, 800);
     int width = 0, height = 0;

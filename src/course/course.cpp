@@ -1,4 +1,4 @@
-#include "flow/course.h"
+#include "course/course.h"
 
 #include <cmath>
 #include <string>
@@ -21,7 +21,7 @@ bool horizontalStartLine(const Game& g) {
 
 // Along a vertical line the committee boat lies south of the buoy, or north of
 // it when the shore lies south.
-int16_t verticalLineDirection(const Game& g) { return g.shore.shoreSide == 3 ? -1 : 1; }
+int16_t verticalLineDirection(const Game& g) { return g.shore.shoreSide == SHORE_SOUTH ? -1 : 1; }
 
 float distanceSqFromUpwind(const Course& c, size_t k) {
     const float dx = c.upwindRefX - static_cast<float>(c.markX[k]);
@@ -112,7 +112,7 @@ void placeCommitteeBoat(Game& g) {
 void setFirstTargets(Game& g) {
     for (int i = 1; i <= YACHTS; ++i) {
         Boat& b = g.yacht(i);
-        b.leg = 1;
+        b.leg = LEG_WINDWARD;
         b.targetX = g.course.windwardMarkX;
         b.targetY = g.course.windwardMarkY;
     }
@@ -137,7 +137,7 @@ void chooseStartEnd(Game& g) {
     t.locate(10, 1);
     t.printLine("WHERE ON THE LINE DO YOU WANT TO START ?");
     t.printLine("COMMITTEE BOAT END OR BUOY END?");
-    std::string& answer = g.display.answerText;
+    std::string answer;
     for (;;) {
         answer = g.pc.readLine("ENTER C OR B: ");
         if (answer == "C" || answer == "c" || answer == "B" || answer == "b") break;

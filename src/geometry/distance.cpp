@@ -1,4 +1,4 @@
-#include "flow/distance.h"
+#include "geometry/distance.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "sailing/local_wind.h"
+#include "weather/local_wind.h"
 #include "state/game.h"
 
 namespace {
@@ -110,7 +110,7 @@ TEST(WindProfile, EachProfileFromOneDraw) {
         Game g, expected;
         g.pc.random.seed(seed);
         expected.pc.random.seed(seed);
-        drawWindProfile(g);
+        chooseWindProfile(g);
         EXPECT_EQ(g.windProfile, expected.pc.random.draw() < 0.5f ? 0 : 1);
         EXPECT_EQ(g.pc.random.draw(), expected.pc.random.draw());
         ++seen[g.windProfile];

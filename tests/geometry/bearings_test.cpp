@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sailing/bearings.h"
+#include "geometry/bearings.h"
 #include "state/game.h"
 
 namespace {

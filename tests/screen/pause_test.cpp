@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "flow/pause.h"
+#include "screen/pause.h"
 #include "state/constants.h"
 #include "state/game.h"
 

@@ -2,6 +2,6 @@
 
 struct Game;
 
-void drawWindProfile(Game& g);
+void chooseWindProfile(Game& g);
 // The true wind speed at yacht i, into work.localWindSpeed; returns it.
 float localWindSpeedAt(Game& g, int i);

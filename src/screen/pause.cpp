@@ -1,4 +1,4 @@
-#include "flow/pause.h"
+#include "screen/pause.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "flow/text_screen.h"
+#include "screen/text_mode.h"
 
 #include "state/game.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fleet/shore.h"
+#include "geometry/shore.h"
 #include "state/game.h"
 
 namespace {
@@ -60,7 +60,7 @@ TEST(DrawShore, FourDrawsInTheirRanges) {
         g.pc.random.seed(seed);
         Game expected;
         expected.pc.random.seed(seed);
-        drawShore(g);
+        chooseShore(g);
         const float r1 = expected.pc.random.draw(), r2 = expected.pc.random.draw();
         const float r3 = expected.pc.random.draw(), r4 = expected.pc.random.draw();
         EXPECT_EQ(g.shore.shoreAmplitude, r1 * 8 + 5);

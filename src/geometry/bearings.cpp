@@ -1,4 +1,4 @@
-#include "sailing/bearings.h"
+#include "geometry/bearings.h"
 
 #include <cmath>
 

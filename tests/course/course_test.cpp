@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "flow/course.h"
+#include "course/course.h"
 #include "state/game.h"
 #include "support/scenarios.h"
 
@@ -131,7 +131,6 @@ TEST(StartEnd, BuoyOrCommitteeBoatInEitherCase) {
         chooseStartEnd(g);
         EXPECT_EQ(g.yacht(1).x, a.start.x) << a.typed;
         EXPECT_EQ(g.yacht(1).y, a.start.y) << a.typed;
-        EXPECT_EQ(g.display.answerText, a.typed);
         EXPECT_TRUE(g.pc.keyboard.empty());
     }
 }

@@ -1,4 +1,4 @@
-#include "fleet/shore.h"
+#include "geometry/shore.h"
 
 #include <cmath>
 
@@ -12,13 +12,13 @@ constexpr float SOUTH_BASE = 194;   // pixels: the bottom row less the land band
 
 }  // namespace
 
-void drawShore(Game& g) {
+void chooseShore(Game& g) {
     Shore& s = g.shore;
     s.shoreAmplitude = g.pc.random.draw() * 8.0f + 5.0f;
     s.shoreWavelength = 310.0f + g.pc.random.draw() * 400.0f;
     s.shorePhase = g.pc.random.draw() * 2.0f;
     const int16_t k = static_cast<int16_t>(floorToWhole(g.pc.random.draw() * 4.0f) + 1);
-    s.shoreSide = k <= 2 ? 1 : 3;
+    s.shoreSide = k <= 2 ? SHORE_NORTH : SHORE_SOUTH;
 }
 
 float shoreOffset(const Shore& shore, float x) {
@@ -27,6 +27,6 @@ float shoreOffset(const Shore& shore, float x) {
 }
 
 float shoreDistanceAt(const Shore& shore, float x, float y) {
-    if (shore.shoreSide == 1) return y - LAND_BAND - shoreOffset(shore, x);
+    if (shore.shoreSide == SHORE_NORTH) return y - LAND_BAND - shoreOffset(shore, x);
     return (SOUTH_BASE - y) - shoreOffset(shore, x);
 }

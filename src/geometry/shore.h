@@ -3,7 +3,7 @@
 struct Game;
 struct Shore;
 
-void drawShore(Game& g);
+void chooseShore(Game& g);
 float shoreOffset(const Shore& shore, float x);
 // Signed distance from the water edge along y: positive on the water side.
 float shoreDistanceAt(const Shore& shore, float x, float y);

@@ -1,9 +1,9 @@
-#include "sailing/local_wind.h"
+#include "weather/local_wind.h"
 
 #include <cmath>
 
-#include "fleet/shore.h"
-#include "sailing/bearings.h"
+#include "geometry/shore.h"
+#include "geometry/bearings.h"
 #include "state/convert.h"
 #include "state/game.h"
 
@@ -17,7 +17,7 @@ constexpr float GUST = 0.26f;               // the gust cycle's swing, a fractio
 
 }  // namespace
 
-void drawWindProfile(Game& g) { g.windProfile = floorToWhole(g.pc.random.draw() + 0.5f); }
+void chooseWindProfile(Game& g) { g.windProfile = floorToWhole(g.pc.random.draw() + 0.5f); }
 
 float localWindSpeedAt(Game& g, int i) {
     const WindState& w = g.wind;

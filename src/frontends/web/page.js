@@ -18,11 +18,21 @@ var kelvanoPage = (function () {
   let ready = false;
   Module.onRuntimeInitialized = () => { ready = true; };
 
+  // The game's exported functions, called directly: while the game sleeps
+  // Emscripten's ccall would take any call for an asynchronous one.
+  function withText(text, call) {
+    const size = lengthBytesUTF8(text) + 1, at = _malloc(size);
+    stringToUTF8(text, at, size);
+    try {
+      return call(at);
+    } finally {
+      _free(at);
+    }
+  }
   const game = {
-    keyDown: (e) => Module.ccall('kelvano_key_down', 'number', ['string', 'number', 'number', 'number', 'number'],
-      [e.key, e.ctrlKey, e.altKey, e.metaKey, e.timeStamp]),
-    typed: (text, at) => Module.ccall('kelvano_typed', null, ['string', 'number'], [text, at]),
-    open: (text) => Module.ccall('kelvano_open_recording', null, ['string'], [text]),
+    keyDown: (e) => withText(e.key, (key) => Module._kelvano_key_down(key, e.ctrlKey, e.altKey, e.metaKey, e.timeStamp)) !== 0,
+    typed: (text, at) => withText(text, (t) => Module._kelvano_typed(t, at)),
+    open: (text) => withText(text, (t) => Module._kelvano_open_recording(t)),
     resized: () => Module._kelvano_resized(),
   };
 
@@ -155,7 +165,9 @@ var kelvanoPage = (function () {
   new ResizeObserver(() => ready && game.resized()).observe(stage);
 
   function openFile(file) {
-    if (file && ready) file.text().then(game.open);
+    if (!file || !ready) return;
+    startAudio();  // choosing or dropping the file is the gesture that lets sound start
+    file.text().then(game.open);
   }
   opener.addEventListener('change', () => {
     openFile(opener.files[0]);

@@ -28,6 +28,8 @@ EM_JS(void, pageWake, (), { kelvanoPage.wake(); });
 // Sleeps until the page has an event for the game or `ms` have passed (-1: no limit).
 EM_ASYNC_JS(void, pageSleep, (int ms), { await kelvanoPage.sleep(ms); });
 
+constexpr double MAX_LATE_MS = 250;
+
 }  // namespace
 
 WebFrontend::WebFrontend(double realSecondsPerVirtualSecond)
@@ -68,13 +70,24 @@ void WebFrontend::endIfRecordingOpened() {
     if (recording_) throw RunEnded{0, "a recording was opened"};
 }
 
-bool WebFrontend::pressTyped(Machine& pc, Micros start, double realStart, Micros first, Micros last) {
+void WebFrontend::anchor(Micros virtualNow, double realNow) {
+    anchored_ = true;
+    anchorVirtual_ = virtualNow;
+    anchorReal_ = realNow;
+}
+
+double WebFrontend::realAt(Micros virtualTime) const {
+    return anchorReal_ + static_cast<double>(virtualTime - anchorVirtual_) / 1000 * stretch_;
+}
+
+Micros WebFrontend::virtualAt(double realMs) const {
+    if (stretch_ <= 0) return anchorVirtual_;
+    return anchorVirtual_ + static_cast<Micros>(std::max(0.0, realMs - anchorReal_) * 1000 / stretch_);
+}
+
+bool WebFrontend::pressTyped(Machine& pc, Micros first, Micros last) {
     const bool any = !typed_.empty();
-    for (const Typed& t : typed_) {
-        const auto since = static_cast<Micros>(std::max(0.0, t.realMs - realStart) * 1000 / (stretch_ > 0 ? stretch_ : 1));
-        const Micros stamp = stretch_ > 0 ? start + since : start;
-        pc.keyboard.press(t.key, std::clamp(stamp, first, std::max(first, last)));
-    }
+    for (const Typed& t : typed_) pc.keyboard.press(t.key, std::clamp(virtualAt(t.realMs), first, std::max(first, last)));
     typed_.clear();
     return any;
 }
@@ -87,14 +100,17 @@ void WebFrontend::show(Machine& pc, Wait) {
 void WebFrontend::pass(Machine& pc, Micros until) {
     const Micros start = pc.clock.now();
     refresh(pc);
-    const double realStart = emscripten_get_now();
-    const double realLength = static_cast<double>(until - start) / 1000 * stretch_;  // milliseconds
+    // Running late by more than a moment (a busy machine, a hidden tab), the
+    // game starts its real time again from here rather than hurry to catch up.
+    const double now = emscripten_get_now();
+    if (!anchored_ || realAt(start) > now || realAt(start) < now - MAX_LATE_MS) anchor(start, now);
+    const double end = realAt(until);
     for (;;) {
         endIfRecordingOpened();
         // Inside the pause: after its start, before its end.
-        pressTyped(pc, start, realStart, start + 1, until - 1);
+        pressTyped(pc, start + 1, until - 1);
         refresh(pc);
-        const double left = realLength - (emscripten_get_now() - realStart);
+        const double left = end - emscripten_get_now();
         if (left <= 0) return;
         double sleep = left;
         if (const int blink = untilBlinkMs(pc); blink >= 0) sleep = std::min(sleep, static_cast<double>(blink));
@@ -105,10 +121,10 @@ void WebFrontend::pass(Machine& pc, Micros until) {
 void WebFrontend::awaitKey(Machine& pc) {
     const Micros start = pc.clock.now();
     refresh(pc);
-    const double realStart = emscripten_get_now();
+    anchor(start, emscripten_get_now());
     for (;;) {
         endIfRecordingOpened();
-        if (pressTyped(pc, start, realStart, start, INT64_MAX)) return;
+        if (pressTyped(pc, start, INT64_MAX)) return;
         refresh(pc);
         pageSleep(untilBlinkMs(pc));
     }

@@ -44,9 +44,14 @@ private:
         KeyCode key;
         double realMs;
     };
-    // Keys typed since the last look into the buffer, stamped from the
-    // virtual time `start` reached at real time `realStart`, within [first, last].
-    bool pressTyped(Machine& pc, Micros start, double realStart, Micros first, Micros last);
+    // Keys typed since the last look into the buffer, stamped at the virtual
+    // time of their real time, within [first, last].
+    bool pressTyped(Machine& pc, Micros first, Micros last);
+    // Virtual time runs in real time from the anchor on, so that the time the
+    // game takes between its pauses is taken from the pauses, not added.
+    void anchor(Micros virtualNow, double realNow);
+    double realAt(Micros virtualTime) const;
+    Micros virtualAt(double realMs) const;
     void refresh(const Machine& pc);
     void endIfRecordingOpened();
     int untilBlinkMs(const Machine& pc) const;  // -1: nothing blinks
@@ -60,6 +65,9 @@ private:
     std::optional<std::string> recording_;
     const Machine* shown_ = nullptr;  // the machine whose screen the canvas shows
     double epoch_ = 0;                // real milliseconds the cursor blinks from
+    bool anchored_ = false;
+    Micros anchorVirtual_ = 0;
+    double anchorReal_ = 0;  // milliseconds
 };
 
 }  // namespace web

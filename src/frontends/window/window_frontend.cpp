@@ -8,6 +8,7 @@
 #include "frontends/status/help_page.h"
 #include "frontends/status/wait_hint.h"
 #include "frontends/window/window_icon.h"
+#include "frontends/window/window_manager.h"
 #include "pc/machine.h"
 
 namespace window {
@@ -131,13 +132,35 @@ WindowFrontend::~WindowFrontend() {
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool WindowFrontend::fullscreen() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-}
+bool WindowFrontend::fullscreen() const { return fullscreen_ != Fullscreen::no; }
 
 void WindowFrontend::toggleFullscreen() {
-    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fullscreen()) leaveFullscreen();
+    else enterFullscreen();
     needsRedraw_ = true;
+}
+
+void WindowFrontend::enterFullscreen() {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    if (windowManagerRuns(window_)) {
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullscreen_ = Fullscreen::bySdl;
+        return;
+    }
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) return;
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+    fullscreen_ = Fullscreen::byHand;
+}
+
+void WindowFrontend::leaveFullscreen() {
+    if (fullscreen_ == Fullscreen::bySdl) SDL_SetWindowFullscreen(window_, 0);
+    else SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    fullscreen_ = Fullscreen::no;
+    // SDL may keep the screen's size for the window it gave back: the
+    // window's own size again, so that the picture is drawn for what shows.
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
 }
 
 bool WindowFrontend::blinkPhase() const { return (SDL_GetTicks64() - epoch_) / BLINK_MS % 2 == 0; }

@@ -73,6 +73,8 @@ private:
     // which the game's time leaves out.
     bool showHelp(const Machine& pc, Uint64& spent);
     void toggleFullscreen();
+    void enterFullscreen();
+    void leaveFullscreen();
     bool blinkPhase() const;
     int untilBlinkMs(const Machine& pc) const;  // -1: nothing blinks
     [[noreturn]] void quit();
@@ -84,6 +86,11 @@ private:
     bool videoStarted_ = false;
     bool closed_ = false;
     bool needsRedraw_ = false;  // the window was uncovered or resized
+    // Fullscreen as SDL makes it, where a window manager runs; else the
+    // window moved and sized over the screen here, where SDL would only
+    // think it so.
+    enum class Fullscreen { no, bySdl, byHand } fullscreen_ = Fullscreen::no;
+    SDL_Rect windowed_{};  // where the window was before
     Uint64 epoch_ = 0;          // real milliseconds the cursor blinks from
     // The window's picture, scaled on the processor: a blinking cursor or a
     // typed character redraws and sends only its own few pixels.

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <SDL.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace window {
+
+// An X server of the test's own, with no window manager, on a display it
+// picks itself; gone with the object. (X's own headers stay in xvfb.cpp:
+// they name a type KeyCode, as the emulated keyboard does.)
+class Xvfb {
+public:
+    static constexpr int WIDTH = 1280, HEIGHT = 1024;
+
+    Xvfb();
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    const std::string& name() const { return name_; }  // ":N", for DISPLAY
+
+    struct Geometry {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool operator==(const Geometry&) const = default;
+    };
+    // Where SDL's window is and how large, as the server has it.
+    Geometry geometry(SDL_Window* window) const;
+
+    // What the screen shows, 0xRRGGBB row by row.
+    std::vector<uint32_t> screen() const;
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+    void* display_ = nullptr;
+};
+
+}  // namespace window

@@ -16,6 +16,7 @@
 #include "app/options.h"
 #include "app/output_file.h"
 #include "frontends/status/last_words.h"
+#include "frontends/status/status_line.h"
 #include "flow/race.h"
 #include "flow/trace.h"
 #include "frontends/headless/headless_frontend.h"
@@ -64,10 +65,11 @@ class Outputs {
 public:
     explicit Outputs(const Options& o) {
         // Were a signal to end the game, these lines still come.
-        faults.onFault = [this](const std::string&) {
+        faults.onFault = [this](const std::string& fault) {
             std::string text;
             for (const std::string& line : faults.lines()) text += "kelvano: " + line + "\n";
             status::setLastWords(text);
+            if (statusLine_) statusLine_->set(status::StatusLine::Level::Fault, fault);
         };
         using When = OutputFile::When;
         const auto file = [&](const char* what, const std::string& path, When when) {
@@ -92,6 +94,8 @@ public:
         attachTrace(g, trace_ ? &trace_->stream() : nullptr);
     }
     OutputFile* record() { return record_.get(); }
+    // Where the player is told of a fault at once, while the game shows; null: after the game only.
+    void tellFaultsOn(status::StatusLine* line) { statusLine_ = line; }
     bool wantsRaceChart() const { return raceChart_ != nullptr; }
     void writeRaceChart(const RacePicture& picture) {
         const std::vector<uint8_t> png = racePicturePng(picture);
@@ -113,6 +117,19 @@ private:
     std::unique_ptr<OutputFile> record_, transcriptFile_, trace_, raceChart_;
     std::unique_ptr<OutputFolder> frames_;
     std::unique_ptr<Transcript> transcript_;
+    status::StatusLine* statusLine_ = nullptr;
+};
+
+// Faults told on a live frontend's status line while it lives.
+class FaultsShown {
+public:
+    FaultsShown(Outputs& outputs, status::StatusLine& line) : outputs_(outputs) { outputs.tellFaultsOn(&line); }
+    ~FaultsShown() { outputs_.tellFaultsOn(nullptr); }
+    FaultsShown(const FaultsShown&) = delete;
+    FaultsShown& operator=(const FaultsShown&) = delete;
+
+private:
+    Outputs& outputs_;
 };
 
 // The keys of a script or recording, or the mistake on its line.
@@ -225,7 +242,7 @@ bool hasDisplay() {
 }
 
 int runInTerminal(const Options& o) {
-    if (!terminal::TerminalSession::available()) throw Fault{"--terminal needs a terminal on standard input and output"};
+    if (!terminal::TerminalSession::available()) throw Fault{"--terminal needs a terminal: standard input and output are none, and there is no controlling terminal"};
     Outputs outputs(o);
     auto game = std::make_unique<Game>();
     Game& g = *game;
@@ -234,6 +251,7 @@ int runInTerminal(const Options& o) {
     terminal::TerminalSession::setFarewell(dayLine(seed));
     {
         terminal::TerminalPlay session(o.mute, 1.0 / o.speed);
+        const FaultsShown shown(outputs, session.statusLine());
         status = playLive(o, g, session.frontend(), seed, outputs);
     }
     return reportLiveEnd(g, status, seed, outputs);

@@ -40,6 +40,8 @@ public:
     void tone(const Tone& tone) override;
 
     void typeAhead(const std::string& bytes);  // input that came before the game began
+    // The line below the picture, shown at the next screen; a fault set on it outranks the rest.
+    status::StatusLine& statusLine() { return status_; }
     // The results screen as it stood at the end of the game, for the normal
     // screen; empty when the game did not reach its end.
     std::string finalScreen() const;

@@ -1,6 +1,11 @@
 #include "frontends/terminal/terminal_play.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "frontends/audio/tone_output.h"
@@ -13,7 +18,13 @@ TerminalPlay::TerminalPlay(bool muted, double realSecondsPerVirtualSecond) {
     // Without a device the output says so on stderr, once, before the game.
     if (!muted) sound_ = std::make_unique<audio::ToneOutput>(false, realSecondsPerVirtualSecond);
     const ColourMode colours = colourModeFor(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
-    session_ = std::make_unique<TerminalSession>();
+    // With standard output or input redirected, the game is played on the
+    // controlling terminal, and standard output keeps only the lines after it.
+    if (!TerminalSession::onStandardStreams()) {
+        tty_ = TerminalSession::openControlling();
+        if (tty_ < 0) throw std::runtime_error("no terminal to play in: " + std::string(std::strerror(errno)));
+    }
+    session_ = tty_ < 0 ? std::make_unique<TerminalSession>() : std::make_unique<TerminalSession>(tty_, tty_);
     std::string typeahead;
     const bool sixels = session_->drawsSixels(typeahead);
     frontend_ =
@@ -25,8 +36,13 @@ TerminalPlay::TerminalPlay(bool muted, double realSecondsPerVirtualSecond) {
 TerminalPlay::~TerminalPlay() {
     session_->restore();
     session_->write(frontend_->finalScreen());
+    frontend_.reset();
+    session_.reset();
+    if (tty_ >= 0) close(tty_);
 }
 
 Frontend& TerminalPlay::frontend() { return *frontend_; }
+
+status::StatusLine& TerminalPlay::statusLine() { return frontend_->statusLine(); }
 
 }  // namespace terminal

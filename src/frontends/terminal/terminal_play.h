@@ -8,13 +8,18 @@ namespace audio {
 class ToneOutput;
 }
 
+namespace status {
+class StatusLine;
+}
+
 namespace terminal {
 
 class TerminalSession;
 class TerminalFrontend;
 
 // Everything a game in the terminal needs, for as long as it lives: the
-// sound, the terminal in raw mode on the alternate screen, the frontend.
+// sound, the terminal in raw mode on the alternate screen (standard input and
+// output, or the controlling terminal when either is redirected), the frontend.
 // Messages about them go to stderr before the game starts. Muted, no
 // audio device is opened.
 class TerminalPlay {
@@ -27,8 +32,10 @@ public:
     TerminalPlay& operator=(const TerminalPlay&) = delete;
 
     Frontend& frontend();
+    status::StatusLine& statusLine();
 
 private:
+    int tty_ = -1;  // the controlling terminal, when the game is played on it
     std::unique_ptr<audio::ToneOutput> sound_;
     std::unique_ptr<TerminalSession> session_;
     std::unique_ptr<TerminalFrontend> frontend_;

@@ -128,7 +128,17 @@ void restoreAtExit() { leaveScreen(); }
 
 }  // namespace
 
-bool TerminalSession::available() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+bool TerminalSession::onStandardStreams() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+int TerminalSession::openControlling() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
+
+bool TerminalSession::available() {
+    if (onStandardStreams()) return true;
+    const int tty = openControlling();
+    if (tty < 0) return false;
+    close(tty);
+    return true;
+}
 
 TerminalSession::TerminalSession(int input, int output) {
     saved.input = input;

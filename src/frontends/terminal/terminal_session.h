@@ -15,8 +15,11 @@ namespace terminal {
 // terminal, is held and written after the terminal is restored.
 class TerminalSession {
 public:
-    // Standard input and output are both terminals.
+    // There is a terminal to play in: standard input and output, or else
+    // the controlling terminal (/dev/tty).
     static bool available();
+    static bool onStandardStreams();  // both standard input and output are terminals
+    static int openControlling();     // the controlling terminal, or -1
 
     // One session at a time: the signal handlers restore it.
     explicit TerminalSession(int input = 0, int output = 1);

@@ -23,9 +23,10 @@ std::string describe(const TmuxPane& pane) { return "the pane shows:\n" + pane.t
 
 // The game with these options, its stderr into `errors`; the shell outlives
 // a Ctrl+C to say the status. `launcher` goes before the program.
-std::string game(const std::string& options, const std::string& errors, const std::string& launcher = "") {
+std::string game(const std::string& options, const std::string& errors, const std::string& launcher = "",
+                 const std::string& speed = "8") {
     return "trap true INT; trap '' XFSZ; env -u DISPLAY -u WAYLAND_DISPLAY TERM=tmux-256color timeout --foreground 300 " +
-           launcher + " " + KELVANO_BINARY + " --terminal --mute --speed 8 --seed 77 " + options + " 2>" +
+           launcher + " " + KELVANO_BINARY + " --terminal --mute --speed " + speed + " --seed 77 " + options + " 2>" +
            quoted(errors) + "; echo \"status $?\"; sleep 60";
 }
 
@@ -61,10 +62,12 @@ std::vector<std::string> linesOf(const std::string& text) {
 TEST(TerminalFaults, EveryFileThatFailedIsNamedOnceAfterCtrlC) {
     ScratchFolder folder;
     const std::string frames = folder / "frames";
-    TmuxPane pane(80, 25,
+    TmuxPane pane(80, 26,
                   game("--record /dev/full --trace /dev/full --transcript " + quoted(folder / "t.jsonl") +
                            " --frames " + quoted(frames),
                        folder / "errors"));
+    // The player is told at once, on the line below the picture.
+    ASSERT_TRUE(pane.waitForText("cannot write the recording /dev/full: No space left on device")) << describe(pane);
     setUp(pane, [&] { std::filesystem::remove_all(frames); });
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     pane.send("C-c");
@@ -95,6 +98,29 @@ TEST(TerminalFaults, ARecordingCutByAFullDiskReplaysToWhereItWasCut) {
                                " 2>" + quoted(folder / "replay-errors");
     EXPECT_EQ(WEXITSTATUS(std::system(replay.c_str())), 3) << slurp(folder / "replay-errors");
     EXPECT_NE(slurp(folder / "replay-errors").find("the script ran out"), std::string::npos);
+}
+
+TEST(TerminalOnTheControllingTerminal, StandardOutputRedirectedHoldsOnlyTheLinesAfterTheGame) {
+    const struct {
+        bool toTheResults;  // else Ctrl+C in the race
+        const char* speed;
+        const char* status;
+    } cases[] = {{true, "1000", "status 0"}, {false, "8", "status 130"}};
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        TmuxPane pane(80, 25, game(">" + quoted(folder / "out.txt"), folder / "errors", "", c.speed));
+        setUp(pane);
+        if (c.toTheResults) {
+            ASSERT_TRUE(pane.waitForText("RESULTS", 120)) << describe(pane);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            pane.send("C-c");
+        }
+        ASSERT_TRUE(pane.waitForText(c.status, 120)) << describe(pane);
+        EXPECT_EQ(slurp(folder / "out.txt"), "kelvano: that was day 77; sail it again with: kelvano --seed 77\n");
+        EXPECT_EQ(slurp(folder / "errors"), "");
+        EXPECT_EQ(pane.format("#{alternate_on}"), "0\n");
+    }
 }
 
 }  // namespace

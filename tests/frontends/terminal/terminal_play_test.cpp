@@ -305,11 +305,14 @@ TEST(TerminalPlay, WithoutDisplayOrTerminalTheProgramSaysSo) {
     };
     const Case cases[] = {
         {"", "kelvano: no display and no terminal to play in\n"},
-        {"--terminal", "kelvano: --terminal needs a terminal on standard input and output\n"},
+        {"--terminal",
+         "kelvano: --terminal needs a terminal: standard input and output are none, and there is no controlling "
+         "terminal\n"},
     };
     for (const Case& c : cases) {
         ScratchFolder folder;
-        const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + KELVANO_BINARY + " " +
+        // In a session of its own, with no controlling terminal either.
+        const std::string command = std::string("setsid --wait env -u DISPLAY -u WAYLAND_DISPLAY ") + KELVANO_BINARY + " " +
                                     c.options + " </dev/null >" + quoted(folder / "out") + " 2>" +
                                     quoted(folder / "err");
         const int status = std::system(command.c_str());

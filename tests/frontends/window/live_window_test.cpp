@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frontends/window/xvfb.h"
+
+namespace window {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The program in a window on an X server of its own with no window manager,
+// played with the keys a player types there (xdotool), read by its title bar.
+class LiveWindow {
+public:
+    // `options` after --window; the files the run writes go into folder().
+    explicit LiveWindow(const std::vector<std::string>& options)
+        : folder_(folderFor(testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            setenv("DISPLAY", x_.name().c_str(), 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            unsetenv("SDL_VIDEODRIVER");
+            std::freopen((folder_ / "out.txt").c_str(), "w", stdout);
+            std::freopen((folder_ / "errors.txt").c_str(), "w", stderr);
+            std::vector<const char*> argv = {KELVANO_BINARY, "--window"};
+            for (const std::string& o : options) argv.push_back(o.c_str());
+            argv.push_back(nullptr);
+            execv(KELVANO_BINARY, const_cast<char* const*>(argv.data()));
+            _exit(127);
+        }
+        id_ = xdotool("search --sync --name KELVANO");
+        id_ = id_.substr(0, id_.find('\n'));
+        xdotool("windowfocus --sync " + id_);
+    }
+    ~LiveWindow() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        fs::remove_all(folder_);
+    }
+
+    // The folder of the test's files, made afresh.
+    static fs::path folderFor(const std::string& test) {
+        const fs::path folder = fs::temp_directory_path() / ("kelvano-window-" + std::to_string(getpid()) + "-" + test);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        return folder;
+    }
+    fs::path file(const std::string& name) const { return folder_ / name; }
+
+    std::string title() { return xdotool("getwindowname " + id_); }
+
+    // Waits until the title bar holds `text`; false after a while without.
+    bool awaitTitle(const std::string& text, int seconds = 60) {
+        const auto giveUp = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < giveUp) {
+            if (title().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    void key(const std::string& keys) { xdotool("key --delay 40 " + keys); }
+    void type(const std::string& text) { xdotool("type --delay 40 '" + text + "'"); }
+
+    // The exit status once the program has ended, -1 when it does not within a while.
+    int status(int seconds = 30) {
+        const auto giveUp = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < giveUp) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+    void stop() { kill(pid_, SIGTERM); }
+
+private:
+    std::string xdotool(const std::string& arguments) {
+        const std::string command = "DISPLAY=" + x_.name() + " xdotool " + arguments + " 2>/dev/null";
+        std::string out;
+        if (FILE* p = popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (fgets(buffer, sizeof buffer, p)) out += buffer;
+            pclose(p);
+        }
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    }
+
+    Xvfb x_;
+    fs::path folder_;
+    pid_t pid_ = -1;
+    std::string id_;
+};
+
+// The seconds a recording waits before its first key.
+double firstWait(const std::string& recording) {
+    std::istringstream lines(recording);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("wait ", 0) == 0) return std::stod(line.substr(5));
+    return -1;
+}
+
+// The set-up of day 7 at difficulty 10, the help opened at the first entry
+// (closed by Escape) and at the start dialog (closed by F1), each for a
+// second of real time: fifty seconds of the game's, were they counted.
+void sailDaySevenWithTheHelpTwice(LiveWindow& w) {
+    ASSERT_TRUE(w.awaitTitle("type your answer, then Enter")) << w.title();
+    w.key("F1");
+    ASSERT_TRUE(w.awaitTitle("help: F1 or Escape goes back to the game")) << w.title();
+    w.type("yes");  // dropped, as every key but F1 and Escape while the help shows
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    w.key("Escape");
+    ASSERT_TRUE(w.awaitTitle("KELVANO - day 7 - type your answer, then Enter")) << w.title();
+    w.type("10");
+    w.key("Return");
+    ASSERT_TRUE(w.awaitTitle("any key goes on")) << w.title();
+    w.key("Return Return Return Return");
+    ASSERT_TRUE(w.awaitTitle("type your answer, then Enter")) << w.title();
+    w.key("F1");
+    ASSERT_TRUE(w.awaitTitle("help:")) << w.title();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    w.key("F1");
+    ASSERT_TRUE(w.awaitTitle("type your answer, then Enter")) << w.title();
+    w.type("C");
+    w.key("Return");
+    w.type("45");
+    w.key("Return");
+    w.type("1");
+    w.key("Return");
+}
+
+TEST(LiveWindow, TheHelpOpenedTwiceLeavesTheGameAsTheSameKeysWithoutIt) {
+    const fs::path folder = LiveWindow::folderFor("help");
+    const std::string recording = (folder / "recording.txt").string(), live = (folder / "live.jsonl").string();
+    LiveWindow w({"--seed", "7", "--speed", "50", "--record", recording, "--trace", live});
+    sailDaySevenWithTheHelpTwice(w);
+    // A day named by an option ends with its results.
+    ASSERT_TRUE(w.awaitTitle("KELVANO - day 7 - press a key to close")) << w.title();
+    w.key("q");
+    EXPECT_EQ(w.status(), 0);
+
+    const std::string keys = readFile(recording);
+    EXPECT_EQ(keys.find("F1"), std::string::npos) << keys;
+    EXPECT_EQ(keys.find("Escape"), std::string::npos) << keys;
+    EXPECT_EQ(keys.find("key y"), std::string::npos) << keys;
+    // The title's pause and the typing, not the help's second.
+    EXPECT_LT(firstWait(keys), 25.0) << keys;
+
+    const std::string replayed = (folder / "replayed.jsonl").string();
+    const std::string command = std::string(KELVANO_BINARY) + " --headless --play " + recording + " --trace " + replayed;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string liveTrace = readFile(live);
+    EXPECT_GT(liveTrace.size(), 10000u);
+    EXPECT_TRUE(liveTrace == readFile(replayed)) << "the replay of the recording differs from the live game";
+    fs::remove_all(folder);
+}
+
+TEST(LiveWindow, EnterOnTheResultsSailsAnotherDay) {
+    LiveWindow w({"--speed", "50"});
+    ASSERT_TRUE(w.awaitTitle("type your answer, then Enter")) << w.title();
+    const std::string firstTitle = w.title();  // KELVANO - day N - ...
+    const std::string day = firstTitle.substr(0, firstTitle.find(" - ", 8));
+    w.type("10");
+    w.key("Return");
+    w.key("Return Return Return Return");
+    ASSERT_TRUE(w.awaitTitle("type your answer, then Enter")) << w.title();
+    w.type("C");
+    w.key("Return");
+    w.type("45");
+    w.key("Return");
+    w.type("1");
+    w.key("Return");
+    ASSERT_TRUE(w.awaitTitle(day + " - Enter: another day \xC2\xB7 other keys: close")) << w.title();
+    w.key("Return");
+    // The next day's title screen and difficulty, on a seed of its own.
+    ASSERT_TRUE(w.awaitTitle("type your answer, then Enter")) << w.title();
+    EXPECT_EQ(w.title().find(day + " "), std::string::npos) << w.title();
+    w.stop();  // as the desktop ends a program: the window closes
+    EXPECT_EQ(w.status(), 0);
+    const std::string said = readFile(w.file("out.txt"));
+    EXPECT_EQ(said.find("kelvano: that was day " + day.substr(std::string("KELVANO - day ").size()) + ";"), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;  // a line for each day
+}
+
+}  // namespace
+}  // namespace window

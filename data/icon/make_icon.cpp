@@ -6,8 +6,6 @@
 // of the shapes fall on whole pixels, strokes are whole pixels wide and never
 // thinner than one, and a pixel takes the colour of the shape its centre lies
 // in, so the edges stay hard at 16 pixels as at 256.
-#include <png.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -16,9 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "pc/png.h"
 
 namespace {
 
@@ -117,31 +118,17 @@ int fail(const std::string& why) {
 
 // An 8-bit indexed PNG whose index 0 is transparent.
 int writePng(int size, const char* path) {
-    FILE* file = std::fopen(path, "wb");
-    if (!file) return fail(std::string("cannot write ") + path + ": " + std::strerror(errno));
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        std::fclose(file);
+    std::vector<uint8_t> png;
+    try {
+        png = indexedPng(size, size, pixels(size), RGB, 0);
+    } catch (const std::runtime_error&) {
         return fail(std::string("cannot write ") + path);
     }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[5];
-    for (int i = 0; i < 5; ++i)
-        palette[i] = {static_cast<png_byte>(RGB[i] >> 16), static_cast<png_byte>(RGB[i] >> 8),
-                      static_cast<png_byte>(RGB[i])};
-    png_set_PLTE(png, info, palette, 5);
-    png_byte alpha[] = {0};
-    png_set_tRNS(png, info, alpha, 1, nullptr);
-    png_write_info(png, info);
-    std::vector<uint8_t> image = pixels(size);
-    for (int y = 0; y < size; ++y) png_write_row(png, image.data() + static_cast<size_t>(y) * size);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 ? 0 : fail(std::string("cannot write ") + path);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return fail(std::string("cannot write ") + path + ": " + std::strerror(errno));
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.close();
+    return out ? 0 : fail(std::string("cannot write ") + path);
 }
 
 int writeText(const std::string& text, const char* path) {

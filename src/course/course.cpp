@@ -1,5 +1,7 @@
 #include "course/course.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -29,6 +31,13 @@ float distanceSqFromUpwind(const Course& c, size_t k) {
     return dx * dx + dy * dy;
 }
 
+// Each mark's distance from the upwind reference point, in whole pixels.
+std::array<int16_t, 4> upwindDistances(const Course& c) {
+    std::array<int16_t, 4> d{};
+    for (size_t k = 0; k < 4; ++k) d[k] = roundToWhole(std::sqrt(distanceSqFromUpwind(c, k)));
+    return d;
+}
+
 }  // namespace
 
 void layOutCourseFirstHalf(Game& g) {
@@ -54,17 +63,9 @@ void layOutCourseFirstHalf(Game& g) {
                    static_cast<float>(CHART_MAX_Y) * 0.5f;
 
     // The start buoy is the mark farthest downwind; equal distances keep the earlier mark.
-    int farthest = 0;
-    int16_t best = 0;
-    for (size_t k = 0; k < 4; ++k) {
-        c.markDistanceSq[k] = distanceSqFromUpwind(c, k);
-        const int16_t d = roundToWhole(std::sqrt(c.markDistanceSq[k]));
-        if (d > best) {
-            best = d;
-            farthest = static_cast<int>(k);
-        }
-    }
-    const auto f = static_cast<size_t>(farthest);
+    for (size_t k = 0; k < 4; ++k) c.markDistanceSq[k] = distanceSqFromUpwind(c, k);
+    const auto d = upwindDistances(c);
+    const auto f = static_cast<size_t>(std::max_element(d.begin(), d.end()) - d.begin());
     c.startBuoyX = c.markX[f];
     c.startBuoyY = c.markY[f];
     c.markDistanceSq[f] = 0;
@@ -75,16 +76,8 @@ void layOutCourseSecondHalf(Game& g) {
 
     // The windward mark is the mark nearest upwind, judged by the distances
     // as they were before the start buoy's was cleared.
-    int nearest = 0;
-    int32_t best = 1000000;
-    for (size_t k = 0; k < 4; ++k) {
-        const int16_t d = roundToWhole(std::sqrt(distanceSqFromUpwind(c, k)));
-        if (d < best) {
-            best = d;
-            nearest = static_cast<int>(k);
-        }
-    }
-    const auto n = static_cast<size_t>(nearest);
+    const auto d = upwindDistances(c);
+    const auto n = static_cast<size_t>(std::min_element(d.begin(), d.end()) - d.begin());
     c.windwardMarkX = c.markX[n];
     c.windwardMarkY = c.markY[n];
     c.markDistanceSq[n] = 0;

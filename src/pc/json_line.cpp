@@ -70,28 +70,20 @@ JsonLine& JsonLine::raw(std::string_view json) {
     return *this;
 }
 
-JsonLine& JsonLine::beginObject() {
+JsonLine& JsonLine::beginObject() { return open('{'); }
+JsonLine& JsonLine::endObject() { return close('}'); }
+JsonLine& JsonLine::beginArray() { return open('['); }
+JsonLine& JsonLine::endArray() { return close(']'); }
+
+JsonLine& JsonLine::open(char bracket) {
     separate();
-    text_ += '{';
+    text_ += bracket;
     first_ = true;
     return *this;
 }
 
-JsonLine& JsonLine::endObject() {
-    text_ += '}';
-    first_ = false;
-    return *this;
-}
-
-JsonLine& JsonLine::beginArray() {
-    separate();
-    text_ += '[';
-    first_ = true;
-    return *this;
-}
-
-JsonLine& JsonLine::endArray() {
-    text_ += ']';
+JsonLine& JsonLine::close(char bracket) {
+    text_ += bracket;
     first_ = false;
     return *this;
 }

@@ -35,6 +35,8 @@ public:
 
 private:
     void separate();
+    JsonLine& open(char bracket);   // an object or an array
+    JsonLine& close(char bracket);
 
     std::string text_ = "{";
     bool first_ = true;     // no value yet in the innermost object or array

@@ -1,7 +1,5 @@
 #include "race_picture/race_picture.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +7,7 @@
 #include <stdexcept>
 
 #include "pc/font.h"
+#include "pc/png.h"
 #include "state/game.h"
 
 namespace {
@@ -207,16 +206,6 @@ void drawPanel(Canvas& c, const Game& g) {
     c.text(right, top + 164, "AGAIN: kelvano --seed " + std::to_string(g.pc.daySeed), TEXT);
 }
 
-// libpng reports through these instead of its own lines on stderr: the
-// caller says what went wrong, once.
-[[noreturn]] void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void pngWarning(png_structp, png_const_charp) {}
-
-void appendPng(png_structp png, png_bytep data, png_size_t size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + size);
-}
-
 }  // namespace
 
 float pictureX(float chartX) { return (chartX + 0.5f) * SCALE_X; }
@@ -240,32 +229,5 @@ RacePicture drawRacePicture(const Game& g, const Tracks& tracks) {
 }
 
 std::vector<uint8_t> racePicturePng(const RacePicture& chart) {
-    std::vector<uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        throw std::runtime_error("cannot make the race chart's picture");
-    }
-    std::vector<png_byte> row(static_cast<size_t>(RacePicture::WIDTH) * 3);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("cannot make the race chart's picture");
-    }
-    png_set_write_fn(png, &out, appendPng, nullptr);
-    png_set_IHDR(png, info, RacePicture::WIDTH, RacePicture::HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < RacePicture::HEIGHT; ++y) {
-        for (int x = 0; x < RacePicture::WIDTH; ++x) {
-            const uint32_t p = chart.at(x, y);
-            row[static_cast<size_t>(x) * 3] = static_cast<png_byte>(p >> 16);
-            row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>(p >> 8);
-            row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(p);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    return rgbPng(RacePicture::WIDTH, RacePicture::HEIGHT, chart.pixels);
 }

@@ -26,6 +26,17 @@ void appendTrueColour(std::string& out, int selector, uint32_t rgb) {
            std::to_string((rgb >> 8) & 0xFF) + ';' + std::to_string(rgb & 0xFF);
 }
 
+// One colour of the pen: the foreground's codes, or ten more for the background.
+void appendPenColour(std::string& out, ColourMode mode, uint32_t rgb, bool background) {
+    const int plus = background ? 10 : 0;
+    if (mode == ColourMode::trueColour) {
+        appendTrueColour(out, 38 + plus, rgb);
+        return;
+    }
+    const int n = nearestSgrColour(rgb);
+    out += std::to_string((n < 8 ? 30 + n : 90 + n - 8) + plus);
+}
+
 }  // namespace
 
 ColourMode colourModeFor(const char* term, const char* colorTerm, const char* noColor) {
@@ -48,23 +59,9 @@ std::string penSequence(ColourMode mode, uint32_t foreground, uint32_t backgroun
                         bool setBackground) {
     if (mode == ColourMode::none || !(setForeground || setBackground)) return {};
     std::string out = "\x1b[";
-    if (setForeground) {
-        if (mode == ColourMode::trueColour) {
-            appendTrueColour(out, 38, foreground);
-        } else {
-            const int f = nearestSgrColour(foreground);
-            out += std::to_string(f < 8 ? 30 + f : 90 + f - 8);
-        }
-    }
+    if (setForeground) appendPenColour(out, mode, foreground, false);
     if (setForeground && setBackground) out += ';';
-    if (setBackground) {
-        if (mode == ColourMode::trueColour) {
-            appendTrueColour(out, 48, background);
-        } else {
-            const int b = nearestSgrColour(background);
-            out += std::to_string(b < 8 ? 40 + b : 100 + b - 8);
-        }
-    }
+    if (setBackground) appendPenColour(out, mode, background, true);
     return out + 'm';
 }
 

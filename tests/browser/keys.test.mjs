@@ -43,6 +43,36 @@ test('F11 and Ctrl+M never reach the game, Ctrl+R is left to the browser', async
   const seen = await page.evaluate(() => window.keysSeen.filter(([key]) => key !== 'Control'));
   assert.deepEqual(seen, [['F11', false, true], ['m', true, true], ['r', true, false], ['0', false, true], ['Enter', false, true]]);
   assert.equal(await page.$eval('#mute', (b) => b.textContent), 'Sound on', 'Ctrl+M muted the sound');
+  assert.equal(await page.$eval('#status', (e) => e.textContent), 'type your answer, then Enter');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('F1 shows the help page over the game, whose keys are then its own, until Escape', async () => {
+  const page = await openPage(browser, server.url, 'day=3&debug=trace');
+  let s = await nextScreen(page, 0);
+  while (s.last.wait !== 'line') s = await nextScreen(page, s.count);
+  const status = () => page.$eval('#status', (e) => e.textContent);
+  // The middle of the picture: the help page's blue, or the game's magenta.
+  const middle = () => page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const [r, g, b] = c.getContext('2d').getImageData(c.width >> 1, c.height >> 1, 1, 1).data;
+    return (r << 16) | (g << 8) | b;
+  });
+  assert.equal(await middle(), 0xaa00aa);
+  await page.keyboard.press('F1');
+  assert.equal(await status(), 'help: F1 or Escape goes back to the game');
+  assert.equal(await middle(), 0x0000aa);
+  await page.keyboard.press('9');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Escape');
+  assert.equal(await status(), 'type your answer, then Enter');
+  assert.equal(await middle(), 0xaa00aa);
+  await page.keyboard.press('0');
+  await page.keyboard.press('Enter');
+  const after = await nextScreen(page, s.count);
+  assert.equal(after.count, s.count + 1, 'the keys typed on the help page never reached the game');
+  assert.ok(after.last.rows.some((r) => r.trimEnd() === 'ENTER A NUMBER FROM 1 TO 10 :0'));
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -25,7 +25,6 @@ namespace web {
 namespace {
 
 EM_JS(void, pageTitle, (const char* text), { document.title = UTF8ToString(text); });
-EM_JS(void, pageStatus, (const char* text), { kelvanoPage.status(UTF8ToString(text)); });
 EM_JS(void, pageKeep, (int which, const char* line, int length), {
     kelvanoPage.keep(which, UTF8ToString(line, length));
 });
@@ -80,7 +79,7 @@ public:
             auto parsed = parseScript(*recording);
             if (const auto* e = std::get_if<ScriptError>(&parsed)) {
                 const std::string why = "the recording, line " + std::to_string(e->line) + ": " + e->message;
-                pageStatus(why.c_str());
+                frontend->fault(why);
                 // The first game is always a live one: its screen, or a later one, holds.
                 return frontend->awaitRecording(game_->pc);
             }
@@ -147,7 +146,7 @@ int main(int argc, char** argv) {
     const web::PageOptions o = web::readPageOptions(argc > 1 ? argv[1] : "");
     web::WebFrontend page(1.0 / o.speed);
     web::frontend = &page;
-    if (!o.mistake.empty()) web::pageStatus(("the address: " + o.mistake).c_str());
+    if (!o.mistake.empty()) page.fault("the address: " + o.mistake);
     std::unique_ptr<web::Kept> kept;
     if (o.keepTrace) kept = std::make_unique<web::Kept>();
     web::Page games(o, kept.get());

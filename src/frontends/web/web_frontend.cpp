@@ -6,6 +6,8 @@
 #include <cmath>
 #include <utility>
 
+#include "frontends/status/help_page.h"
+#include "frontends/status/wait_hint.h"
 #include "pc/machine.h"
 
 namespace web {
@@ -25,22 +27,31 @@ EM_JS(void, pageTone, (float hz, double start, double end, bool joined), {
 EM_JS(void, pageToggleFullscreen, (), { kelvanoPage.toggleFullscreen(); });
 EM_JS(void, pageToggleMute, (), { kelvanoPage.toggleMute(); });
 EM_JS(void, pageWake, (), { kelvanoPage.wake(); });
+EM_JS(void, pageStatus, (const char* text), { kelvanoPage.status(UTF8ToString(text)); });
 // Sleeps until the page has an event for the game or `ms` have passed (-1: no limit).
 EM_ASYNC_JS(void, pageSleep, (int ms), { await kelvanoPage.sleep(ms); });
 
 constexpr double MAX_LATE_MS = 250;
 
+// The page's own keys, on the help page after F1 and Escape.
+constexpr status::HelpKey PAGE_KEYS[] = {{"F11", "fullscreen or the page"}, {"Ctrl+M", "sound off or on"}};
+
 }  // namespace
 
 WebFrontend::WebFrontend(double realSecondsPerVirtualSecond)
-    : stretch_(std::max(0.0, realSecondsPerVirtualSecond)), toneTimes_(stretch_), epoch_(emscripten_get_now()) {}
+    : stretch_(std::max(0.0, realSecondsPerVirtualSecond)),
+      toneTimes_(stretch_),
+      epoch_(emscripten_get_now()) {
+    helpPage_ = std::make_unique<picture::Picture>();
+    picture::composeTextScreen(status::helpScreen(PAGE_KEYS), *helpPage_);
+}
 
 bool WebFrontend::blinkPhase() const {
     return static_cast<long long>((emscripten_get_now() - epoch_) / picture::CURSOR_BLINK_MS) % 2 == 0;
 }
 
 int WebFrontend::untilBlinkMs(const Machine& pc) const {
-    if (!picture::cursorVisible(pc)) return -1;
+    if (helpShown_ || !picture::cursorVisible(pc)) return -1;
     const double since = std::fmod(emscripten_get_now() - epoch_, picture::CURSOR_BLINK_MS);
     return std::max(1, static_cast<int>(std::ceil(picture::CURSOR_BLINK_MS - since)));
 }
@@ -50,7 +61,7 @@ void WebFrontend::refresh(const Machine& pc) {
     const int size = pageFitCanvas();
     const int w = size / 65536, h = size % 65536;
     if (w <= 0 || h <= 0) return;
-    const picture::Rect r = canvas_.update(pc, blinkPhase(), w, h, {});
+    const picture::Rect r = helpShown_ ? canvas_.update(*helpPage_, w, h, {}) : canvas_.update(pc, blinkPhase(), w, h, {});
     if (r.w <= 0 || r.h <= 0) return;
     // The page's image bytes are red, green, blue, opaque alpha: 0xAABBGGRR read as a little-endian word.
     rgba_.resize(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
@@ -68,6 +79,37 @@ void WebFrontend::refresh(const Machine& pc) {
 
 void WebFrontend::endIfRecordingOpened() {
     if (recording_) throw RunEnded{0, "a recording was opened"};
+}
+
+void WebFrontend::showStatus() {
+    if (status_.shown() == statusShown_) return;
+    statusShown_ = status_.shown();
+    pageStatus(statusShown_.c_str());
+}
+
+void WebFrontend::hint(const Machine& pc) {
+    status_.set(status::StatusLine::Level::Hint, std::string(status::waitHint(pc, wait_)));
+    showStatus();
+}
+
+void WebFrontend::fault(std::string text) {
+    status_.set(status::StatusLine::Level::Fault, std::move(text));
+    showStatus();
+}
+
+void WebFrontend::toggleHelp(double realMs) {
+    helpShown_ = !helpShown_;
+    if (helpShown_) {
+        helpSince_ = realMs;
+        status_.set(status::StatusLine::Level::Help, std::string(status::HELP_SHOWN));
+    } else {
+        // The time the help showed is not the game's: its clock goes on from where it stood.
+        anchorReal_ += std::max(0.0, realMs - helpSince_);
+        status_.clear(status::StatusLine::Level::Help);
+    }
+    showStatus();
+    if (shown_) refresh(*shown_);
+    pageWake();
 }
 
 void WebFrontend::anchor(Micros virtualNow, double realNow) {
@@ -92,8 +134,10 @@ bool WebFrontend::pressTyped(Machine& pc, Micros first, Micros last) {
     return any;
 }
 
-void WebFrontend::show(Machine& pc, Wait) {
+void WebFrontend::show(Machine& pc, Wait wait) {
     epoch_ = emscripten_get_now();  // a screen starts with the cursor lit
+    wait_ = wait;
+    hint(pc);
     refresh(pc);
 }
 
@@ -104,13 +148,16 @@ void WebFrontend::pass(Machine& pc, Micros until) {
     // game starts its real time again from here rather than hurry to catch up.
     const double now = emscripten_get_now();
     if (!anchored_ || realAt(start) > now || realAt(start) < now - MAX_LATE_MS) anchor(start, now);
-    const double end = realAt(until);
     for (;;) {
         endIfRecordingOpened();
         // Inside the pause: after its start, before its end.
-        pressTyped(pc, start + 1, until - 1);
+        if (pressTyped(pc, start + 1, until - 1)) hint(pc);
         refresh(pc);
-        const double left = end - emscripten_get_now();
+        if (helpShown_) {
+            pageSleep(-1);
+            continue;
+        }
+        const double left = realAt(until) - emscripten_get_now();
         if (left <= 0) return;
         double sleep = left;
         if (const int blink = untilBlinkMs(pc); blink >= 0) sleep = std::min(sleep, static_cast<double>(blink));
@@ -138,13 +185,18 @@ void WebFrontend::tone(const Tone& tone) {
 }
 
 bool WebFrontend::keyDown(std::string_view key, Modifiers held, double realMs) {
-    const PageKey k = pageKey(key, held, false);
+    const PageKey k = pageKey(key, held, true);
     switch (k.kind) {
     case PageKey::Kind::browser: return false;
     case PageKey::Kind::fullscreen: pageToggleFullscreen(); return true;
     case PageKey::Kind::mute: pageToggleMute(); return true;
-    case PageKey::Kind::help: return true;
+    case PageKey::Kind::help: toggleHelp(realMs); return true;
     case PageKey::Kind::game: break;
+    }
+    // While the help shows, the keys are for it alone: Escape closes it.
+    if (helpShown_) {
+        if (k.key == keys::Escape) toggleHelp(realMs);
+        return true;
     }
     typed_.push_back({k.key, realMs});
     pageWake();
@@ -152,6 +204,7 @@ bool WebFrontend::keyDown(std::string_view key, Modifiers held, double realMs) {
 }
 
 void WebFrontend::typed(std::string_view text, double realMs) {
+    if (helpShown_) return;
     for (const char c : text)
         if (keys::isPrintable(static_cast<unsigned char>(c))) typed_.push_back({static_cast<unsigned char>(c), realMs});
     pageWake();

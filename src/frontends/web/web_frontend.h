@@ -1,12 +1,14 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "frontends/picture/canvas.h"
+#include "frontends/status/status_line.h"
 #include "frontends/web/dom_keys.h"
 #include "frontends/web/tone_times.h"
 #include "pc/frontend.h"
@@ -16,7 +18,8 @@ namespace web {
 // The game in a web page: the window's picture on a canvas, the speaker
 // through Web Audio, the page's key events into the key buffer. Waits
 // sleep in the browser's event loop (ASYNCIFY), never spinning. The page's
-// own keys (F11 fullscreen, Ctrl+M the sound) never reach the game.
+// own keys (F11 fullscreen, Ctrl+M the sound, F1 the help page) never reach
+// the game. Below the picture the status line says what the game waits for.
 class WebFrontend : public Frontend {
 public:
     explicit WebFrontend(double realSecondsPerVirtualSecond);
@@ -34,6 +37,8 @@ public:
     void resized();
     // A recording opened on the page ends the game being played; it plays next.
     void openRecording(std::string text);
+    // A fault of the page's surroundings, on the status line until the next one.
+    void fault(std::string text);
 
     // After a game: the screen held, blinking, until a recording is opened; its text.
     std::string awaitRecording(const Machine& pc);
@@ -53,6 +58,11 @@ private:
     double realAt(Micros virtualTime) const;
     Micros virtualAt(double realMs) const;
     void refresh(const Machine& pc);
+    void showStatus();
+    void hint(const Machine& pc);
+    // F1 shows the help page over the game and F1 or Escape takes it away;
+    // meanwhile the game's time stands still.
+    void toggleHelp(double realMs);
     void endIfRecordingOpened();
     int untilBlinkMs(const Machine& pc) const;  // -1: nothing blinks
     bool blinkPhase() const;
@@ -64,6 +74,12 @@ private:
     std::deque<Typed> typed_;
     std::optional<std::string> recording_;
     const Machine* shown_ = nullptr;  // the machine whose screen the canvas shows
+    status::StatusLine status_;
+    std::string statusShown_;
+    Wait wait_ = Wait::pause;
+    bool helpShown_ = false;
+    double helpSince_ = 0;  // real milliseconds
+    std::unique_ptr<picture::Picture> helpPage_;
     double epoch_ = 0;                // real milliseconds the cursor blinks from
     bool anchored_ = false;
     Micros anchorVirtual_ = 0;

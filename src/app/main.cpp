@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -69,7 +70,7 @@ public:
             std::string text;
             for (const std::string& line : faults.lines()) text += "kelvano: " + line + "\n";
             status::setLastWords(text);
-            if (statusLine_) statusLine_->set(status::StatusLine::Level::Fault, fault);
+            if (tellPlayer_) tellPlayer_(fault);
         };
         using When = OutputFile::When;
         const auto file = [&](const char* what, const std::string& path, When when) {
@@ -94,8 +95,8 @@ public:
         attachTrace(g, trace_ ? &trace_->stream() : nullptr);
     }
     OutputFile* record() { return record_.get(); }
-    // Where the player is told of a fault at once, while the game shows; null: after the game only.
-    void tellFaultsOn(status::StatusLine* line) { statusLine_ = line; }
+    // How the player is told of a fault at once, while the game shows; empty: after the game only.
+    void tellFaultsBy(std::function<void(const std::string&)> tell) { tellPlayer_ = std::move(tell); }
     bool wantsRaceChart() const { return raceChart_ != nullptr; }
     void writeRaceChart(const RacePicture& picture) {
         const std::vector<uint8_t> png = racePicturePng(picture);
@@ -117,14 +118,16 @@ private:
     std::unique_ptr<OutputFile> record_, transcriptFile_, trace_, raceChart_;
     std::unique_ptr<OutputFolder> frames_;
     std::unique_ptr<Transcript> transcript_;
-    status::StatusLine* statusLine_ = nullptr;
+    std::function<void(const std::string&)> tellPlayer_;
 };
 
 // Faults told on a live frontend's status line while it lives.
 class FaultsShown {
 public:
-    FaultsShown(Outputs& outputs, status::StatusLine& line) : outputs_(outputs) { outputs.tellFaultsOn(&line); }
-    ~FaultsShown() { outputs_.tellFaultsOn(nullptr); }
+    FaultsShown(Outputs& outputs, std::function<void(const std::string&)> tell) : outputs_(outputs) {
+        outputs.tellFaultsBy(std::move(tell));
+    }
+    ~FaultsShown() { outputs_.tellFaultsBy({}); }
     FaultsShown(const FaultsShown&) = delete;
     FaultsShown& operator=(const FaultsShown&) = delete;
 
@@ -251,7 +254,9 @@ int runInTerminal(const Options& o) {
     terminal::TerminalSession::setFarewell(dayLine(seed));
     {
         terminal::TerminalPlay session(o.mute, 1.0 / o.speed);
-        const FaultsShown shown(outputs, session.statusLine());
+        const FaultsShown shown(outputs, [&session](const std::string& fault) {
+            session.statusLine().set(status::StatusLine::Level::Fault, fault);
+        });
         status = playLive(o, g, session.frontend(), seed, outputs);
     }
     return reportLiveEnd(g, status, seed, outputs);
@@ -274,7 +279,11 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
     if (!frontend) return std::nullopt;
     for (;;) {
         Outputs outputs(o);
-        const int status = playLive(o, *game, *frontend, seed, outputs);
+        int status = 0;
+        {
+            const FaultsShown shown(outputs, [&frontend](const std::string& fault) { frontend->tellFault(fault); });
+            status = playLive(o, *game, *frontend, seed, outputs);
+        }
         if (status != 0 || !frontend->anotherDayAsked()) {
             frontend.reset();
             return reportLiveEnd(*game, status, seed, outputs);

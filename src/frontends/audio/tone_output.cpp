@@ -94,8 +94,20 @@ int64_t ToneOutput::samplesFor(Micros length) const {
     return std::llround(static_cast<double>(length) * stretch_ * obtained_.freq / MICROS_PER_SECOND);
 }
 
+bool ToneOutput::lost() {
+    if (device_ == 0 || SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED) return false;
+    // The device went away under the game (unplugged, its sound server
+    // ended): it plays on silently.
+    std::fprintf(stderr, "kelvano: the sound went away: playing on silently\n");
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    queue_.clear();
+    envelope_ = 0;
+    return true;
+}
+
 void ToneOutput::play(const Tone& tone) {
-    if (device_ == 0) return;
+    if (device_ == 0 || lost()) return;
     SDL_LockAudioDevice(device_);
     // A tone that starts after the last one has ended keeps the silence
     // between them, unless everything has sounded already.
@@ -117,7 +129,7 @@ void ToneOutput::hold(bool held) {
 }
 
 bool ToneOutput::idle() {
-    if (device_ == 0) return true;
+    if (device_ == 0 || lost()) return true;
     SDL_LockAudioDevice(device_);
     const bool idle = queue_.empty() && envelope_ == 0;
     SDL_UnlockAudioDevice(device_);

@@ -44,6 +44,8 @@ private:
     };
     void start();  // opens the device, or says once why there is no sound
     void openDevice();
+    // Whether the device has stopped for good; it is closed then, and said once.
+    bool lost();
     static void callback(void* self, Uint8* stream, int bytes);
     void fill(float* out, int frames);
     int64_t samplesFor(Micros length) const;

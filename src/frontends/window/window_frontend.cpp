@@ -7,6 +7,7 @@
 
 #include "frontends/status/help_page.h"
 #include "frontends/status/wait_hint.h"
+#include "frontends/window/display_lost.h"
 #include "frontends/window/window_icon.h"
 #include "frontends/window/window_manager.h"
 #include "pc/machine.h"
@@ -14,6 +15,7 @@
 namespace window {
 
 namespace {
+
 
 constexpr Uint64 BLINK_MS = picture::CURSOR_BLINK_MS;
 
@@ -106,6 +108,7 @@ bool WindowFrontend::create(std::string& why) {
         return false;
     }
     shownTitle_ = settings_.title;
+    if (driver && std::strcmp(driver, "x11") == 0) endWhenTheXServerGoes();
     SDL_SetWindowMinimumSize(window_, picture::Picture::SCREEN_WIDTH, picture::Picture::SCREEN_HEIGHT);
     // SDL copies the pixels into the window system's icon; the surface only lends them.
     if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(WINDOW_ICON), WINDOW_ICON_SIZE,
@@ -252,6 +255,11 @@ std::string WindowFrontend::title() const { return SDL_GetWindowTitle(window_); 
 void WindowFrontend::setTitle(std::string title) {
     settings_.title = std::move(title);
     anotherDayAsked_ = false;
+    showStatus();
+}
+
+void WindowFrontend::tellFault(std::string text) {
+    status_.set(status::StatusLine::Level::Fault, std::move(text));
     showStatus();
 }
 

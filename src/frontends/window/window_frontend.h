@@ -50,6 +50,8 @@ public:
     bool fullscreen() const;
     std::string title() const;  // what the title bar says now
     void setTitle(std::string title);  // the part before the status line: a new day
+    // A file that failed, on the status line at once; it outranks the rest.
+    void tellFault(std::string text);
     // The results ended with Enter, and another day may be sailed.
     bool anotherDayAsked() const { return anotherDayAsked_; }
     audio::ToneOutput& sound() { return *sound_; }

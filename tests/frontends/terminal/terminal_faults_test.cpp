@@ -2,6 +2,7 @@
 // it, however it ends, one line names each file that failed.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -24,10 +25,10 @@ std::string describe(const TmuxPane& pane) { return "the pane shows:\n" + pane.t
 // The game with these options, its stderr into `errors`; the shell outlives
 // a Ctrl+C to say the status. `launcher` goes before the program.
 std::string game(const std::string& options, const std::string& errors, const std::string& launcher = "",
-                 const std::string& speed = "8") {
+                 const std::string& speed = "8", bool sound = false) {
     return "trap true INT; trap '' XFSZ; env -u DISPLAY -u WAYLAND_DISPLAY TERM=tmux-256color timeout --foreground 300 " +
-           launcher + " " + KELVANO_BINARY + " --terminal --mute --speed " + speed + " --seed 77 " + options + " 2>" +
-           quoted(errors) + "; echo \"status $?\"; sleep 60";
+           launcher + " " + KELVANO_BINARY + " --terminal" + (sound ? "" : " --mute") + " --speed " + speed +
+           " --seed 77 " + options + " 2>" + quoted(errors) + "; echo \"status $?\"; sleep 60";
 }
 
 // The set-up typed as it is asked; `atChart` runs while the chart shows.
@@ -121,6 +122,58 @@ TEST(TerminalOnTheControllingTerminal, StandardOutputRedirectedHoldsOnlyTheLines
         EXPECT_EQ(slurp(folder / "errors"), "");
         EXPECT_EQ(pane.format("#{alternate_on}"), "0\n");
     }
+}
+
+// The processor time a process has spent, in seconds; negative once it is gone.
+double cpuSeconds(const std::string& pid) {
+    std::ifstream in("/proc/" + pid + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) return -1;
+    // After the command's name in parentheses: the state, then utime and stime as fields 14 and 15.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long long ticks = 0;
+    for (int k = 3; k <= 15 && fields >> field; ++k)
+        if (k >= 14) ticks += std::stoll(field);
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+TEST(TerminalGone, AClosedPaneEndsTheGameAtOnceWithItsWholeRecording) {
+    ScratchFolder folder;
+    TmuxPane pane(80, 25,
+                  "echo $$ >" + quoted(folder / "pid") + "; exec env -u DISPLAY -u WAYLAND_DISPLAY TERM=tmux-256color " +
+                      KELVANO_BINARY + " --terminal --mute --seed 77 --record " + quoted(folder / "recording"));
+    ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(pane);
+    pane.send("5 Enter");
+    ASSERT_TRUE(pane.waitForText("WEATHER FORECAST")) << describe(pane);
+    std::string pid;
+    std::ifstream(folder / "pid") >> pid;
+    ASSERT_FALSE(pid.empty());
+    const double before = cpuSeconds(pid);
+    ASSERT_GE(before, 0);
+    pane.tmux("kill-pane -t 0");
+    double last = before;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        const double now = cpuSeconds(pid);
+        if (now < 0) break;
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_LT(cpuSeconds(pid), 0) << "the game is still running";
+    EXPECT_LT(last - before, 0.5) << "the game spun the processor";
+    EXPECT_TRUE(slurp(folder / "recording").ends_with("key 5\nkey Enter\n")) << slurp(folder / "recording");
+}
+
+TEST(SoundGone, TheGamePlaysOnSilentlyAfterOneLine) {
+    ScratchFolder folder;
+    // SDL's disk driver, writing into a full disk, stops as a device that goes away.
+    TmuxPane pane(80, 25,
+                  game("", folder / "errors", "env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/full", "1000", true));
+    setUp(pane);
+    ASSERT_TRUE(pane.waitForText("RESULTS", 120)) << describe(pane);
+    ASSERT_TRUE(pane.waitForText("status 0")) << describe(pane);
+    EXPECT_EQ(slurp(folder / "errors"), "kelvano: the sound went away: playing on silently\n");
 }
 
 }  // namespace

@@ -44,10 +44,16 @@ Xvfb::Xvfb() {
     if (!display_) throw std::runtime_error("cannot reach Xvfb on " + name_);
 }
 
-Xvfb::~Xvfb() {
+Xvfb::~Xvfb() { stop(); }
+
+void Xvfb::stop() {
     if (display_) XCloseDisplay(server(display_));
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    display_ = nullptr;
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
 }
 
 Xvfb::Geometry Xvfb::geometry(SDL_Window* window) const {

@@ -22,6 +22,8 @@ public:
     Xvfb& operator=(const Xvfb&) = delete;
 
     const std::string& name() const { return name_; }  // ":N", for DISPLAY
+    // The server ended, as when a display goes away under its windows.
+    void stop();
 
     struct Geometry {
         int x = 0, y = 0, w = 0, h = 0;

@@ -81,6 +81,21 @@ TEST(TerminalFaults, EveryFileThatFailedIsNamedOnceAfterCtrlC) {
                                             " (000002.png): No such file or directory"}));
 }
 
+TEST(TerminalFaults, AGameToTheResultsOnAFullDiskEndsWithStatusOneAndALineForEachFile) {
+    ScratchFolder folder;
+    TmuxPane pane(80, 25,
+                  game("--record /dev/full --transcript /dev/full --trace /dev/full --race-chart /dev/full",
+                       folder / "errors", "", "1000"));
+    setUp(pane);
+    ASSERT_TRUE(pane.waitForText("RESULTS", 120)) << describe(pane);
+    ASSERT_TRUE(pane.waitForText("status 1")) << describe(pane);
+    EXPECT_EQ(linesOf(slurp(folder / "errors")),
+              (std::vector<std::string>{"kelvano: cannot write the recording /dev/full: No space left on device",
+                                        "kelvano: cannot write the transcript /dev/full: No space left on device",
+                                        "kelvano: cannot write the trace /dev/full: No space left on device",
+                                        "kelvano: cannot write the race chart /dev/full: No space left on device"}));
+}
+
 TEST(TerminalFaults, ARecordingCutByAFullDiskReplaysToWhereItWasCut) {
     ScratchFolder folder;
     TmuxPane pane(80, 25, game("--record " + quoted(folder / "recording"), folder / "errors", "prlimit --fsize=150"));

@@ -1,7 +1,7 @@
 // The command line: the bytes split at NUL into arguments. An accepted command
 // line chooses at most one way to play and one thing to play, keeps the
 // headless options to headless runs and the live ones to live play, and every
-// value it holds is the one typed after its option.
+// value it holds is the one typed after its option or after its equals sign.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -25,11 +25,23 @@ void expect(bool held, const char* rule) {
     if (!held) broken(rule);
 }
 
-// Whether `value` is the argument that follows `option` somewhere on the line.
+// Every value typed for `option`: the argument after it, or what follows
+// `option=` in one argument.
+std::vector<std::string_view> valuesTyped(const std::vector<std::string_view>& arguments, std::string_view option) {
+    std::vector<std::string_view> values;
+    for (size_t k = 0; k < arguments.size(); ++k) {
+        const std::string_view a = arguments[k];
+        if (a == option && k + 1 < arguments.size()) values.push_back(arguments[k + 1]);
+        if (a.size() > option.size() && a.substr(0, option.size()) == option && a[option.size()] == '=')
+            values.push_back(a.substr(option.size() + 1));
+    }
+    return values;
+}
+
+// Whether `value` was typed for `option`.
 bool typedAfter(const std::vector<std::string_view>& arguments, std::string_view option, std::string_view value) {
-    for (size_t k = 0; k + 1 < arguments.size(); ++k)
-        if (arguments[k] == option && arguments[k + 1] == value) return true;
-    return false;
+    const auto values = valuesTyped(arguments, option);
+    return std::find(values.begin(), values.end(), value) != values.end();
 }
 
 bool given(const std::vector<std::string_view>& arguments, std::string_view option) {
@@ -41,9 +53,8 @@ bool given(const std::vector<std::string_view>& arguments, std::string_view opti
 // Whether `seed` is the whole number typed after --seed: digits only, at most
 // ten of them, 0 to 4294967295.
 bool seedTyped(const std::vector<std::string_view>& arguments, uint32_t seed) {
-    for (size_t k = 0; k + 1 < arguments.size(); ++k) {
-        const std::string_view text = arguments[k + 1];
-        if (arguments[k] != "--seed" || text.empty() || text.size() > 10) continue;
+    for (const std::string_view text : valuesTyped(arguments, "--seed")) {
+        if (text.empty() || text.size() > 10) continue;
         uint64_t v = 0;
         bool digits = true;
         for (const char c : text) {

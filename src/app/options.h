@@ -45,5 +45,7 @@ std::optional<double> parseSpeed(std::string_view text);
 // after its results. Without them the window offers another day.
 bool holdsOneGame(const Options& o);
 
-// The text of --help.
+// The text of --help. An option it lists is also explained in the man page
+// (data/kelvano.6.in), the README's table and synopsis, and bash completion
+// (data/completion/kelvano); tests/install/options_test.cpp holds them to it.
 std::string usage();

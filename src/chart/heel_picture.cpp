@@ -1,10 +1,10 @@
 #include "chart/heel_picture.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "state/convert.h"
 #include "state/game.h"
+#include "state/portable_math.h"
 
 namespace {
 
@@ -64,10 +64,10 @@ void drawHeelPicture(Game& g) {
     // On starboard tack the boom swings out to the left, on port to the right.
     const float trueWindAngle = static_cast<float>(g.work.playerTrueWindAngle);
     const float boomReach = static_cast<float>(
-        roundToWhole(std::sin(trueWindAngle / BOOM_ANGLE_DIVISOR) * static_cast<float>(b.tack) * -BOOM_LENGTH));
+        roundToWhole(portableSin(trueWindAngle / BOOM_ANGLE_DIVISOR) * static_cast<float>(b.tack) * -BOOM_LENGTH));
     // On starboard tack the yacht heels to the left, on port to the right.
     const float theta = -static_cast<float>(b.tack) * b.heel;
-    const Axes axes{std::sin(theta), std::cos(theta)};
+    const Axes axes{portableSin(theta), portableCos(theta)};
     const Direction up = axes.up(), right = axes.right();
 
     g.pc.graphics.line(HEEL_VIEW_X - WATERLINE_HALF_LENGTH, HEEL_VIEW_Y, HEEL_VIEW_X + WATERLINE_HALF_LENGTH,
@@ -85,7 +85,7 @@ void drawHeelPicture(Game& g) {
     const Point boomEnd = offset(gooseneck, boomReach, right);
     // Reefing lowers the head of the mainsail: at the masthead with the
     // spinnaker, 0.54 of the mast with the fourth reef.
-    const Point mainHead = offset(deck, MAST_HEIGHT * std::cos(static_cast<float>(b.sailPower) / 7.0f), up);
+    const Point mainHead = offset(deck, MAST_HEIGHT * portableCos(static_cast<float>(b.sailPower) / 7.0f), up);
     const Point halyard = offset(deck, SPINNAKER_HALYARD, up);
     const Point clew = offset(gooseneck, -boomReach, right);
     const Point leech = offset(clew, SPINNAKER_CLEW, up);

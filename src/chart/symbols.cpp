@@ -5,6 +5,7 @@
 #include "course/course.h"
 #include "state/convert.h"
 #include "state/game.h"
+#include "state/portable_math.h"
 #include "weather/tide.h"
 
 namespace {
@@ -74,7 +75,7 @@ void drawCurrentArrow(Game& g, int colour) {
     } strokes[] = {{0, static_cast<float>(shaft)}, {BARB_ANGLE, BARB_LENGTH}, {-BARB_ANGLE, BARB_LENGTH}};
     for (const auto& s : strokes) {
         const float t = g.tide.currentAxis + s.offset;
-        drawLine(g, ARROW_X, ARROW_Y, ARROW_X + s.length * sense * std::sin(t), ARROW_Y - s.length * sense * std::cos(t),
+        drawLine(g, ARROW_X, ARROW_Y, ARROW_X + s.length * sense * portableSin(t), ARROW_Y - s.length * sense * portableCos(t),
                  colour);
     }
 }

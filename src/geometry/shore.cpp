@@ -1,9 +1,8 @@
 #include "geometry/shore.h"
 
-#include <cmath>
-
 #include "state/convert.h"
 #include "state/game.h"
+#include "state/portable_math.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ void chooseShore(Game& g) {
 }
 
 float shoreOffset(const Shore& shore, float x) {
-    const float wave = std::sin((x - shore.shorePhase) * TWO_PI / shore.shoreWavelength);
+    const float wave = portableSin((x - shore.shorePhase) * TWO_PI / shore.shoreWavelength);
     return shore.shoreAmplitude * (wave * wave);
 }
 

@@ -5,6 +5,7 @@
 
 #include "state/convert.h"
 #include "state/game.h"
+#include "state/portable_math.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ SailLoad loadOf(int16_t sailPower, float pressure, float trueWindAngle, int16_t 
     float factor = 1000.0f - static_cast<float>(sailPower * 100) * 1.1f;
     if (sailPower == 0) factor = 1600;
     const float force = factor / static_cast<float>(airFactor) * pressure;
-    return {force, std::cos(trueWindAngle / 2.0f) * force / HEEL_DIVISOR};
+    return {force, portableCos(trueWindAngle / 2.0f) * force / HEEL_DIVISOR};
 }
 
 // Levels as bits of a set; none beyond the 32nd is ever reached.
@@ -84,8 +85,8 @@ void evaluatePerformance(Game& g, int i) {
     if (a > PI) a = TWO_PI - a;
 
     const float e = estimatedSpeed(wind);
-    const float along = wind * std::cos(a) + e;
-    const float across = wind * std::sin(a);
+    const float along = wind * portableCos(a) + e;
+    const float across = wind * portableSin(a);
     const float pressure = PRESSURE_COEFFICIENT * (along * along + across * across);
 
     if (i == 1) {
@@ -94,7 +95,7 @@ void evaluatePerformance(Game& g, int i) {
         if (along == 0) {
             w.apparentWindAngleShown = 90;
         } else {
-            w.apparentWindAngleShown = roundToWhole(DEG_PER_RAD * std::atan(across / along));
+            w.apparentWindAngleShown = roundToWhole(DEG_PER_RAD * portableAtan(across / along));
             if (w.apparentWindAngleShown < 0) w.apparentWindAngleShown = static_cast<int16_t>(w.apparentWindAngleShown + 180);
         }
     }
@@ -117,7 +118,7 @@ void evaluatePerformance(Game& g, int i) {
     if (b.heel > BROACH_HEEL) drag = (b.heel - BROACH_HEEL + 1.0f) * drag;
 
     const float skill = 1.1f - static_cast<float>(b.difficulty) / 100.0f;
-    float speed = std::pow(std::sin(drive) * load.force / drag, 0.333f) * 1.1f * skill;
+    float speed = std::pow(portableSin(drive) * load.force / drag, 0.333f) * 1.1f * skill;
 
     if (b.lastTackTime == g.clock.clockHours) speed = speed / 1.1f;
     if (i == 1 && w.playerTrueWindAngle < 90 && s == 0) speed = speed / (PI / 2.0f);

@@ -6,6 +6,7 @@
 #include "geometry/bearings.h"
 #include "state/convert.h"
 #include "state/game.h"
+#include "state/portable_math.h"
 
 namespace {
 
@@ -26,12 +27,12 @@ float localWindSpeedAt(Game& g, int i) {
     float s = shoreDistanceAt(g.shore, b.x, b.y);
     float wind;
     if (g.windProfile == 0) {
-        wind = (std::cos(TWO_PI * s / PROFILE_PERIOD) * a / TWO_PI + 1.0f) * w.trueWindSpeed;
+        wind = (portableCos(TWO_PI * s / PROFILE_PERIOD) * a / TWO_PI + 1.0f) * w.trueWindSpeed;
     } else {
         // The growing wind dies away to nothing at the water edge; a yacht that
         // has been sailed onto the coast keeps the breeze of a pixel offshore.
         if (s <= 0) s = NEAREST_WIND_DISTANCE;
-        const float c = std::cos(a);
+        const float c = portableCos(a);
         const float exponent = c * c * PROFILE_EXPONENT;
         wind = std::pow(s / PROFILE_FULL_WIND, exponent) * w.trueWindSpeed;
     }
@@ -39,6 +40,6 @@ float localWindSpeedAt(Game& g, int i) {
                             (g.clock.clockHours - static_cast<float>(g.clock.startHour)) * HALF_PI;
     float gustDivisor = 1;
     if (g.weather.skyCover > 2 || a < HALF_PI) gustDivisor = 2;
-    g.work.localWindSpeed = (std::sin(gustPhase) * GUST / gustDivisor + 1.0f) * wind;
+    g.work.localWindSpeed = (portableSin(gustPhase) * GUST / gustDivisor + 1.0f) * wind;
     return g.work.localWindSpeed;
 }

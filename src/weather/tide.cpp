@@ -5,6 +5,7 @@
 #include "pc/number_format.h"
 #include "state/convert.h"
 #include "state/game.h"
+#include "state/portable_math.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr float DISTANCE_EXPONENT = 0.333f;
 
 // The strength of the stream through the tidal cycle, 1 at its strongest.
 float tidalPhaseFactor(const Game& g, float t, float lag) {
-    return std::cos((t - static_cast<float>(g.tide.lowTideHour) - lag) / 6.0f * PI);
+    return portableCos((t - static_cast<float>(g.tide.lowTideHour) - lag) / 6.0f * PI);
 }
 
 void printHourLine(Game& g, const char* label, int16_t hour) {
@@ -56,8 +57,8 @@ void tidalCurrentAt(Game& g, float s, float t) {
     const float c = tidalPhaseFactor(g, t, lag) * std::pow(distance / OPEN_WATER, DISTANCE_EXPONENT) *
                     g.tide.maxTidalCurrent;
     g.work.tidalCurrent = c;
-    g.work.currentEast = -c * std::sin(g.tide.currentAxis);
-    g.work.currentNorth = -c * std::cos(g.tide.currentAxis);
+    g.work.currentEast = -c * portableSin(g.tide.currentAxis);
+    g.work.currentNorth = -c * portableCos(g.tide.currentAxis);
 }
 
 float referenceCurrent(Game& g, float t) {

@@ -6,6 +6,7 @@
 #include "geometry/bearings.h"
 #include "state/convert.h"
 #include "state/game.h"
+#include "state/portable_math.h"
 
 namespace {
 
@@ -62,13 +63,13 @@ void updateSeaBreeze(Game& g, float t) {
         return;
     }
     const float elapsed = t - static_cast<float>(g.clock.startHour);
-    w.seaBreezeSpeed = std::sin(elapsed * PI * 0.125f) * static_cast<float>(s.airTemperature - s.waterTemperature) /
+    w.seaBreezeSpeed = portableSin(elapsed * PI * 0.125f) * static_cast<float>(s.airTemperature - s.waterTemperature) /
                        static_cast<float>(s.skyCover * s.humidityLevel) * 1.1f;
     w.onshoreDirection = static_cast<float>(g.shore.shoreSide + 1) * PI * 0.5f;
     if (w.onshoreDirection > TWO_PI) w.onshoreDirection = PI * 0.5f;
     w.seaBreezeDirection = w.onshoreDirection + elapsed * SEA_BREEZE_VEER;
-    w.seaBreezeNorth = std::cos(w.seaBreezeDirection) * w.seaBreezeSpeed;
-    w.seaBreezeEast = std::sin(w.seaBreezeDirection) * w.seaBreezeSpeed;
+    w.seaBreezeNorth = portableCos(w.seaBreezeDirection) * w.seaBreezeSpeed;
+    w.seaBreezeEast = portableSin(w.seaBreezeDirection) * w.seaBreezeSpeed;
 }
 
 void updateWind(Game& g, float t) {
@@ -79,8 +80,8 @@ void updateWind(Game& g, float t) {
                           static_cast<float>(w.veerRate) * d * VEER_PER_HOUR;
     updateSeaBreeze(g, t);
     const float gradientSpeed = static_cast<float>(w.speedTrend) * d + g.weather.baseWindSpeed;
-    w.windNorth = gradientSpeed * std::cos(w.gradientDirection) + w.seaBreezeNorth;
-    w.windEast = gradientSpeed * std::sin(w.gradientDirection) + w.seaBreezeEast;
+    w.windNorth = gradientSpeed * portableCos(w.gradientDirection) + w.seaBreezeNorth;
+    w.windEast = gradientSpeed * portableSin(w.gradientDirection) + w.seaBreezeEast;
     w.trueWindDirection = compassBearing(g, w.windEast, w.windNorth);
     w.trueWindSpeed = std::sqrt(w.windNorth * w.windNorth + w.windEast * w.windEast);
     if (w.trueWindSpeed < LEAST_WIND) w.trueWindSpeed = LEAST_WIND;
@@ -96,9 +97,9 @@ void applyWindShift(Game& g, float t) {
     WindState& w = g.wind;
     const float d = t - static_cast<float>(g.clock.startHour);
     w.trueWindDirection = w.trueWindDirection +
-                          std::sin(static_cast<float>(w.shiftCycles) * d * PI) / static_cast<float>(w.shiftDivisor);
+                          portableSin(static_cast<float>(w.shiftCycles) * d * PI) / static_cast<float>(w.shiftDivisor);
     if (w.trueWindDirection < 0) w.trueWindDirection = w.trueWindDirection + TWO_PI;
     if (w.trueWindDirection > TWO_PI) w.trueWindDirection = w.trueWindDirection - TWO_PI;
-    w.windNorth = std::cos(w.trueWindDirection) * w.trueWindSpeed;
-    w.windEast = std::sin(w.trueWindDirection) * w.trueWindSpeed;
+    w.windNorth = portableCos(w.trueWindDirection) * w.trueWindSpeed;
+    w.windEast = portableSin(w.trueWindDirection) * w.trueWindSpeed;
 }

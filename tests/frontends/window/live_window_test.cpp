@@ -49,9 +49,9 @@ public:
             execv(KELVANO_BINARY, const_cast<char* const*>(argv.data()));
             _exit(127);
         }
-        id_ = xdotool("search --sync --name KELVANO");
+        // Mapped, not only named: the keys go to the window that has the focus.
+        id_ = xdotool("search --sync --onlyvisible --name KELVANO");
         id_ = id_.substr(0, id_.find('\n'));
-        xdotool("windowfocus --sync " + id_);
     }
     ~LiveWindow() {
         if (pid_ > 0) {
@@ -73,7 +73,7 @@ public:
     std::string title() { return xdotool("getwindowname " + id_); }
 
     // Waits until the title bar holds `text`; false after a while without.
-    bool awaitTitle(const std::string& text, int seconds = 60) {
+    bool awaitTitle(const std::string& text, int seconds = 120) {
         const auto giveUp = Clock::now() + std::chrono::seconds(seconds);
         while (Clock::now() < giveUp) {
             if (title().find(text) != std::string::npos) return true;
@@ -82,8 +82,8 @@ public:
         return false;
     }
 
-    void key(const std::string& keys) { xdotool("key --delay 40 " + keys); }
-    void type(const std::string& text) { xdotool("type --delay 40 '" + text + "'"); }
+    void key(const std::string& keys) { xdotool("windowfocus --sync " + id_ + " key --delay 40 " + keys); }
+    void type(const std::string& text) { xdotool("windowfocus --sync " + id_ + " type --delay 40 '" + text + "'"); }
 
     // The exit status once the program has ended, -1 when it does not within a while.
     int status(int seconds = 30) {

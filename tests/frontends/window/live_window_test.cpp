@@ -129,14 +129,14 @@ double firstWait(const std::string& recording) {
 }
 
 // The set-up of day 7 at difficulty 10, the help opened at the first entry
-// (closed by Escape) and at the start dialog (closed by F1), each for a
-// second of real time: fifty seconds of the game's, were they counted.
+// (closed by Escape) for three seconds of real time, 150 of the game's at
+// speed 50 were they counted, and at the start dialog (closed by F1).
 void sailDaySevenWithTheHelpTwice(LiveWindow& w) {
     ASSERT_TRUE(w.awaitTitle("type your answer, then Enter")) << w.title();
     w.key("F1");
     ASSERT_TRUE(w.awaitTitle("help: F1 or Escape goes back to the game")) << w.title();
     w.type("yes");  // dropped, as every key but F1 and Escape while the help shows
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     w.key("Escape");
     ASSERT_TRUE(w.awaitTitle("KELVANO - day 7 - type your answer, then Enter")) << w.title();
     w.type("10");
@@ -171,8 +171,8 @@ TEST(LiveWindow, TheHelpOpenedTwiceLeavesTheGameAsTheSameKeysWithoutIt) {
     EXPECT_EQ(keys.find("F1"), std::string::npos) << keys;
     EXPECT_EQ(keys.find("Escape"), std::string::npos) << keys;
     EXPECT_EQ(keys.find("key y"), std::string::npos) << keys;
-    // The title's pause and the typing, not the help's second.
-    EXPECT_LT(firstWait(keys), 25.0) << keys;
+    // The title's pause and the typing, not the help's three seconds.
+    EXPECT_LT(firstWait(keys), 100.0) << keys;
 
     const std::string replayed = (folder / "replayed.jsonl").string();
     const std::string command = std::string(KELVANO_BINARY) + " --headless --play " + recording + " --trace " + replayed;

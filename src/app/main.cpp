@@ -115,10 +115,11 @@ public:
     OutputFaults faults;
 
 private:
+    // Before the files, which may still report a fault as they close.
+    std::function<void(const std::string&)> tellPlayer_;
     std::unique_ptr<OutputFile> record_, transcriptFile_, trace_, raceChart_;
     std::unique_ptr<OutputFolder> frames_;
     std::unique_ptr<Transcript> transcript_;
-    std::function<void(const std::string&)> tellPlayer_;
 };
 
 // Faults told on a live frontend's status line while it lives.

@@ -40,6 +40,14 @@ public:
     uint32_t daySeed = 0;              // the seed the game starts with: the time of day, or chosen
     int32_t stepLimit = 0;             // race steps before the run ends with status 4; 0: no limit
     std::string endMessage;            // why a run ended early, for the player
+    // Where the chart shows the player's own yacht, kept as the program draws
+    // its marker: a frontend that draws the chart too coarsely for the marker
+    // to be made out may make that place stand out. None before the race.
+    struct Pixel {
+        int x = 0, y = 0;
+        bool operator==(const Pixel&) const = default;
+    };
+    std::optional<Pixel> playerMarker;
 
     // Screens.
     void selectText();      // shows the text screen

@@ -8,6 +8,7 @@ namespace terminal {
 namespace {
 
 constexpr uint8_t WHITE = 3;  // the pixel value of the chart's lines
+constexpr uint32_t PLAYER_YELLOW = 0xFFFF00;
 constexpr char32_t BRAILLE_BLANK = U'\u2800';
 constexpr char32_t UPPER_HALF = U'\u2580';
 constexpr char32_t LOWER_HALF = U'\u2584';
@@ -159,16 +160,17 @@ Picture textPicture(const TextScreen& text, int columns, int rows) {
 bool showsBraille(const char* term) { return !(term && std::strcmp(term, "linux") == 0); }
 
 ChartLayout chartLayoutFor(int columns, int rows, bool braille) {
-    if (braille && columns >= Graphics::WIDTH / 2 && rows >= Graphics::HEIGHT / 4) return ChartLayout{};
-    // Half-blocks: a cell is one pixel wide and two high. The chart keeps its
-    // proportions and shrinks until it fits both ways.
+    // A braille cell holds 2 x 4 dots, a half-block cell 1 x 2 pixels. The
+    // chart keeps its proportions and shrinks until it fits both ways.
     ChartLayout layout;
-    layout.cells = ChartCells::halfBlocks;
-    if (columns * Graphics::HEIGHT <= 2 * rows * Graphics::WIDTH) {
-        layout.width = std::min(columns, Graphics::WIDTH);
+    layout.cells = braille ? ChartCells::braille : ChartCells::halfBlocks;
+    const int across = braille ? 2 : 1, down = braille ? 4 : 2;
+    const int wide = columns * across, high = rows * down;
+    if (wide * Graphics::HEIGHT <= high * Graphics::WIDTH) {
+        layout.width = std::min(wide, Graphics::WIDTH);
         layout.height = layout.width * Graphics::HEIGHT / Graphics::WIDTH;
     } else {
-        layout.height = std::min(2 * rows, Graphics::HEIGHT);
+        layout.height = std::min(high, Graphics::HEIGHT);
         layout.width = layout.height * Graphics::WIDTH / Graphics::HEIGHT;
     }
     return layout;
@@ -191,33 +193,49 @@ std::vector<uint8_t> reduceChart(const Graphics::Image& image, int width, int he
 }
 
 Picture chartPicture(const Graphics::Image& image, const std::array<uint32_t, 4>& colours, int columns, int rows,
-                     bool colour, bool braille) {
+                     bool colour, bool braille, std::optional<Machine::Pixel> marker) {
     Picture p(columns, rows, TermCell{U' ', colours[0], colours[0]});
     if (!colour) p = Picture(columns, rows, TermCell{});
     const ChartLayout layout = chartLayoutFor(columns, rows, braille);
-    if (layout.cells == ChartCells::braille) {
-        constexpr int cellsWide = Graphics::WIDTH / 2, cellsHigh = Graphics::HEIGHT / 4;
-        const int left = (columns - cellsWide) / 2, top = (rows - cellsHigh) / 2;
-        for (int cr = 0; cr < cellsHigh; ++cr)
-            for (int cc = 0; cc < cellsWide; ++cc) {
+    const bool whole = layout.width == Graphics::WIDTH && layout.height == Graphics::HEIGHT;
+    const std::vector<uint8_t> pixels =
+        whole ? std::vector<uint8_t>(image.begin(), image.end()) : reduceChart(image, layout.width, layout.height);
+    // Past the chart's edge the cells hold water.
+    const auto pixel = [&](int x, int y) -> uint8_t {
+        return x < layout.width && y < layout.height ? pixels[static_cast<size_t>(y * layout.width + x)] & 3 : 0;
+    };
+    const int across = braille ? 2 : 1, down = braille ? 4 : 2;
+    const int cellsWide = (layout.width + across - 1) / across, cellsHigh = (layout.height + down - 1) / down;
+    const int left = (columns - cellsWide) / 2, top = (rows - cellsHigh) / 2;
+    for (int cr = 0; cr < cellsHigh; ++cr)
+        for (int cc = 0; cc < cellsWide; ++cc) {
+            TermCell& cell = p.at(left + cc, top + cr);
+            if (braille) {
                 uint8_t px[4][2];
                 for (int r = 0; r < 4; ++r)
-                    for (int c = 0; c < 2; ++c)
-                        px[r][c] = image[static_cast<size_t>((cr * 4 + r) * Graphics::WIDTH + cc * 2 + c)] & 3;
-                p.at(left + cc, top + cr) = colour ? brailleCell(px, colours) : brailleCellWithoutColour(px, cc, cr);
+                    for (int c = 0; c < 2; ++c) px[r][c] = pixel(cc * 2 + c, cr * 4 + r);
+                cell = colour ? brailleCell(px, colours) : brailleCellWithoutColour(px, cc, cr);
+            } else {
+                const int t = pixel(cc, 2 * cr), b = pixel(cc, 2 * cr + 1);
+                cell = colour ? halfBlockCell(t, b, colours) : halfBlockCellWithoutColour(t, b);
             }
-        return p;
-    }
-    const std::vector<uint8_t> reduced = reduceChart(image, layout.width, layout.height);
-    const int cellsHigh = (layout.height + 1) / 2;
-    const int left = (columns - layout.width) / 2, top = (rows - cellsHigh) / 2;
-    for (int cr = 0; cr < cellsHigh; ++cr)
-        for (int x = 0; x < layout.width; ++x) {
-            const int t = reduced[static_cast<size_t>(2 * cr * layout.width + x)];
-            const int b =
-                2 * cr + 1 < layout.height ? reduced[static_cast<size_t>((2 * cr + 1) * layout.width + x)] : 0;
-            p.at(left + x, top + cr) = colour ? halfBlockCell(t, b, colours) : halfBlockCellWithoutColour(t, b);
         }
+    // The player's marker, a few pixels, is a blob among blobs once reduced:
+    // its cell stands out in the yellow of the player's track in the race picture.
+    if (colour && !whole && marker && marker->x >= 0 && marker->x < Graphics::WIDTH && marker->y >= 0 &&
+        marker->y < Graphics::HEIGHT) {
+        // The reduced pixel whose block holds the marker's middle.
+        const auto reduced = [](int at, int size, int full) {
+            int r = at * size / full;
+            while ((r + 1) * full / size <= at) ++r;
+            return r;
+        };
+        const int x = reduced(marker->x, layout.width, Graphics::WIDTH);
+        const int y = reduced(marker->y, layout.height, Graphics::HEIGHT);
+        TermCell& cell = p.at(left + x / across, top + y / down);
+        if (cell.fg == colours[WHITE]) cell.fg = PLAYER_YELLOW;
+        if (cell.bg == colours[WHITE]) cell.bg = PLAYER_YELLOW;
+    }
     return p;
 }
 

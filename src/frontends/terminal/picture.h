@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc/graphics.h"
+#include "pc/machine.h"
 #include "pc/text_screen.h"
 
 namespace terminal {
@@ -65,8 +66,9 @@ struct ChartLayout {
     int width = Graphics::WIDTH, height = Graphics::HEIGHT;  // pixels shown: the chart reduced to fit
 };
 
-// Braille at full size (160 x 50 cells) where it fits and the terminal has
-// braille, otherwise half-blocks reduced to the largest size that fits.
+// The chart in braille, or in half-blocks where the terminal lacks braille,
+// at full size where it fits (braille: 160 x 50 cells), else reduced to the
+// largest size that fits.
 ChartLayout chartLayoutFor(int columns, int rows, bool braille = true);
 
 // Whether a terminal of this TERM shows braille: the Linux console's fonts
@@ -79,8 +81,9 @@ bool showsBraille(const char* term);
 std::vector<uint8_t> reduceChart(const Graphics::Image& image, int width, int height);
 
 // The chart centred in the terminal on its background colour. Without colour
-// the white lines are drawn solid and the land shaded.
+// the white lines are drawn solid and the land shaded. Reduced and in colour,
+// the cell of the player's marker, when there is one, shows its white in yellow.
 Picture chartPicture(const Graphics::Image& image, const std::array<uint32_t, 4>& colours, int columns, int rows,
-                     bool colour, bool braille = true);
+                     bool colour, bool braille = true, std::optional<Machine::Pixel> marker = std::nullopt);
 
 }  // namespace terminal

@@ -71,7 +71,7 @@ void TerminalFrontend::present(Machine& pc) {
     const bool statusRow = size_.rows >= STATUS_MIN_ROWS && !(chart && whole(size_.rows) && !whole(size_.rows - 1));
     const int rows = statusRow ? size_.rows - 1 : size_.rows;
     Picture next = chart ? chartPicture(pc.graphics.pixels(), colours, size_.columns, rows,
-                                        colours_ != ColourMode::none, braille_)
+                                        colours_ != ColourMode::none, braille_, pc.playerMarker)
                          : textPicture(helpShown_ ? helpScreen_ : pc.text, size_.columns, rows);
     if (statusRow) next = withStatusLine(next, shownStatus_);
     // Cells an image covered are known no more. The terminal keeps an image

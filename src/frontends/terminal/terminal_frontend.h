@@ -30,7 +30,7 @@ public:
     // `sound` may be null: silent. `realSecondsPerVirtualSecond` slows the
     // game down above 1 and speeds it up below.
     // The chart is drawn as sixels when `sixels`, else in braille where
-    // `braille` and it fits, else in half-blocks.
+    // `braille`, else in half-blocks.
     TerminalFrontend(TerminalSession& session, audio::ToneOutput* sound, ColourMode colours, bool sixels,
                      double realSecondsPerVirtualSecond = 1.0, bool braille = true);
 

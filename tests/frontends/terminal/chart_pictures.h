@@ -18,14 +18,16 @@ struct DecodedChart {
     uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
 };
 
-// Braille at full size: 160 x 50 cells from (left, top), 2 x 4 pixels a cell;
-// a raised dot shows the cell's foreground, a flat one its background.
+// Braille: width x height dots (160 x 50 cells at full size) from (left,
+// top), 2 x 4 a cell; a raised dot shows the cell's foreground, a flat one
+// its background.
 template <class Cells>
-DecodedChart decodeBraille(const Cells& cells, int left, int top) {
+DecodedChart decodeBraille(const Cells& cells, int left, int top, int width = Graphics::WIDTH,
+                           int height = Graphics::HEIGHT) {
     static constexpr uint8_t DOT[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
-    DecodedChart d{Graphics::WIDTH, Graphics::HEIGHT, std::vector<uint32_t>(Graphics::WIDTH * Graphics::HEIGHT)};
-    for (int y = 0; y < Graphics::HEIGHT; ++y)
-        for (int x = 0; x < Graphics::WIDTH; ++x) {
+    DecodedChart d{width, height, std::vector<uint32_t>(static_cast<size_t>(width * height))};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             const TermCell& cell = cells.at(left + x / 2, top + y / 4);
             const uint32_t bits = cell.glyph >= U'\u2800' && cell.glyph <= U'\u28FF' ? cell.glyph - U'\u2800' : 0;
             d.pixels[static_cast<size_t>(y * d.width + x)] = (bits & DOT[y % 4][x % 2]) ? cell.fg : cell.bg;

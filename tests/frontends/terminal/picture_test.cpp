@@ -88,24 +88,25 @@ TEST(TextPicture, TwentyFourRowsShowTheRowsThatMatter) {
     }
 }
 
-TEST(ChartLayout, FullBrailleWhereItFitsElseHalfBlocksThatFit) {
+TEST(ChartLayout, BrailleWholeWhereItFitsElseReducedToFit) {
     struct Case {
         int columns, rows;
-        ChartCells cells;
+        bool braille;
         int width, height;
     };
     const Case cases[] = {
-        {160, 50, ChartCells::braille, 320, 200},   {200, 60, ChartCells::braille, 320, 200},
-        {80, 25, ChartCells::halfBlocks, 80, 50},   {80, 24, ChartCells::halfBlocks, 76, 48},
-        {159, 50, ChartCells::halfBlocks, 159, 99}, {400, 40, ChartCells::halfBlocks, 128, 80},
-        {40, 24, ChartCells::halfBlocks, 40, 25},
+        {160, 50, true, 320, 200},  {200, 60, true, 320, 200},  {80, 24, true, 153, 96},
+        {80, 25, true, 160, 100},   {100, 30, true, 192, 120},  {159, 50, true, 318, 198},
+        {400, 40, true, 256, 160},  {40, 24, true, 80, 50},     {80, 25, false, 80, 50},
+        {80, 24, false, 76, 48},    {159, 50, false, 159, 99},  {400, 40, false, 128, 80},
     };
     for (const Case& c : cases) {
-        const ChartLayout l = chartLayoutFor(c.columns, c.rows);
-        EXPECT_EQ(l.cells, c.cells) << c.columns << "x" << c.rows;
-        EXPECT_EQ(l.width, c.width) << c.columns << "x" << c.rows;
-        EXPECT_EQ(l.height, c.height) << c.columns << "x" << c.rows;
-        EXPECT_LE(l.cells == ChartCells::braille ? l.height / 4 : (l.height + 1) / 2, c.rows);
+        const ChartLayout l = chartLayoutFor(c.columns, c.rows, c.braille);
+        EXPECT_EQ(l.cells, c.braille ? ChartCells::braille : ChartCells::halfBlocks) << c.columns << "x" << c.rows;
+        EXPECT_EQ(l.width, c.width) << c.columns << "x" << c.rows << (c.braille ? " braille" : " half-blocks");
+        EXPECT_EQ(l.height, c.height) << c.columns << "x" << c.rows << (c.braille ? " braille" : " half-blocks");
+        EXPECT_LE(c.braille ? (l.height + 3) / 4 : (l.height + 1) / 2, c.rows);
+        EXPECT_LE(c.braille ? (l.width + 1) / 2 : l.width, c.columns);
     }
 }
 
@@ -147,7 +148,7 @@ TEST(ChartPicture, BrailleShowsEveryPixelOfTheChart) {
 TEST(ChartPicture, ReducedHalfBlocksKeepEveryOnePixelLine) {
     const Graphics g = testChart();
     const auto colours = g.shownColours();
-    const Picture p = chartPicture(g.pixels(), colours, 80, 25, true);
+    const Picture p = chartPicture(g.pixels(), colours, 80, 25, true, false);
     const DecodedChart d = decodeHalfBlocks(p, 0, 0, 80, 50);
     for (int y = 0; y < Graphics::HEIGHT; ++y)
         for (int x = 0; x < Graphics::WIDTH; ++x)
@@ -170,13 +171,66 @@ TEST(ChartPicture, ReductionTakesWhiteFirstThenTheMostFrequent) {
     EXPECT_EQ(reduced[2], 0);
 }
 
+TEST(ChartPicture, ReducedBrailleKeepsEveryOnePixelLine) {
+    const Graphics g = testChart();
+    const auto colours = g.shownColours();
+    const Picture p = chartPicture(g.pixels(), colours, 80, 25, true);  // 160 x 100 dots
+    const DecodedChart d = decodeBraille(p, 0, 0, 160, 100);
+    for (int y = 0; y < Graphics::HEIGHT; ++y)
+        for (int x = 0; x < Graphics::WIDTH; ++x)
+            if (g.pixel(x, y) == 3) {
+                EXPECT_EQ(d.at(x / 2, y / 2), WHITE) << x << "," << y;
+            }
+    EXPECT_EQ(d.at(80, 97), colours[2]);  // the land
+    EXPECT_EQ(d.at(120, 20), colours[0]);  // the water
+}
+
+// The player's marker: its cell shows the white in yellow in the reductions,
+// while the whole chart shows the emulated screen as it is.
+TEST(ChartPicture, TheMarkersCellIsYellowOnlyWhenReduced) {
+    Graphics g = testChart();
+    g.line(198, 51, 203, 51, 3);
+    g.line(200, 49, 200, 53, 3);
+    g.line(201, 49, 201, 53, 3);
+    const auto colours = g.shownColours();
+    const Machine::Pixel marker{200, 51};
+    constexpr uint32_t YELLOW = 0xFFFF00;
+    struct Case {
+        int columns, rows;
+        bool braille;
+        CellPosition cell;  // of the marker
+    };
+    for (const Case c : {Case{80, 25, true, {50, 6}}, Case{80, 25, false, {50, 6}}, Case{100, 30, true, {62, 7}},
+                         Case{80, 24, true, {49, 6}}}) {
+        const Picture p = chartPicture(g.pixels(), colours, c.columns, c.rows, true, c.braille, marker);
+        const Picture plain = chartPicture(g.pixels(), colours, c.columns, c.rows, true, c.braille);
+        int yellow = 0;
+        for (int r = 0; r < p.rows; ++r)
+            for (int col = 0; col < p.columns; ++col) {
+                const TermCell& cell = p.at(col, r);
+                if (cell.fg != YELLOW && cell.bg != YELLOW) {
+                    EXPECT_EQ(cell, plain.at(col, r));
+                    continue;
+                }
+                ++yellow;
+                EXPECT_EQ(CellPosition(col, r), c.cell) << c.columns << "x" << c.rows;
+                EXPECT_EQ(cell.glyph, plain.at(col, r).glyph);
+            }
+        EXPECT_EQ(yellow, 1) << c.columns << "x" << c.rows;
+    }
+    const Picture whole = chartPicture(g.pixels(), colours, 160, 50, true, true, marker);
+    EXPECT_TRUE(whole.cells == chartPicture(g.pixels(), colours, 160, 50, true, true).cells);
+    const Picture without = chartPicture(g.pixels(), colours, 80, 25, false, true, marker);
+    EXPECT_TRUE(without.cells == chartPicture(g.pixels(), colours, 80, 25, false, true).cells);
+}
+
 TEST(ChartPicture, WithoutColourTheLinesAreSolidAndTheLandShaded) {
     const Graphics g = testChart();
     const Picture braille = chartPicture(g.pixels(), g.shownColours(), 160, 50, false);
     EXPECT_EQ(braille.at(3, 3).glyph, U'\u2800' + 0x10);  // the one pixel at (7, 13): right column, second dot row
     EXPECT_NE(braille.at(75, 48).glyph, U' ');            // land
     EXPECT_EQ(braille.at(120, 5).glyph, U' ');            // water
-    const Picture halves = chartPicture(g.pixels(), g.shownColours(), 80, 25, false);
+    const Picture halves = chartPicture(g.pixels(), g.shownColours(), 80, 25, false, false);
     EXPECT_EQ(halves.at(40, 24).glyph, U'\u2591');
     EXPECT_EQ(halves.at(60, 5).glyph, U' ');
 }

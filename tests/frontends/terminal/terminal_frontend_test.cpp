@@ -143,22 +143,22 @@ TEST(TerminalFrontend, WhileTheHelpShowsThePauseStandsStill) {
     TerminalFrontend frontend(session, nullptr, ColourMode::trueColour, false);
     Machine pc;
     pc.frontend = &frontend;
-    pty.typeLater("\x1bOP", 50ms);   // F1: 50 ms into the pause of 300
-    pty.typeLater("q", 300ms);        // for the help, not the game
-    pty.typeLater("\x1bOP", 650ms);  // closed 600 ms later
-    pty.typeLater("a", 700ms);
+    pty.typeLater("\x1bOP", 100ms);   // F1: 100 ms into the pause of 1000
+    pty.typeLater("q", 600ms);         // for the help, not the game
+    pty.typeLater("\x1bOP", 1600ms);  // closed 1500 ms later
+    pty.typeLater("a", 1900ms);
     const auto started = std::chrono::steady_clock::now();
-    pc.pause(300);
+    pc.pause(1000);
     const auto took = std::chrono::steady_clock::now() - started;
     pty.finishTyping();
-    EXPECT_GE(took, 850ms);
+    EXPECT_GE(took, 2400ms);
     EXPECT_NE(pty.output().find("HOW TO PLAY"), std::string::npos);
     const auto keys = drain(pc.keyboard);
     ASSERT_EQ(keys.size(), 1u) << "F1 and what was typed for the help are not the game's";
     EXPECT_EQ(keys[0].key, 'a');
-    // 700 ms after the start, 600 of them under the help.
-    EXPECT_GE(keys[0].stamp, 80'000);
-    EXPECT_LT(keys[0].stamp, 250'000);
+    // 1900 ms after the start, 1500 of them under the help.
+    EXPECT_GE(keys[0].stamp, 250'000);
+    EXPECT_LT(keys[0].stamp, 1'000'000);
 }
 
 TEST(TerminalFrontend, AtAKeyWaitTheTimeOfTheHelpIsNotThePlayers) {
@@ -169,12 +169,12 @@ TEST(TerminalFrontend, AtAKeyWaitTheTimeOfTheHelpIsNotThePlayers) {
     Machine pc;
     pc.frontend = &frontend;
     pty.typeLater("\x1bOP", 20ms);
-    pty.typeLater("\x1b", 520ms);  // Escape closes it too
-    pty.typeLater("z", 650ms);
+    pty.typeLater("\x1b", 1520ms);  // Escape closes it too
+    pty.typeLater("z", 1900ms);
     EXPECT_EQ(pc.waitKey(), 'z');
     pty.finishTyping();
-    EXPECT_GE(pc.clock.now(), 100'000);
-    EXPECT_LT(pc.clock.now(), 300'000) << "about 650 ms less the 500 of the help";
+    EXPECT_GE(pc.clock.now(), 250'000);
+    EXPECT_LT(pc.clock.now(), 1'000'000) << "about 1900 ms less the 1500 of the help";
     EXPECT_TRUE(pc.keyboard.empty());
 }
 

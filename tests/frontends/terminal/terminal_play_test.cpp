@@ -148,14 +148,15 @@ TEST(TerminalPlay, TheChartInBrailleShowsEveryWhitePixel) {
     EXPECT_GT(same, seen * 99 / 100);
 }
 
-TEST(TerminalPlay, TheChartInHalfBlocksKeepsEveryWhitePixel) {
+// The Linux console's fonts have no braille.
+TEST(TerminalPlay, OnTheLinuxConsoleTheChartInHalfBlocksKeepsEveryWhitePixel) {
     ScratchFolder folder;
     const auto screens = keyScreens(headlessScreens(folder, SEED, SETUP_KEYS));
     ASSERT_GE(screens.size(), 4u);
     const std::vector<uint32_t> frame = readFrame(screens[3].png);
     ASSERT_EQ(frame.size(), size_t{Graphics::WIDTH * Graphics::HEIGHT});
 
-    TmuxPane pane(80, 25, game());
+    TmuxPane pane(80, 25, game("COLORTERM=truecolor TERM=linux"));
     answerDifficulty(pane);
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(pane.waitFor([&](const ScreenReader& p) {
@@ -190,6 +191,72 @@ TEST(TerminalPlay, TheChartInHalfBlocksKeepsEveryWhitePixel) {
                 ASSERT_EQ(d.at(x, y), WATER) << x << "," << y;
             }
         }
+}
+
+// The reduced pixel whose block of the chart holds pixel `at`.
+int reducedAt(int at, int size, int full) {
+    int r = at * size / full;
+    while ((r + 1) * full / size <= at) ++r;
+    return r;
+}
+
+// At 80 x 24 braille holds 153 x 96 dots of the chart, twice as many each
+// way as half-blocks: no white line is lost.
+TEST(TerminalPlay, AtEightyByTwentyFourTheChartInBrailleKeepsEveryWhitePixel) {
+    ScratchFolder folder;
+    const auto screens = keyScreens(headlessScreens(folder, SEED, SETUP_KEYS));
+    ASSERT_GE(screens.size(), 4u);
+    const std::vector<uint32_t> frame = readFrame(screens[3].png);
+    ASSERT_EQ(frame.size(), size_t{Graphics::WIDTH * Graphics::HEIGHT});
+
+    TmuxPane pane(80, 24, game());
+    answerDifficulty(pane);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(pane.waitForText(i == 0 ? "WEATHER" : i == 1 ? "TIDE" : "WIND DATA")) << describe(pane);
+        pane.send("Space");
+    }
+    constexpr int WIDTH = 153, HEIGHT = 96, LEFT = 1;
+    int missing = -1;
+    std::string first;
+    const bool whole = pane.waitFor([&](const ScreenReader& p) {
+        const DecodedChart d = decodeBraille(p, LEFT, 0, WIDTH, HEIGHT);
+        missing = 0;
+        for (int y = 0; y < Graphics::HEIGHT; ++y)
+            for (int x = 0; x < Graphics::WIDTH; ++x)
+                if (frame[static_cast<size_t>(y * Graphics::WIDTH + x)] == WHITE &&
+                    d.at(reducedAt(x, WIDTH, Graphics::WIDTH), reducedAt(y, HEIGHT, Graphics::HEIGHT)) != WHITE &&
+                    missing++ == 0)
+                    first = std::to_string(x) + "," + std::to_string(y);
+        return missing == 0;
+    });
+    EXPECT_TRUE(whole) << missing << " white pixels are not white, the first at " << first << "\n" << describe(pane);
+}
+
+// In the race the cell of the player's marker is yellow, and only it.
+TEST(TerminalPlay, InTheRaceThePlayersMarkerIsAYellowCell) {
+    ScratchFolder folder;
+    std::ofstream(folder / "recording") << "seed 1234\nline 5\nkey\nkey\nkey\nkey\nline B\nline 45\nline 1\n"
+                                           "wait 300\nkey x\n";
+    TmuxPane pane(80, 24,
+                  "env -u DISPLAY -u WAYLAND_DISPLAY TERM=tmux-256color COLORTERM=truecolor timeout --foreground 300 " +
+                      std::string(KELVANO_BINARY) + " --terminal --mute --play " + quoted(folder / "recording") +
+                      "; sleep 60");
+    constexpr uint32_t YELLOW = 0xFFFF00;
+    std::vector<std::pair<int, int>> yellow;
+    const bool shown = pane.waitFor(
+        [&](const ScreenReader& p) {
+            yellow.clear();
+            for (int r = 0; r < 24; ++r)
+                for (int c = 0; c < 80; ++c)
+                    if (p.written(c, r) && (p.at(c, r).fg == YELLOW || p.at(c, r).bg == YELLOW)) yellow.emplace_back(c, r);
+            return !yellow.empty();
+        },
+        60);
+    ASSERT_TRUE(shown) << describe(pane);
+    EXPECT_EQ(yellow.size(), 1u);
+    const ScreenReader p = pane.screen();
+    const char32_t glyph = p.at(yellow[0].first, yellow[0].second).glyph;
+    EXPECT_TRUE(glyph > U'\u2800' && glyph <= U'\u28FF') << "a braille cell with dots";
 }
 
 TEST(TerminalPlay, EightyByTwentyFourPlaysTheSetUp) {

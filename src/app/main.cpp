@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "debrief/debrief.h"
 #include "app/output_file.h"
 #include "frontends/status/last_words.h"
 #include "frontends/status/status_line.h"
@@ -59,8 +61,8 @@ std::string readScript(const std::string& path) {
 }
 
 // The files of a run, whichever frontend plays it: the recording, the
-// transcript with its frames, the trace and the race chart, each opened or
-// checked before the game. Their faults are told after the game, one line
+// transcript with its frames, the trace, the race chart and the debrief, each
+// opened or checked before the game. Their faults are told after the game, one line
 // each, and make the exit status 1.
 class Outputs {
 public:
@@ -80,6 +82,9 @@ public:
         transcriptFile_ = file("the transcript", o.transcript, When::duringTheGame);
         trace_ = file("the trace", o.trace, When::duringTheGame);
         raceChart_ = file("the race chart", o.raceChart, When::atTheEnd);
+        debriefJson_ = o.debrief.ends_with(".json");
+        debriefToOutput_ = o.debrief == "-";
+        if (!debriefToOutput_) debriefFile_ = file("the debrief", o.debrief, When::atTheEnd);
         if (!o.frames.empty()) frames_ = std::make_unique<OutputFolder>("the frames folder", o.frames, faults);
         if (!transcriptFile_) return;
         Transcript::FrameSaver frames;
@@ -93,6 +98,7 @@ public:
     void attach(Game& g) {
         g.pc.transcript = transcript_.get();
         attachTrace(g, trace_ ? &trace_->stream() : nullptr);
+        g.observer = &debrief_;
     }
     OutputFile* record() { return record_.get(); }
     // How the player is told of a fault at once, while the game shows; empty: after the game only.
@@ -101,6 +107,20 @@ public:
     void writeRaceChart(const RacePicture& picture) {
         const std::vector<uint8_t> png = racePicturePng(picture);
         raceChart_->write(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    }
+
+    const Debrief& debrief() const { return debrief_.debrief(); }
+    // When the game has ended, after the files written during it.
+    void writeDebrief() {
+        if (debriefFile_) debriefFile_->write(debriefJson_ ? debriefJson(debrief()) : debriefText(debrief()));
+    }
+    // `--debrief -`: on standard output, after the lines that end a game.
+    int printDebrief(int status) {
+        if (!debriefToOutput_) return status;
+        std::cout << debriefText(debrief()) << std::flush;
+        if (std::cout) return status;
+        say("cannot write the debrief to standard output: " + std::string(std::strerror(errno)));
+        return 1;
     }
 
     // Everything written out; the line of each file that failed on stderr,
@@ -117,7 +137,9 @@ public:
 private:
     // Before the files, which may still report a fault as they close.
     std::function<void(const std::string&)> tellPlayer_;
-    std::unique_ptr<OutputFile> record_, transcriptFile_, trace_, raceChart_;
+    std::unique_ptr<OutputFile> record_, transcriptFile_, trace_, raceChart_, debriefFile_;
+    bool debriefJson_ = false, debriefToOutput_ = false;
+    DebriefObserver debrief_;
     std::unique_ptr<OutputFolder> frames_;
     std::unique_ptr<Transcript> transcript_;
 };
@@ -147,8 +169,17 @@ Script loadScript(const std::string& path) {
     return std::get<Script>(std::move(parsed));
 }
 
-// The day: --seed, else the script's seed, else the time of day.
+// Today's race: the day named by the local date.
+uint32_t today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local)) throw Fault{"cannot tell today's date"};
+    return dayOfDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+// The day: --seed or --today, else the script's seed, else the time of day.
 uint32_t daySeed(const Options& o, const std::optional<uint32_t>& scriptSeed) {
+    if (o.today) return today();
     return o.seed ? *o.seed : scriptSeed ? *scriptSeed : secondsIntoHour();
 }
 
@@ -180,6 +211,7 @@ int play(Game& g, Frontend& frontend, uint32_t seed, Outputs& outputs) {
     const int status = runGame(g);
     if (outputs.wantsRaceChart() && !tracking.tracks()[0].empty())
         outputs.writeRaceChart(drawRacePicture(g, tracking.tracks()));
+    outputs.writeDebrief();
     return status;
 }
 
@@ -201,12 +233,14 @@ void reportEnd(const Game& g, int status) {
 }
 
 // The end of a live game, on the normal screen: why it ended early, the
-// files that failed, and the day.
+// files that failed, the day, the player's result to share, and the debrief.
 int reportLiveEnd(const Game& g, int status, uint32_t seed, Outputs& outputs) {
     reportEnd(g, status);
     status = outputs.finish(status);
-    std::cout << dayLine(seed) << std::flush;
-    return status;
+    std::cout << dayLine(seed);
+    if (const std::string result = resultLine(outputs.debrief()); !result.empty()) std::cout << result << "\n";
+    std::cout << std::flush;
+    return outputs.printDebrief(status);
 }
 
 // A headless run ended by a signal still names the files that failed.
@@ -227,7 +261,7 @@ int runHeadless(const Options& o) {
     headless::HeadlessFrontend headless;
     const int status = play(g, headless, daySeed(o, script.seed), outputs);
     reportEnd(g, status);
-    return outputs.finish(status);
+    return outputs.printDebrief(outputs.finish(status));
 }
 
 // The replay's keys in the buffer, locked against the live ones; its seed.

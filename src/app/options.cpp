@@ -88,6 +88,8 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string_vi
             error = flag(o.squarePixels);
         } else if (a == "--integer-scale") {
             error = flag(o.integerScale);
+        } else if (a == "--today") {
+            error = flag(o.today);
         } else if (a == "--script") {
             error = text(o.script, "a file");
         } else if (a == "--play") {
@@ -109,6 +111,8 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string_vi
             error = text(o.trace, "a file");
         } else if (a == "--frames") {
             error = text(o.frames, "a folder");
+        } else if (a == "--debrief") {
+            error = text(o.debrief, "a file");
         } else if (a == "--seed") {
             if (o.seed) return name + " is given twice";
             const auto v = next();
@@ -139,21 +143,40 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string_vi
     if (!o.record.empty() && !o.play.empty()) return "choose one of --record and --play";
     if (o.headless && speedGiven) return "--speed works only in the window or the terminal";
     if (!o.frames.empty() && o.transcript.empty()) return "--frames works only with --transcript";
+    if (o.today && (o.seed || !o.play.empty() || !o.script.empty()))
+        return "--today names the day itself: leave out --seed, --play and --script";
     if (o.headless && !maxStepsGiven) o.maxSteps = DEFAULT_MAX_STEPS;
     return o;
 }
 
 bool holdsOneGame(const Options& o) {
-    return o.seed || !o.record.empty() || !o.play.empty() || !o.trace.empty() || !o.transcript.empty() ||
-           !o.frames.empty() || !o.raceChart.empty();
+    return o.seed || o.today || !o.record.empty() || !o.play.empty() || !o.trace.empty() || !o.transcript.empty() ||
+           !o.frames.empty() || !o.raceChart.empty() ||
+           !o.debrief.empty();
+}
+
+uint32_t dayOfDate(int year, int month, int day) {
+    // Days from 1 March of year 0 in the proleptic Gregorian calendar, so
+    // that the leap day ends a year.
+    const auto daysFromCivil = [](int64_t y, int64_t m, int64_t d) {
+        y -= m <= 2;
+        const int64_t era = (y >= 0 ? y : y - 399) / 400;
+        const int64_t yearOfEra = y - era * 400;
+        const int64_t dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+        const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+        return era * 146097 + dayOfEra;
+    };
+    return static_cast<uint32_t>(daysFromCivil(year, month, day) - daysFromCivil(2000, 1, 1));
 }
 
 std::string usage() {
-    return "usage: kelvano [--window | --terminal] [--seed N] [--speed F] [--record FILE | --play FILE]\n"
-           "               [--mute] [--square-pixels] [--integer-scale] [--race-chart FILE.png]\n"
+    return "usage: kelvano [--window | --terminal] [--seed N | --today] [--speed F]\n"
+           "               [--record FILE | --play FILE] [--mute] [--square-pixels] [--integer-scale]\n"
+           "               [--race-chart FILE.png] [--debrief FILE]\n"
            "               [--transcript FILE] [--trace FILE] [--frames DIR]\n"
            "       kelvano --headless (--script FILE | --play FILE) [--seed N] [--max-steps N]\n"
-           "               [--race-chart FILE.png] [--transcript FILE] [--trace FILE] [--frames DIR]\n"
+           "               [--race-chart FILE.png] [--debrief FILE]\n"
+           "               [--transcript FILE] [--trace FILE] [--frames DIR]\n"
            "       kelvano --help | --version\n"
            "\n"
            "  --window            play in a window\n"
@@ -163,8 +186,10 @@ std::string usage() {
            "  --play FILE         replay a recorded game at its own pace; live keys do not change it\n"
            "  --record FILE       write the game, key by key, as a script to replay\n"
            "  --seed N            the day, 0 to 4294967295: the same number sails the same race again\n"
+           "  --today             sail today's race, the same for everyone on this date\n"
            "  --speed F           play F times as fast in real time (0.5 half as fast), up to 1000\n"
            "  --race-chart FILE   when the race ends, save a PNG of every yacht's whole track\n"
+           "  --debrief FILE      when the race ends, write its debrief (FILE.json: as JSON; -: to stdout)\n"
            "  --max-steps N       end a headless race still running after N steps (default 20000)\n"
            "  --transcript FILE   write every screen, tone and the end as JSON Lines\n"
            "  --trace FILE        write the game state, step by step, as JSON Lines\n"

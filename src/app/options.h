@@ -18,6 +18,7 @@ struct Options {
     bool mute = false;
     bool squarePixels = false;
     bool integerScale = false;
+    bool today = false;      // sail the day named by today's local date
     std::string script;      // headless: the keys to type
     std::string play;        // a recorded game to replay, in any frontend
     std::string record;      // window and terminal: where the game is recorded as a script
@@ -26,6 +27,7 @@ struct Options {
     std::string transcript;  // where the transcript goes; empty: none
     std::string trace;       // where the trace goes; empty: none
     std::string frames;      // the folder for the PNG frames; empty: none
+    std::string debrief;     // where the debrief goes when the race ends: JSON for .json, "-" standard output; empty: none
     std::optional<uint32_t> seed;
     int32_t maxSteps = 0;    // headless: race steps before the run ends with status 4
 };
@@ -44,6 +46,10 @@ std::optional<double> parseSpeed(std::string_view text);
 // The options name one game, its day or one of its files: the program ends
 // after its results. Without them the window offers another day.
 bool holdsOneGame(const Options& o);
+
+// The day --today sails on this date: the days since 2000-01-01, the same
+// race for everyone on that date.
+uint32_t dayOfDate(int year, int month, int day);
 
 // The text of --help. An option it lists is also explained in the man page
 // (data/kelvano.6.in), the README's table and synopsis, and bash completion

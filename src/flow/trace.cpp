@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "flow/race_observer.h"
 #include "pc/json_line.h"
 #include "state/game.h"
 
@@ -59,6 +60,7 @@ void attachTrace(Game& g, std::ostream* out) {
 }
 
 void traceSetup(const Game& g) {
+    if (g.observer) g.observer->setup(g);
     if (!g.pc.trace) return;
     JsonLine j;
     j.add("type", "setup")
@@ -118,6 +120,7 @@ void traceSetup(const Game& g) {
 }
 
 void traceStep(const Game& g) {
+    if (g.observer) g.observer->step(g);
     if (!g.pc.trace) return;
     const WindState& w = g.wind;
     JsonLine j;
@@ -156,6 +159,7 @@ void traceAir(const Game& g) {
 }
 
 void traceTurn(const Game& g, int i, const Boat& before) {
+    if (g.observer) g.observer->turn(g, i, before);
     if (!g.pc.trace) return;
     const TurnWork& w = g.work;
     JsonLine j;
@@ -186,6 +190,7 @@ void traceTurn(const Game& g, int i, const Boat& before) {
 }
 
 void traceResults(const Game& g) {
+    if (g.observer) g.observer->results(g);
     if (!g.pc.trace) return;
     JsonLine j;
     j.add("type", "results");

@@ -6,7 +6,8 @@ struct Boat;
 struct Game;
 
 // The trace of the game state as JSON Lines. Every call does nothing while no
-// stream is attached.
+// stream is attached; setup, step, turn and results also tell the game's
+// observer, when it has one.
 void attachTrace(Game& g, std::ostream* out);  // also reports every random draw
 void traceSetup(const Game& g);
 void traceStep(const Game& g);

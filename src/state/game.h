@@ -10,6 +10,8 @@
 #include "pc/machine.h"
 #include "state/constants.h"
 
+class RaceObserver;
+
 struct Boat {
     float x = 0, y = 0;            // chart pixels
     float prevX = 0, prevY = 0;    // position at the start of this step
@@ -139,6 +141,8 @@ struct Game {
     int16_t windProfile = 0;     // 0 or 1: how the wind changes with the distance from the shore
     float lastBearing = 0;       // compassBearing's result, returned again for a zero vector
     float insideDirection = 0;   // back into the sailing area from the edge band
+
+    RaceObserver* observer = nullptr;  // sees the race where the trace records it; none: no one watches
 
     Machine pc;  // the emulated PC every screen, key, tone and pause goes through
 

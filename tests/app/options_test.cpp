@@ -184,10 +184,41 @@ TEST(Options, RecordingAndReplayMistakesGiveOneLine) {
 TEST(Options, HelpGivesEveryOptionALineAndAnExample) {
     const std::string text = usage();
     for (const char* option : {"--window", "--terminal", "--headless", "--script", "--play", "--record", "--seed",
-                               "--speed", "--race-chart", "--max-steps", "--transcript", "--trace", "--frames",
-                               "--mute", "--square-pixels", "--integer-scale", "--help", "--version"})
+                               "--today", "--speed", "--race-chart", "--debrief", "--max-steps", "--transcript",
+                               "--trace", "--frames", "--mute", "--square-pixels", "--integer-scale", "--help", "--version"})
         EXPECT_NE(text.find("\n  " + std::string(option) + " "), std::string::npos) << option;
     EXPECT_NE(text.find("kelvano --play race.txt --speed 4"), std::string::npos);
+}
+
+TEST(Options, TheDebriefAndTodaysRace) {
+    const Options o = good({"--today", "--debrief", "race.json"});
+    EXPECT_TRUE(o.today);
+    EXPECT_EQ(o.debrief, "race.json");
+    EXPECT_EQ(good({"--headless", "--play", "r.txt", "--debrief=-"}).debrief, "-");
+}
+
+TEST(Options, TodayNamesTheDayItselfSoNoOtherDayGoesWithIt) {
+    for (const std::vector<std::string_view>& args :
+         {std::vector<std::string_view>{"--today", "--seed", "5"}, {"--seed=5", "--today"}, {"--today", "--play", "r.txt"},
+          {"--headless", "--script", "s.txt", "--today"}, {"--headless", "--play", "r.txt", "--today"}}) {
+        const auto r = parse(args);
+        const auto* e = std::get_if<std::string>(&r);
+        ASSERT_NE(e, nullptr) << args.size();
+        EXPECT_NE(e->find("--today"), std::string::npos) << *e;
+    }
+}
+
+TEST(Options, TodaysDayIsTheDaysSinceTheFirstOfJanuary2000) {
+    const struct {
+        int year, month, day;
+        uint32_t number;
+    } dates[] = {
+        {2000, 1, 1, 0},     {2000, 1, 2, 1},       {2000, 2, 28, 58},     {2000, 2, 29, 59},  // a leap day counts
+        {2000, 3, 1, 60},    {2000, 12, 31, 365},   {2001, 1, 1, 366},     {2024, 2, 29, 8825},
+        {2024, 3, 1, 8826},  {2026, 12, 22, 9852},  {2026, 12, 23, 9853},  {2100, 3, 1, 36584},  // 2100 has no leap day
+    };
+    for (const auto& d : dates)
+        EXPECT_EQ(dayOfDate(d.year, d.month, d.day), d.number) << d.year << "-" << d.month << "-" << d.day;
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::stri
     command += " </dev/null 2>errors.txt >output.txt";
     r.status = exitStatus(std::system(command.c_str()));
     r.errors = slurp(r.folder / "errors.txt");
+    r.output = slurp(r.folder / "output.txt");
     r.transcript = slurp(r.folder / "t.jsonl");
     r.trace = slurp(r.folder / "r.jsonl");
     return r;

@@ -11,6 +11,7 @@
 struct ProgramRun {
     int status = -1;
     std::string errors;      // what it wrote on stderr
+    std::string output;      // what it wrote on stdout
     std::string transcript;  // the files' text, empty when not asked for
     std::string trace;
     std::filesystem::path folder;

@@ -1,0 +1,134 @@
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "debrief/debrief.h"
+
+namespace {
+
+constexpr size_t WIDTH = 80;
+
+std::string yachtName(int i) { return i == 1 ? "you" : "yacht " + std::to_string(i); }
+
+std::string format(const char* pattern, auto... values) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, pattern, values...);
+    return buf;
+}
+
+long wholeMinutes(double minutes) { return std::lround(minutes); }
+
+std::string plural(long n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+// The rounding of a leg's mark: when, in what place, after how long on the
+// leg. A leg still being sailed has no time at its mark; at the finish, the
+// place of a yacht still sailing is its place in the results.
+std::string roundingCell(const YachtDebrief& y, int leg) {
+    const LegDebrief& l = y.legs[static_cast<size_t>(leg - 1)];
+    if (l.rounded) return format("%5s %4s %3ld min", clockText(l.roundedClock).c_str(), ordinal(l.place).c_str(),
+                                 wholeMinutes(l.minutes));
+    const std::string place = leg == LEGS && y.place > 0 ? ordinal(y.place) : "";
+    if (!l.begun) return format("%5s %4s", "", place.c_str());
+    return format("%5s %4s %3ld min", "...", place.c_str(), wholeMinutes(l.minutes));
+}
+
+std::string sailingCell(const LegDebrief& l) {
+    if (!l.begun) return std::string(20, ' ');
+    // Against the straight line only once the leg is done.
+    const std::string ratio = l.rounded ? format("%4.2f", l.ratio()) : "   -";
+    return format("%2d %3ld %3ld %s %4.1f", l.tacks, wholeMinutes(l.badAirMinutes), wholeMinutes(l.slowedMinutes),
+                  ratio.c_str(), l.knots());
+}
+
+std::string trimmed(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s + "\n";
+}
+
+// Words joined by `separator`, wrapped at 80 columns under an indent.
+std::string wrapped(const std::string& first, const std::vector<std::string>& words, const std::string& separator) {
+    std::string out, line = first;
+    for (size_t k = 0; k < words.size(); ++k) {
+        const std::string piece = words[k] + (k + 1 < words.size() ? separator : "");
+        if (line.size() + piece.size() > WIDTH && line.size() > 2) {
+            out += trimmed(line);
+            line = "    ";
+        }
+        line += piece;
+    }
+    return out + trimmed(line);
+}
+
+// The leg against its fastest yacht, in a sailor's words.
+std::string difference(const Debrief& d, const LegDifference& x) {
+    const std::string leg = std::string("  ") + legName(x.leg) + ": ";
+    if (x.winner == 1) return leg + "you were the fastest of the fleet\n";
+    const LegDebrief& mine = d.yacht(1).legs[static_cast<size_t>(x.leg - 1)];
+    const LegDebrief& best = d.yacht(x.winner).legs[static_cast<size_t>(x.leg - 1)];
+    std::vector<std::string> parts;
+    const long behind = wholeMinutes(x.minutesBehind);
+    parts.push_back(behind == 0 ? "level with " + yachtName(x.winner)
+                                : std::to_string(behind) + " min behind " + yachtName(x.winner));
+    if (x.moreTacks > 0) parts.push_back(plural(x.moreTacks, "more tack", "more tacks"));
+    if (x.moreTacks < 0) parts.push_back(plural(-x.moreTacks, "tack fewer", "tacks fewer"));
+    const long badAir = wholeMinutes(x.moreBadAirMinutes);
+    if (badAir > 0) parts.push_back(std::to_string(badAir) + " min more in bad air");
+    if (badAir < 0) parts.push_back(std::to_string(-badAir) + " min less in bad air");
+    const long slowed = wholeMinutes(x.moreSlowedMinutes);
+    if (slowed > 0) parts.push_back(std::to_string(slowed) + " min more slowed to keep clear");
+    if (slowed < 0) parts.push_back(std::to_string(-slowed) + " min less slowed to keep clear");
+    if (std::fabs(x.ratioDifference) >= 0.03)
+        parts.push_back(format("sailed %.2f times the straight line to their %.2f", mine.ratio(), best.ratio()));
+    return wrapped(leg, parts, ", ");
+}
+
+}  // namespace
+
+std::string debriefText(const Debrief& d) {
+    const std::string title = "KELVANO day " + std::to_string(d.day) + " debrief";
+    if (!d.started) return title + ": the race did not start\n";
+    std::string out;
+    if (d.finished) {
+        out += title + ": " + resultSummary(d) + "\n";
+    } else {
+        out += title + ": the race did not finish; it stopped after " + raceTimeText(d.raceMinutes()) + "\n";
+    }
+    if (d.steps > 0)
+        out += format("Wind from %d to %d degrees at %.0f to %.0f knots; start %s; your difficulty %d\n", d.wind.from(),
+                      d.wind.to(), static_cast<double>(d.wind.lowKnots), static_cast<double>(d.wind.highKnots),
+                      clockText(d.startClock).c_str(), d.difficulty);
+    out += "\n";
+
+    out += trimmed(format("%-10s%-21s%-21s%s", "", "windward mark", "wing mark", "finish"));
+    out += trimmed(format("%-10s%s   %s   %s", "", "   at place    leg", "   at place    leg", "   at place    leg"));
+    for (int i = 1; i <= YACHTS; ++i) {
+        const YachtDebrief& y = d.yacht(i);
+        out += trimmed(format("%-10s%s   %s   %s", yachtName(i).c_str(), roundingCell(y, 1).c_str(),
+                              roundingCell(y, 2).c_str(), roundingCell(y, 3).c_str()));
+    }
+    out += "\n";
+    out += trimmed(format("%-10s%-22s%-22s%s", "", "beat", "reach", "home"));
+    out += trimmed(format("%-10s%s  %s  %s", "", "tk bad slw dist   kn", "tk bad slw dist   kn", "tk bad slw dist   kn"));
+    for (int i = 1; i <= YACHTS; ++i) {
+        const YachtDebrief& y = d.yacht(i);
+        out += trimmed(format("%-10s%s  %s  %s", yachtName(i).c_str(), sailingCell(y.legs[0]).c_str(),
+                              sailingCell(y.legs[1]).c_str(), sailingCell(y.legs[2]).c_str()));
+    }
+    out += "tk tacks; bad, slw minutes in bad air and slowed to keep clear; dist sailed over\n"
+           "the straight line from mark to mark; kn average knots; ... still sailing\n";
+    out += "\n";
+
+    std::vector<std::string> decisions;
+    for (const HelmDecision& h : d.decisions) decisions.push_back(clockText(h.clock) + " " + describe(h));
+    if (decisions.empty())
+        out += "Your helm: as set at the start, no dialog opened\n";
+    else
+        out += wrapped("Your helm: ", decisions, "; ");
+
+    const auto differences = differencesToLegWinners(d);
+    if (!differences.empty()) {
+        out += "Against the fastest yacht on each leg:\n";
+        for (size_t k = 0; k < differences.size() && k < 3; ++k) out += difference(d, differences[k]);
+    }
+    return out;
+}

@@ -1,0 +1,204 @@
+// The debrief against the trace written in the same run: every figure
+// computed again from the trace's step and turn objects, by its own rules,
+// over many days, with the helm left alone and with the helm dialogs used.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "debrief/scripts.h"
+#include "support/run.h"
+
+namespace {
+
+constexpr double SECOND = 1.0 / 60;  // in minutes
+constexpr double PIXELS_PER_MILE = 20;
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A JSON debrief: one object on one line.
+Json readDebrief(const std::filesystem::path& p) {
+    auto lines = parseJsonLines(slurp(p));
+    if (lines.size() != 1) throw std::runtime_error("the debrief is not one line of JSON: " + p.string());
+    return lines[0];
+}
+
+struct Leg {
+    bool rounded = false;
+    double roundedClock = 0;
+    int roundedStep = 0;
+    int place = 0;
+    double minutes = 0, badAir = 0, slowed = 0, sailed = 0;
+    int tacks = 0;
+};
+
+struct Decision {
+    double clock;
+    bool tacked;
+    double pointingFrom, pointingTo;
+    int sailFrom, sailTo;
+    std::string dialog;
+};
+
+struct Recomputed {
+    std::array<std::array<Leg, 3>, 6> legs{};
+    std::array<double, 3> straight{};
+    std::vector<Decision> decisions;
+    double start = 0, end = 0;
+};
+
+double hypotMiles(double dx, double dy) { return std::hypot(dx, dy) / PIXELS_PER_MILE; }
+
+// Legs from the changes of `leg`, the finish from the air factor 10, tacks
+// from the changes of sign of `tack`, bad air and slowing from `airFactor`,
+// time from `timeStep`.
+Recomputed fromTrace(const std::string& trace) {
+    Recomputed r;
+    double clock = 0, timeStep = 0;
+    int step = 0;
+    for (const Json& j : parseJsonLines(trace)) {
+        const std::string& type = j["type"].text;
+        if (type == "setup") {
+            r.start = j["clockHours"].number * 60;
+            const Json& c = j["course"];
+            const double lx = (c["startBuoyX"].asFloat() + c["committeeBoatX"].asFloat()) * 0.5f;
+            const double ly = (c["startBuoyY"].asFloat() + c["committeeBoatY"].asFloat()) * 0.5f;
+            const double wx = c["windwardMarkX"].number, wy = c["windwardMarkY"].number;
+            const double gx = c["wingMarkX"].number, gy = c["wingMarkY"].number;
+            r.straight = {hypotMiles(wx - lx, wy - ly), hypotMiles(gx - wx, gy - wy), hypotMiles(lx - gx, ly - gy)};
+        } else if (type == "step") {
+            step = j["n"].asInt();
+            clock = j["clockHours"].number * 60;
+            timeStep = j["timeStep"].number * 60;
+            r.end = clock;
+        } else if (type == "turn") {
+            const int yacht = j["yacht"].asInt();
+            const Json& b = j["before"];
+            const Json& a = j["after"];
+            auto& legs = r.legs[static_cast<size_t>(yacht - 1)];
+            Leg& was = legs[static_cast<size_t>(b["leg"].asInt() - 1)];
+            was.minutes += timeStep;
+            if (b["airFactor"].asInt() == 3) was.badAir += timeStep;
+            if (b["airFactor"].asInt() == 2) was.slowed += timeStep;
+            const bool finished = a["airFactor"].asInt() == 10;
+            if (a["leg"].asInt() != b["leg"].asInt() || finished) {
+                was.rounded = true;
+                was.roundedClock = clock;
+                was.roundedStep = step;
+            }
+            if (finished) continue;
+            Leg& is = legs[static_cast<size_t>(a["leg"].asInt() - 1)];
+            is.sailed += hypotMiles(a["x"].number - b["x"].number, a["y"].number - b["y"].number);
+            if (a["tack"].asInt() * b["tack"].asInt() < 0) ++is.tacks;
+            const std::string& dialog = j["work"]["dialog"].text;
+            if (yacht == 1 && dialog != "none")
+                r.decisions.push_back({clock, a["tack"].asInt() != b["tack"].asInt(),
+                                       b["pointingAngle"].number * 57.295, a["pointingAngle"].number * 57.295,
+                                       b["sailPower"].asInt(), a["sailPower"].asInt(), dialog});
+        }
+    }
+    // Places by the step of the rounding: yachts rounding in one step share one.
+    for (size_t leg = 0; leg < 3; ++leg)
+        for (auto& mine : r.legs) {
+            if (!mine[leg].rounded) continue;
+            mine[leg].place = 1;
+            for (const auto& other : r.legs)
+                if (other[leg].rounded && other[leg].roundedStep < mine[leg].roundedStep) ++mine[leg].place;
+        }
+    return r;
+}
+
+void expectAgreement(const Json& debrief, const std::string& trace, const std::string& what) {
+    const Recomputed r = fromTrace(trace);
+    ASSERT_TRUE(debrief["started"].flag) << what;
+    EXPECT_NEAR(debrief["startClockMinutes"].number, r.start, SECOND) << what;
+    EXPECT_NEAR(debrief["raceMinutes"].number, r.end - r.start, SECOND) << what;
+    for (int i = 1; i <= 6; ++i) {
+        const Json& yacht = debrief["yachts"][static_cast<size_t>(i - 1)];
+        for (int l = 1; l <= 3; ++l) {
+            const Json& leg = yacht["legs"][static_cast<size_t>(l - 1)];
+            const Leg& mine = r.legs[static_cast<size_t>(i - 1)][static_cast<size_t>(l - 1)];
+            const std::string where = what + " yacht " + std::to_string(i) + " leg " + std::to_string(l);
+            ASSERT_EQ(leg["rounded"].flag, mine.rounded) << where;
+            if (mine.rounded) {
+                EXPECT_NEAR(leg["roundedClockMinutes"].number, mine.roundedClock, SECOND) << where;
+                EXPECT_EQ(leg["place"].asInt(), mine.place) << where;
+                EXPECT_NEAR(leg["ratio"].number, mine.sailed / r.straight[static_cast<size_t>(l - 1)], 0.01) << where;
+                // The time on a leg is the time between its roundings.
+                const double begun = l == 1 ? r.start : r.legs[static_cast<size_t>(i - 1)][static_cast<size_t>(l - 2)].roundedClock;
+                EXPECT_NEAR(leg["minutes"].number, mine.roundedClock - begun, SECOND) << where;
+            }
+            EXPECT_NEAR(leg["minutes"].number, mine.minutes, SECOND) << where;
+            EXPECT_EQ(leg["tacks"].asInt(), mine.tacks) << where;
+            EXPECT_NEAR(leg["badAirMinutes"].number, mine.badAir, SECOND) << where;
+            EXPECT_NEAR(leg["slowedMinutes"].number, mine.slowed, SECOND) << where;
+            EXPECT_NEAR(leg["sailedMiles"].number, mine.sailed, 0.01) << where;
+            if (mine.minutes > 0) {
+                EXPECT_NEAR(leg["knots"].number, mine.sailed / (mine.minutes / 60), 0.01) << where;
+            }
+        }
+    }
+    const Json& decisions = debrief["decisions"];
+    ASSERT_EQ(decisions.items.size(), r.decisions.size()) << what;
+    for (size_t k = 0; k < r.decisions.size(); ++k) {
+        const Json& h = decisions[k];
+        const Decision& mine = r.decisions[k];
+        EXPECT_NEAR(h["clockMinutes"].number, mine.clock, SECOND) << what << " decision " << k;
+        EXPECT_EQ(h["dialog"].text, mine.dialog) << what << " decision " << k;
+        EXPECT_EQ(h["tacked"].flag, mine.tacked) << what << " decision " << k;
+        EXPECT_NEAR(h["pointingFrom"].number, mine.pointingFrom, 0.06) << what << " decision " << k;
+        EXPECT_NEAR(h["pointingTo"].number, mine.pointingTo, 0.06) << what << " decision " << k;
+        EXPECT_EQ(h["sailFrom"].asInt(), mine.sailFrom) << what << " decision " << k;
+        EXPECT_EQ(h["sailTo"].asInt(), mine.sailTo) << what << " decision " << k;
+    }
+}
+
+struct Day {
+    const char* name;
+    std::string script;
+    int firstSeed;
+    bool toTheEnd;  // false: the keys may run out in a dialog, and the debrief is of the race so far
+};
+
+class DebriefAgreesWithTheTrace : public testing::TestWithParam<int> {};
+
+// Ten days of each script a case: 100 days of each over the cases.
+TEST_P(DebriefAgreesWithTheTrace, OverTenDays) {
+    const Day days[] = {{"set-up only", setUpScript(5, 'B', 45, 1), 0, true},
+                        {"set-up only, hard", setUpScript(10, 'C', 40, 4), 1000, true},
+                        {"helm dialogs", helmScript(), 2000, false}};
+    int decisions = 0;
+    for (const Day& day : days)
+        for (int k = 0; k < 10; ++k) {
+            const int seed = day.firstSeed + GetParam() * 10 + k;
+            const std::string what = std::string(day.name) + ", seed " + std::to_string(seed);
+            const ProgramRun run = runHeadless(day.script, {"--seed", std::to_string(seed), "--debrief", "d.json"});
+            const Json debrief = readDebrief(run.folder / "d.json");
+            if (day.toTheEnd) {
+                ASSERT_EQ(run.status, 0) << what << ": " << run.errors;
+                ASSERT_TRUE(debrief["finished"].flag) << what;
+            } else {
+                ASSERT_TRUE(run.status == 0 || run.status == 3) << what << ": " << run.errors;
+                EXPECT_EQ(debrief["finished"].flag, run.status == 0) << what;
+            }
+            expectAgreement(debrief, run.trace, what);
+            decisions += static_cast<int>(debrief["decisions"].items.size());
+        }
+    EXPECT_GT(decisions, 10) << "the helm scripts opened too few dialogs to judge the decisions by";
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, DebriefAgreesWithTheTrace, testing::Range(0, 10));
+
+}  // namespace

@@ -206,6 +206,10 @@ TEST(Completion, OffersAnOptionOnlyOnceAndNotAgainstOneGiven) {
     EXPECT_FALSE(completions("kelvano --headless --play s.txt --").contains("--script"));
     EXPECT_FALSE(completions("kelvano --play s.txt --").contains("--record"));
     EXPECT_FALSE(completions("kelvano --record s.txt --").contains("--play"));
+    EXPECT_FALSE(completions("kelvano --today --").contains("--seed"));
+    EXPECT_FALSE(completions("kelvano --today --").contains("--play"));
+    EXPECT_TRUE(completions("kelvano --today --").contains("--record"));
+    EXPECT_FALSE(completions("kelvano --seed 5 --").contains("--today"));
 }
 
 // The value of a file option is a file name; --frames takes a folder.

@@ -108,7 +108,7 @@ Race findRace(const std::string& script, const std::function<bool(const Json&)>&
     for (int seed = 0; seed < 400; ++seed) {
         const ProgramRun run = runHeadless(script, {"--seed", std::to_string(seed), "--debrief", "d.json"});
         const Json j = readDebrief(run.folder / "d.json");
-        if (!j["finished"].flag || !wanted(j)) continue;
+        if (!j.at("finished").get<bool>() || !wanted(j)) continue;
         const ProgramRun text = runHeadless(script, {"--seed", std::to_string(seed), "--debrief", "-"});
         return {seed, text.output, j};
     }
@@ -117,15 +117,15 @@ Race findRace(const std::string& script, const std::function<bool(const Json&)>&
 
 int finishers(const Json& j) {
     int n = 0;
-    for (const Json& y : j["yachts"].items) n += y["finished"].flag;
+    for (const Json& y : j.at("yachts")) n += y.at("finished").get<bool>();
     return n;
 }
 
-const Json& yacht(const Json& j, int i) { return j["yachts"][static_cast<size_t>(i - 1)]; }
+const Json& yacht(const Json& j, int i) { return j.at("yachts").at(static_cast<size_t>(i - 1)); }
 
 TEST(Debrief, ARaceThePlayerWins) {
     const Race race = findRace(setUpScript(1, 'B', 45, 1), [](const Json& j) {
-        return yacht(j, 1)["finished"].flag && finishers(j) == 1;
+        return yacht(j, 1).at("finished").get<bool>() && finishers(j) == 1;
     });
     ASSERT_GE(race.seed, 0) << "no day found where you win alone";
     const std::string you = row(race.text, "you", 1);
@@ -139,11 +139,11 @@ TEST(Debrief, ARaceThePlayerWins) {
 
 TEST(Debrief, ACompetitorWinsWhileThePlayerIsOnTheReach) {
     const Race race = findRace(setUpScript(1, 'B', 45, 1), [](const Json& j) {
-        return !yacht(j, 1)["finished"].flag && yacht(j, 1)["leg"].asInt() == 2 && finishers(j) == 1;
+        return !yacht(j, 1).at("finished").get<bool>() && yacht(j, 1).at("leg").get<int>() == 2 && finishers(j) == 1;
     });
     ASSERT_GE(race.seed, 0) << "no day found where you are still on the reach at the end";
     int winner = 2;
-    while (!yacht(race.json, winner)["finished"].flag) ++winner;
+    while (!yacht(race.json, winner).at("finished").get<bool>()) ++winner;
     const std::string you = row(race.text, "you", 1);
     const std::string theirs = row(race.text, "yacht " + std::to_string(winner), 1);
     // You rounded the windward mark and were still on the reach: no time at the wing mark.
@@ -152,9 +152,9 @@ TEST(Debrief, ACompetitorWinsWhileThePlayerIsOnTheReach) {
     EXPECT_EQ(markCell(you, 3).find(":"), std::string::npos) << you;
     EXPECT_NE(markCell(theirs, 3).find("1st"), std::string::npos) << theirs;
     // The race time is the winner's finish.
-    const double finish = yacht(race.json, winner)["legs"][2]["roundedClockMinutes"].number;
-    EXPECT_NEAR(race.json["raceMinutes"].number, finish - race.json["startClockMinutes"].number, 1e-6);
-    const long minutes = std::lround(race.json["raceMinutes"].number);
+    const double finish = yacht(race.json, winner).at("legs").at(2).at("roundedClockMinutes").get<double>();
+    EXPECT_NEAR(race.json.at("raceMinutes").get<double>(), finish - race.json.at("startClockMinutes").get<double>(), 1e-6);
+    const long minutes = std::lround(race.json.at("raceMinutes").get<double>());
     EXPECT_NE(race.text.find("race " + std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min"),
               std::string::npos)
         << race.text;
@@ -166,12 +166,12 @@ TEST(Debrief, ACompetitorWinsWhileThePlayerIsOnTheReach) {
 
 TEST(Debrief, TwoFinishersInOneStepShareTheirTimeAndPlace) {
     const Race race = findRace(setUpScript(1, 'B', 45, 1), [](const Json& j) {
-        return !yacht(j, 1)["finished"].flag && finishers(j) == 2;
+        return !yacht(j, 1).at("finished").get<bool>() && finishers(j) == 2;
     });
     ASSERT_GE(race.seed, 0) << "no day found with two computer yachts finishing in one step";
     std::vector<std::string> cells;
     for (int i = 2; i <= 6; ++i)
-        if (yacht(race.json, i)["finished"].flag) cells.push_back(markCell(row(race.text, "yacht " + std::to_string(i), 1), 3));
+        if (yacht(race.json, i).at("finished").get<bool>()) cells.push_back(markCell(row(race.text, "yacht " + std::to_string(i), 1), 3));
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[0].substr(0, 10), cells[1].substr(0, 10)) << race.text;
     EXPECT_NE(cells[0].find("1st"), std::string::npos) << race.text;
@@ -205,13 +205,44 @@ TEST(Debrief, AsJsonWhenTheFileEndsInJson) {
     const ProgramRun run = runHeadless(setUpScript(5, 'B', 45, 1), {"--seed", "2", "--debrief", "d.json"});
     ASSERT_EQ(run.status, 0) << run.errors;
     const Json j = readDebrief(run.folder / "d.json");
-    EXPECT_EQ(j["type"].text, "debrief");
-    EXPECT_EQ(j["day"].asInt(), 2);
-    EXPECT_EQ(j["yachts"].items.size(), 6u);
-    EXPECT_TRUE(j["result"]["line"].text.starts_with("KELVANO day 2: ")) << j["result"]["line"].text;
+    EXPECT_EQ(j.at("type").get<std::string>(), "debrief");
+    EXPECT_EQ(j.at("day").get<int>(), 2);
+    EXPECT_EQ(j.at("yachts").size(), 6u);
+    EXPECT_TRUE(j.at("result").at("line").get<std::string>().starts_with("KELVANO day 2: ")) << j.at("result").at("line").get<std::string>();
     EXPECT_FALSE(std::filesystem::exists(run.folder / "d.json.tmp"));
     for (const auto& entry : std::filesystem::directory_iterator(run.folder))
         EXPECT_FALSE(entry.path().filename().string().starts_with("d.json.")) << "a temporary file was left";
+}
+
+}  // namespace
+
+namespace {
+
+// A finished race with helm decisions, one cut short by --max-steps and one
+// that never began: each debrief holds to docs/formats/debrief.schema.json.
+TEST(Debrief, HoldsToItsSchemaHoweverTheRaceEnds) {
+    const struct {
+        std::string script;
+        std::vector<std::string> options;
+        bool started, finished;  // finished false: either way
+    } runs[] = {
+        {setUpScript(5, 'B', 45, 1) + "wait 30\nkey x\nline Y\nline Y\nline 42\nline 3\n", {"--seed", "3"}, true, true},
+        {helmScript(), {"--seed", "2004"}, true, false},
+        {setUpScript(5, 'B', 45, 1), {"--seed", "4", "--max-steps", "30"}, true, false},
+        {"line 0\n", {"--seed", "5"}, false, false},
+    };
+    for (const auto& r : runs) {
+        std::vector<std::string> options = r.options;
+        options.insert(options.end(), {"--debrief", "d.json"});
+        const ProgramRun run = runHeadless(r.script, options);
+        const Json j = readDebrief(run.folder / "d.json");
+        EXPECT_EQ(j.at("started").get<bool>(), r.started) << run.errors;
+        if (r.finished) {
+            EXPECT_TRUE(j.at("finished").get<bool>()) << run.errors;
+        }
+        const SchemaVerdict v = validateLines("debrief", run.folder / "d.json");
+        EXPECT_EQ(v.status, 0) << v.report;
+    }
 }
 
 }  // namespace

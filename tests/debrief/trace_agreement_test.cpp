@@ -69,44 +69,44 @@ Recomputed fromTrace(const std::string& trace) {
     double clock = 0, timeStep = 0;
     int step = 0;
     for (const Json& j : parseJsonLines(trace)) {
-        const std::string& type = j["type"].text;
+        const std::string& type = j.at("type").get<std::string>();
         if (type == "setup") {
-            r.start = j["clockHours"].number * 60;
-            const Json& c = j["course"];
-            const double lx = (c["startBuoyX"].asFloat() + c["committeeBoatX"].asFloat()) * 0.5f;
-            const double ly = (c["startBuoyY"].asFloat() + c["committeeBoatY"].asFloat()) * 0.5f;
-            const double wx = c["windwardMarkX"].number, wy = c["windwardMarkY"].number;
-            const double gx = c["wingMarkX"].number, gy = c["wingMarkY"].number;
+            r.start = j.at("clockHours").get<double>() * 60;
+            const Json& c = j.at("course");
+            const double lx = (c.at("startBuoyX").get<float>() + c.at("committeeBoatX").get<float>()) * 0.5f;
+            const double ly = (c.at("startBuoyY").get<float>() + c.at("committeeBoatY").get<float>()) * 0.5f;
+            const double wx = c.at("windwardMarkX").get<double>(), wy = c.at("windwardMarkY").get<double>();
+            const double gx = c.at("wingMarkX").get<double>(), gy = c.at("wingMarkY").get<double>();
             r.straight = {hypotMiles(wx - lx, wy - ly), hypotMiles(gx - wx, gy - wy), hypotMiles(lx - gx, ly - gy)};
         } else if (type == "step") {
-            step = j["n"].asInt();
-            clock = j["clockHours"].number * 60;
-            timeStep = j["timeStep"].number * 60;
+            step = j.at("n").get<int>();
+            clock = j.at("clockHours").get<double>() * 60;
+            timeStep = j.at("timeStep").get<double>() * 60;
             r.end = clock;
         } else if (type == "turn") {
-            const int yacht = j["yacht"].asInt();
-            const Json& b = j["before"];
-            const Json& a = j["after"];
+            const int yacht = j.at("yacht").get<int>();
+            const Json& b = j.at("before");
+            const Json& a = j.at("after");
             auto& legs = r.legs[static_cast<size_t>(yacht - 1)];
-            Leg& was = legs[static_cast<size_t>(b["leg"].asInt() - 1)];
+            Leg& was = legs[static_cast<size_t>(b.at("leg").get<int>() - 1)];
             was.minutes += timeStep;
-            if (b["airFactor"].asInt() == 3) was.badAir += timeStep;
-            if (b["airFactor"].asInt() == 2) was.slowed += timeStep;
-            const bool finished = a["airFactor"].asInt() == 10;
-            if (a["leg"].asInt() != b["leg"].asInt() || finished) {
+            if (b.at("airFactor").get<int>() == 3) was.badAir += timeStep;
+            if (b.at("airFactor").get<int>() == 2) was.slowed += timeStep;
+            const bool finished = a.at("airFactor").get<int>() == 10;
+            if (a.at("leg").get<int>() != b.at("leg").get<int>() || finished) {
                 was.rounded = true;
                 was.roundedClock = clock;
                 was.roundedStep = step;
             }
             if (finished) continue;
-            Leg& is = legs[static_cast<size_t>(a["leg"].asInt() - 1)];
-            is.sailed += hypotMiles(a["x"].number - b["x"].number, a["y"].number - b["y"].number);
-            if (a["tack"].asInt() * b["tack"].asInt() < 0) ++is.tacks;
-            const std::string& dialog = j["work"]["dialog"].text;
+            Leg& is = legs[static_cast<size_t>(a.at("leg").get<int>() - 1)];
+            is.sailed += hypotMiles(a.at("x").get<double>() - b.at("x").get<double>(), a.at("y").get<double>() - b.at("y").get<double>());
+            if (a.at("tack").get<int>() * b.at("tack").get<int>() < 0) ++is.tacks;
+            const std::string& dialog = j.at("work").at("dialog").get<std::string>();
             if (yacht == 1 && dialog != "none")
-                r.decisions.push_back({clock, a["tack"].asInt() != b["tack"].asInt(),
-                                       b["pointingAngle"].number * 57.295, a["pointingAngle"].number * 57.295,
-                                       b["sailPower"].asInt(), a["sailPower"].asInt(), dialog});
+                r.decisions.push_back({clock, a.at("tack").get<int>() != b.at("tack").get<int>(),
+                                       b.at("pointingAngle").get<double>() * 57.295, a.at("pointingAngle").get<double>() * 57.295,
+                                       b.at("sailPower").get<int>(), a.at("sailPower").get<int>(), dialog});
         }
     }
     // Places by the step of the rounding: yachts rounding in one step share one.
@@ -122,46 +122,46 @@ Recomputed fromTrace(const std::string& trace) {
 
 void expectAgreement(const Json& debrief, const std::string& trace, const std::string& what) {
     const Recomputed r = fromTrace(trace);
-    ASSERT_TRUE(debrief["started"].flag) << what;
-    EXPECT_NEAR(debrief["startClockMinutes"].number, r.start, SECOND) << what;
-    EXPECT_NEAR(debrief["raceMinutes"].number, r.end - r.start, SECOND) << what;
+    ASSERT_TRUE(debrief.at("started").get<bool>()) << what;
+    EXPECT_NEAR(debrief.at("startClockMinutes").get<double>(), r.start, SECOND) << what;
+    EXPECT_NEAR(debrief.at("raceMinutes").get<double>(), r.end - r.start, SECOND) << what;
     for (int i = 1; i <= 6; ++i) {
-        const Json& yacht = debrief["yachts"][static_cast<size_t>(i - 1)];
+        const Json& yacht = debrief.at("yachts").at(static_cast<size_t>(i - 1));
         for (int l = 1; l <= 3; ++l) {
-            const Json& leg = yacht["legs"][static_cast<size_t>(l - 1)];
+            const Json& leg = yacht.at("legs").at(static_cast<size_t>(l - 1));
             const Leg& mine = r.legs[static_cast<size_t>(i - 1)][static_cast<size_t>(l - 1)];
             const std::string where = what + " yacht " + std::to_string(i) + " leg " + std::to_string(l);
-            ASSERT_EQ(leg["rounded"].flag, mine.rounded) << where;
+            ASSERT_EQ(leg.at("rounded").get<bool>(), mine.rounded) << where;
             if (mine.rounded) {
-                EXPECT_NEAR(leg["roundedClockMinutes"].number, mine.roundedClock, SECOND) << where;
-                EXPECT_EQ(leg["place"].asInt(), mine.place) << where;
-                EXPECT_NEAR(leg["ratio"].number, mine.sailed / r.straight[static_cast<size_t>(l - 1)], 0.01) << where;
+                EXPECT_NEAR(leg.at("roundedClockMinutes").get<double>(), mine.roundedClock, SECOND) << where;
+                EXPECT_EQ(leg.at("place").get<int>(), mine.place) << where;
+                EXPECT_NEAR(leg.at("ratio").get<double>(), mine.sailed / r.straight[static_cast<size_t>(l - 1)], 0.01) << where;
                 // The time on a leg is the time between its roundings.
                 const double begun = l == 1 ? r.start : r.legs[static_cast<size_t>(i - 1)][static_cast<size_t>(l - 2)].roundedClock;
-                EXPECT_NEAR(leg["minutes"].number, mine.roundedClock - begun, SECOND) << where;
+                EXPECT_NEAR(leg.at("minutes").get<double>(), mine.roundedClock - begun, SECOND) << where;
             }
-            EXPECT_NEAR(leg["minutes"].number, mine.minutes, SECOND) << where;
-            EXPECT_EQ(leg["tacks"].asInt(), mine.tacks) << where;
-            EXPECT_NEAR(leg["badAirMinutes"].number, mine.badAir, SECOND) << where;
-            EXPECT_NEAR(leg["slowedMinutes"].number, mine.slowed, SECOND) << where;
-            EXPECT_NEAR(leg["sailedMiles"].number, mine.sailed, 0.01) << where;
+            EXPECT_NEAR(leg.at("minutes").get<double>(), mine.minutes, SECOND) << where;
+            EXPECT_EQ(leg.at("tacks").get<int>(), mine.tacks) << where;
+            EXPECT_NEAR(leg.at("badAirMinutes").get<double>(), mine.badAir, SECOND) << where;
+            EXPECT_NEAR(leg.at("slowedMinutes").get<double>(), mine.slowed, SECOND) << where;
+            EXPECT_NEAR(leg.at("sailedMiles").get<double>(), mine.sailed, 0.01) << where;
             if (mine.minutes > 0) {
-                EXPECT_NEAR(leg["knots"].number, mine.sailed / (mine.minutes / 60), 0.01) << where;
+                EXPECT_NEAR(leg.at("knots").get<double>(), mine.sailed / (mine.minutes / 60), 0.01) << where;
             }
         }
     }
-    const Json& decisions = debrief["decisions"];
-    ASSERT_EQ(decisions.items.size(), r.decisions.size()) << what;
+    const Json& decisions = debrief.at("decisions");
+    ASSERT_EQ(decisions.size(), r.decisions.size()) << what;
     for (size_t k = 0; k < r.decisions.size(); ++k) {
-        const Json& h = decisions[k];
-        const Decision& mine = r.decisions[k];
-        EXPECT_NEAR(h["clockMinutes"].number, mine.clock, SECOND) << what << " decision " << k;
-        EXPECT_EQ(h["dialog"].text, mine.dialog) << what << " decision " << k;
-        EXPECT_EQ(h["tacked"].flag, mine.tacked) << what << " decision " << k;
-        EXPECT_NEAR(h["pointingFrom"].number, mine.pointingFrom, 0.06) << what << " decision " << k;
-        EXPECT_NEAR(h["pointingTo"].number, mine.pointingTo, 0.06) << what << " decision " << k;
-        EXPECT_EQ(h["sailFrom"].asInt(), mine.sailFrom) << what << " decision " << k;
-        EXPECT_EQ(h["sailTo"].asInt(), mine.sailTo) << what << " decision " << k;
+        const Json& h = decisions.at(k);
+        const Decision& mine = r.decisions.at(k);
+        EXPECT_NEAR(h.at("clockMinutes").get<double>(), mine.clock, SECOND) << what << " decision " << k;
+        EXPECT_EQ(h.at("dialog").get<std::string>(), mine.dialog) << what << " decision " << k;
+        EXPECT_EQ(h.at("tacked").get<bool>(), mine.tacked) << what << " decision " << k;
+        EXPECT_NEAR(h.at("pointingFrom").get<double>(), mine.pointingFrom, 0.06) << what << " decision " << k;
+        EXPECT_NEAR(h.at("pointingTo").get<double>(), mine.pointingTo, 0.06) << what << " decision " << k;
+        EXPECT_EQ(h.at("sailFrom").get<int>(), mine.sailFrom) << what << " decision " << k;
+        EXPECT_EQ(h.at("sailTo").get<int>(), mine.sailTo) << what << " decision " << k;
     }
 }
 
@@ -188,13 +188,13 @@ TEST_P(DebriefAgreesWithTheTrace, OverTenDays) {
             const Json debrief = readDebrief(run.folder / "d.json");
             if (day.toTheEnd) {
                 ASSERT_EQ(run.status, 0) << what << ": " << run.errors;
-                ASSERT_TRUE(debrief["finished"].flag) << what;
+                ASSERT_TRUE(debrief.at("finished").get<bool>()) << what;
             } else {
                 ASSERT_TRUE(run.status == 0 || run.status == 3) << what << ": " << run.errors;
-                EXPECT_EQ(debrief["finished"].flag, run.status == 0) << what;
+                EXPECT_EQ(debrief.at("finished").get<bool>(), run.status == 0) << what;
             }
             expectAgreement(debrief, run.trace, what);
-            decisions += static_cast<int>(debrief["decisions"].items.size());
+            decisions += static_cast<int>(debrief.at("decisions").size());
         }
     EXPECT_GT(decisions, 10) << "the helm scripts opened too few dialogs to judge the decisions by";
 }

@@ -232,14 +232,18 @@ void reportEnd(const Game& g, int status) {
     if (status != 0 && !g.pc.endMessage.empty()) say(g.pc.endMessage);
 }
 
+// After a game that finished: the player's result, to share.
+std::string resultLines(const Outputs& outputs) {
+    const std::string result = resultLine(outputs.debrief());
+    return result.empty() ? result : result + "\n";
+}
+
 // The end of a live game, on the normal screen: why it ended early, the
 // files that failed, the day, the player's result to share, and the debrief.
 int reportLiveEnd(const Game& g, int status, uint32_t seed, Outputs& outputs) {
     reportEnd(g, status);
     status = outputs.finish(status);
-    std::cout << dayLine(seed);
-    if (const std::string result = resultLine(outputs.debrief()); !result.empty()) std::cout << result << "\n";
-    std::cout << std::flush;
+    std::cout << dayLine(seed) << resultLines(outputs) << std::flush;
     return outputs.printDebrief(status);
 }
 
@@ -323,7 +327,7 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
             frontend.reset();
             return reportLiveEnd(*game, status, seed, outputs);
         }
-        std::cout << dayLine(seed) << std::flush;
+        std::cout << dayLine(seed) << resultLines(outputs) << std::flush;
         game = std::make_unique<Game>();
         seed = daySeed(o, std::nullopt);
         frontend->setTitle(title(seed));

@@ -5,10 +5,6 @@
 
 namespace {
 
-constexpr int16_t SLOWED = 2;     // slowing to avoid a collision
-constexpr int16_t BAD_AIR = 3;
-constexpr int16_t FINISHED = 10;  // the air factor of a yacht that completed the course
-
 double miles(float dx, float dy) { return std::hypot(static_cast<double>(dx), static_cast<double>(dy)) / PIXELS_PER_MILE; }
 
 float degrees(float radians) { return std::round(radians * DEG_PER_RAD * 10.0f) / 10.0f; }
@@ -82,8 +78,8 @@ void DebriefObserver::turn(const Game& g, int i, const Boat& before) {
     const double minutes = timeStep_ * 60.0;
     sailed.begun = true;
     sailed.minutes += minutes;
-    if (before.airFactor == BAD_AIR) sailed.badAirMinutes += minutes;
-    if (before.airFactor == SLOWED) sailed.slowedMinutes += minutes;
+    if (before.airFactor == AIR_BAD) sailed.badAirMinutes += minutes;
+    if (before.airFactor == AIR_AVOIDING) sailed.slowedMinutes += minutes;
 
     const bool finishing = after.airFactor == FINISHED;
     if (after.leg != before.leg || finishing) {

@@ -15,7 +15,7 @@
 #include "flow/race_observer.h"
 #include "state/game.h"
 
-constexpr int LEGS = 3;  // start to windward mark, windward to wing mark, wing mark to finish
+constexpr int LEGS = LEG_FINISH;  // start to windward mark, windward to wing mark, wing mark to finish
 
 // The figures of one yacht on one leg. A turn's time, bad air and slowing
 // count on the leg the yacht was on when the turn began (up to the rounding

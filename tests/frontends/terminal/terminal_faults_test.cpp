@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <sstream>
 
@@ -133,7 +135,15 @@ TEST(TerminalOnTheControllingTerminal, StandardOutputRedirectedHoldsOnlyTheLines
             pane.send("C-c");
         }
         ASSERT_TRUE(pane.waitForText(c.status, 120)) << describe(pane);
-        EXPECT_EQ(slurp(folder / "out.txt"), "kelvano: that was day 77; sail it again with: kelvano --seed 77\n");
+        // The day, and after a race that finished the result to share.
+        const std::string said = slurp(folder / "out.txt");
+        const std::string day = "kelvano: that was day 77; sail it again with: kelvano --seed 77\n";
+        if (c.toTheResults) {
+            EXPECT_TRUE(said.starts_with(day + "KELVANO day 77: ")) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+        } else {
+            EXPECT_EQ(said, day);
+        }
         EXPECT_EQ(slurp(folder / "errors"), "");
         EXPECT_EQ(pane.format("#{alternate_on}"), "0\n");
     }

@@ -207,7 +207,10 @@ TEST(LiveWindow, EnterOnTheResultsSailsAnotherDay) {
     EXPECT_EQ(w.status(), 0);
     const std::string said = readFile(w.file("out.txt"));
     EXPECT_EQ(said.find("kelvano: that was day " + day.substr(std::string("KELVANO - day ").size()) + ";"), 0u) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;  // a line for each day
+    // The first day's line and its result; the second day's line, its race not sailed.
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;
+    EXPECT_NE(said.find("\nKELVANO day " + day.substr(std::string("KELVANO - day ").size()) + ": "), std::string::npos)
+        << said;
 }
 
 }  // namespace

@@ -23,13 +23,6 @@ namespace fs = std::filesystem;
 // ending the program: its signal ignored. Permissions would not stop root.
 std::string sizeLimit(int bytes) { return "trap '' XFSZ; prlimit --fsize=" + std::to_string(bytes); }
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);

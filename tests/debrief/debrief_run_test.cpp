@@ -20,20 +20,6 @@
 
 namespace {
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A JSON debrief: one object on one line.
-Json readDebrief(const std::filesystem::path& p) {
-    auto lines = parseJsonLines(slurp(p));
-    if (lines.size() != 1) throw std::runtime_error("the debrief is not one line of JSON: " + p.string());
-    return lines[0];
-}
-
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);

@@ -1,9 +1,14 @@
 #pragma once
 
 // Headless scripts for whole races: the set-up answered and the helm left
-// alone, or keys in the race that open the helm dialogs and change the boat.
+// alone, or keys in the race that open the helm dialogs and change the boat;
+// and the JSON debrief such a race writes.
 
+#include <filesystem>
+#include <stdexcept>
 #include <string>
+
+#include "support/run.h"
 
 inline std::string setUpScript(int difficulty, char end, int pointing, int sails) {
     return "line " + std::to_string(difficulty) + "\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nline " +
@@ -26,4 +31,11 @@ inline std::string helmScript() {
     for (int k = 0; k < 10; ++k, wait += 25) s += "wait " + std::to_string(wait) + "\nkey x\n" + answers[k % 5];
     for (int k = 0; k < 12; ++k) s += "line N\n";  // no to whatever is still being asked
     return s;
+}
+
+// A JSON debrief: one object on one line.
+inline Json readDebrief(const std::filesystem::path& p) {
+    auto lines = parseJsonLines(slurp(p));
+    if (lines.size() != 1) throw std::runtime_error("the debrief is not one line of JSON: " + p.string());
+    return lines[0];
 }

@@ -21,20 +21,6 @@ namespace {
 constexpr double SECOND = 1.0 / 60;  // in minutes
 constexpr double PIXELS_PER_MILE = 20;
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A JSON debrief: one object on one line.
-Json readDebrief(const std::filesystem::path& p) {
-    auto lines = parseJsonLines(slurp(p));
-    if (lines.size() != 1) throw std::runtime_error("the debrief is not one line of JSON: " + p.string());
-    return lines[0];
-}
-
 struct Leg {
     bool rounded = false;
     double roundedClock = 0;

@@ -2,6 +2,8 @@
 // checkers accept, one version everywhere, a prefix that holds the whole
 // layout and a program that plays from it alone, and bash completion.
 #include <gtest/gtest.h>
+
+#include "support/run.h"
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -42,13 +44,6 @@ std::string quoted(const std::string& s) {
     std::string q = "'";
     for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::string firstMatch(const std::string& text, const std::string& pattern) {

@@ -3,6 +3,8 @@
 // here until all four are told of it: data/kelvano.6.in, README.md and
 // data/completion/kelvano besides src/app/options.cpp.
 #include <gtest/gtest.h>
+
+#include "support/run.h"
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -25,13 +27,6 @@ std::string output(const std::string& command) {
     for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
     EXPECT_EQ(pclose(pipe), 0) << command;
     return out;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::vector<std::string> lines(const std::string& text) {

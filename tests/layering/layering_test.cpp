@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/run.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -21,13 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using Layers = std::map<std::string, std::set<std::string>>;  // folder: the folders it may include
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The rows of the table under the heading "## Layers": | `folder` | `a`, `b` |
 // (a dash for none).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontends/terminal/tmux_pane.h"
+#include "support/run.h"
 
 namespace {
 
@@ -17,13 +18,6 @@ using terminal::ScratchFolder;
 using terminal::TmuxPane;
 
 constexpr unsigned SEED = 1234;
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string describe(const TmuxPane& pane) { return "the pane shows:\n" + pane.text(); }
 

@@ -31,6 +31,9 @@ struct SchemaVerdict {
 // (transcript-line or trace-line).
 SchemaVerdict validateLines(const std::string& schema, const std::filesystem::path& lines);
 
+// The whole of a file as bytes; empty when it cannot be read.
+std::string slurp(const std::filesystem::path& p);
+
 // Runs `kelvano --headless --script script.txt --transcript t.jsonl --trace r.jsonl`
 // followed by the extra arguments.
 ProgramRun runHeadless(const std::string& script, const std::vector<std::string>& extra = {});

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tmux_pane.h"
+#include "support/run.h"
 
 namespace terminal {
 
@@ -35,13 +36,6 @@ bool waitForStatus(const TmuxPane& pane, const std::string& text, double seconds
 std::string game(const std::string& options) {
     return "env -u DISPLAY -u WAYLAND_DISPLAY TERM=tmux-256color COLORTERM=truecolor timeout --foreground 300 " +
            std::string(KELVANO_BINARY) + " --terminal --mute " + options + "; echo \"status $?\"; sleep 60";
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 TEST(TerminalStatusLine, SaysWhatTheGameWaitsFor) {

@@ -10,17 +10,11 @@
 #include <sstream>
 
 #include "tmux_pane.h"
+#include "support/run.h"
 
 namespace terminal {
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string describe(const TmuxPane& pane) { return "the pane shows:\n" + pane.text(); }
 

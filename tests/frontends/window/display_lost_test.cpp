@@ -13,16 +13,10 @@
 #include <thread>
 
 #include "frontends/window/xvfb.h"
+#include "support/run.h"
 
 namespace window {
 namespace {
-
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(DisplayLost, TheGameEndsWithOneLineAndItsWholeRecording) {
     Xvfb x;

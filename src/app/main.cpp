@@ -210,7 +210,7 @@ int play(Game& g, Frontend& frontend, uint32_t seed, Outputs& outputs) {
     const Recording recording(outputs.record(), g, seed);
     const int status = runGame(g);
     if (outputs.wantsRaceChart() && !tracking.tracks()[0].empty())
-        outputs.writeRaceChart(drawRacePicture(g, tracking.tracks()));
+        outputs.writeRaceChart(drawRacePicture(g, tracking.tracks(), outputs.debrief()));
     outputs.writeDebrief();
     return status;
 }

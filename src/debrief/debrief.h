@@ -130,6 +130,20 @@ std::string resultSummary(const Debrief& d);
 // The player's result to paste to a friend: "KELVANO day 9852: 2nd of 6,
 // ahead of 4, score 80, race 4 h 51 min"; empty when the race did not finish.
 std::string resultLine(const Debrief& d);
+// The fleet by leg, as the text and the race picture show it: two lines of
+// headings, then a row a yacht, yacht 1 first, each beginning with the
+// yacht's name in ten columns, without trailing blanks.
+struct FleetTable {
+    std::array<std::string, 2> heading;
+    std::array<std::string, YACHTS> rows;
+};
+// At each mark and the finish: when, in what place, after how long on the leg.
+FleetTable roundingTable(const Debrief& d);
+// On each leg: tacks, minutes in bad air and slowed, distance over the straight line, knots.
+FleetTable sailingTable(const Debrief& d);
+// What the tables' short words mean, wrapped at `width` columns.
+std::vector<std::string> tableKey(size_t width);
+
 // The debrief in plain words, 80 columns wide.
 std::string debriefText(const Debrief& d);
 // The debrief as one JSON object on one line.

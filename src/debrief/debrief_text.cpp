@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "debrief/debrief.h"
 
@@ -40,9 +42,18 @@ std::string sailingCell(const LegDebrief& l) {
                   ratio.c_str(), l.knots());
 }
 
-std::string trimmed(std::string s) {
+std::string withoutTrailingBlanks(std::string s) {
     s.erase(s.find_last_not_of(' ') + 1);
-    return s + "\n";
+    return s;
+}
+
+std::string trimmed(const std::string& s) { return withoutTrailingBlanks(s) + "\n"; }
+
+std::string lines(const FleetTable& table) {
+    std::string out;
+    for (const std::string& line : table.heading) out += line + "\n";
+    for (const std::string& row : table.rows) out += row + "\n";
+    return out;
 }
 
 // Words joined by `separator`, wrapped at 80 columns under an indent.
@@ -84,6 +95,47 @@ std::string difference(const Debrief& d, const LegDifference& x) {
 
 }  // namespace
 
+FleetTable roundingTable(const Debrief& d) {
+    FleetTable t;
+    t.heading = {withoutTrailingBlanks(format("%-10s%-21s%-21s%s", "", "windward mark", "wing mark", "finish")),
+                 format("%-10s%s   %s   %s", "", "   at place    leg", "   at place    leg", "   at place    leg")};
+    for (int i = 1; i <= YACHTS; ++i) {
+        const YachtDebrief& y = d.yacht(i);
+        t.rows[static_cast<size_t>(i - 1)] = withoutTrailingBlanks(format(
+            "%-10s%s   %s   %s", yachtName(i).c_str(), roundingCell(y, 1).c_str(), roundingCell(y, 2).c_str(),
+            roundingCell(y, 3).c_str()));
+    }
+    return t;
+}
+
+FleetTable sailingTable(const Debrief& d) {
+    FleetTable t;
+    t.heading = {withoutTrailingBlanks(format("%-10s%-22s%-22s%s", "", "beat", "reach", "home")),
+                 format("%-10s%s  %s  %s", "", "tk bad slw dist   kn", "tk bad slw dist   kn", "tk bad slw dist   kn")};
+    for (int i = 1; i <= YACHTS; ++i) {
+        const YachtDebrief& y = d.yacht(i);
+        t.rows[static_cast<size_t>(i - 1)] =
+            withoutTrailingBlanks(format("%-10s%s  %s  %s", yachtName(i).c_str(), sailingCell(y.legs[0]).c_str(),
+                                         sailingCell(y.legs[1]).c_str(), sailingCell(y.legs[2]).c_str()));
+    }
+    return t;
+}
+
+std::vector<std::string> tableKey(size_t width) {
+    static const char* const KEY =
+        "tk tacks; bad, slw minutes in bad air and slowed to keep clear; dist sailed over the straight line from "
+        "mark to mark; kn average knots; ... still sailing";
+    std::vector<std::string> out{""};
+    std::istringstream words(KEY);
+    std::string word;
+    while (words >> word) {
+        if (!out.back().empty() && out.back().size() + 1 + word.size() > width) out.emplace_back();
+        if (!out.back().empty()) out.back() += ' ';
+        out.back() += word;
+    }
+    return out;
+}
+
 std::string debriefText(const Debrief& d) {
     const std::string title = "KELVANO day " + std::to_string(d.day) + " debrief";
     if (!d.started) return title + ": the race did not start\n";
@@ -99,23 +151,8 @@ std::string debriefText(const Debrief& d) {
                       clockText(d.startClock).c_str(), d.difficulty);
     out += "\n";
 
-    out += trimmed(format("%-10s%-21s%-21s%s", "", "windward mark", "wing mark", "finish"));
-    out += trimmed(format("%-10s%s   %s   %s", "", "   at place    leg", "   at place    leg", "   at place    leg"));
-    for (int i = 1; i <= YACHTS; ++i) {
-        const YachtDebrief& y = d.yacht(i);
-        out += trimmed(format("%-10s%s   %s   %s", yachtName(i).c_str(), roundingCell(y, 1).c_str(),
-                              roundingCell(y, 2).c_str(), roundingCell(y, 3).c_str()));
-    }
-    out += "\n";
-    out += trimmed(format("%-10s%-22s%-22s%s", "", "beat", "reach", "home"));
-    out += trimmed(format("%-10s%s  %s  %s", "", "tk bad slw dist   kn", "tk bad slw dist   kn", "tk bad slw dist   kn"));
-    for (int i = 1; i <= YACHTS; ++i) {
-        const YachtDebrief& y = d.yacht(i);
-        out += trimmed(format("%-10s%s  %s  %s", yachtName(i).c_str(), sailingCell(y.legs[0]).c_str(),
-                              sailingCell(y.legs[1]).c_str(), sailingCell(y.legs[2]).c_str()));
-    }
-    out += "tk tacks; bad, slw minutes in bad air and slowed to keep clear; dist sailed over\n"
-           "the straight line from mark to mark; kn average knots; ... still sailing\n";
+    out += lines(roundingTable(d)) + "\n" + lines(sailingTable(d));
+    for (const std::string& line : tableKey(WIDTH)) out += line + "\n";
     out += "\n";
 
     std::vector<std::string> decisions;

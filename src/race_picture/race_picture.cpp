@@ -1,11 +1,13 @@
 #include "race_picture/race_picture.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 
+#include "debrief/debrief.h"
 #include "pc/font.h"
 #include "pc/png.h"
 #include "state/game.h"
@@ -16,6 +18,7 @@ constexpr float SCALE_X = static_cast<float>(RacePicture::WIDTH) / Graphics::WID
 constexpr float SCALE_Y = static_cast<float>(RacePicture::CHART_HEIGHT) / Graphics::HEIGHT;
 constexpr int TEXT_SCALE = 2;  // the 8 x 8 font at 16 x 16
 constexpr int CHAR_SIZE = 8 * TEXT_SCALE;
+static_assert(CHAR_SIZE == LEGEND_CHAR_SIZE);
 constexpr uint32_t PANEL = 0x181828;
 constexpr uint32_t TEXT = 0xE8E8E8;
 constexpr uint32_t COURSE = 0xFFFFFF;
@@ -108,13 +111,6 @@ uint32_t dimmed(uint32_t rgb) {
     return (rgb >> 1) & 0x7F7F7F;
 }
 
-std::string yachtName(int i) { return i == 1 ? "YOU" : "YACHT " + std::to_string(i); }
-
-std::string placeName(int place) {
-    static const char* const names[] = {"1ST", "2ND", "3RD", "4TH", "5TH", "6TH"};
-    return names[place - 1];
-}
-
 void paintChart(Canvas& c, const Graphics& graphics) {
     const auto colours = graphics.shownColours();
     for (int y = 0; y < RacePicture::CHART_HEIGHT; ++y) {
@@ -165,45 +161,25 @@ void paintTracks(Canvas& c, const Tracks& tracks) {
     }
 }
 
-void drawPanel(Canvas& c, const Game& g) {
-    const int top = RacePicture::CHART_HEIGHT;
-    c.rect(0, top, RacePicture::WIDTH, RacePicture::HEIGHT - top, PANEL);
-    c.text(24, top + 14, "KELVANO  DAY " + std::to_string(g.pc.daySeed), TEXT);
+constexpr int LEFT = 24;         // of the band's text
+constexpr int TABLE_LEFT = 72;   // after the track colour
+constexpr int LINE_HEIGHT = 20;  // the 16 pixels of a line and a gap
+constexpr int GAP = 10;          // between the parts of the legend
 
-    const bool finished = g.outcome.finisher != 0;
-    // The places as the results count them: a yacht level with you is behind you.
-    std::array<int, YACHTS> order{};
-    for (int i = 0; i < YACHTS; ++i) order[static_cast<size_t>(i)] = i + 1;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return g.yacht(a).rankingSeconds < g.yacht(b).rankingSeconds; });
-    for (int i = 1; i <= YACHTS; ++i) {
-        const int y = top + 44 + (i - 1) * 24;
-        c.line(28, static_cast<float>(y + 8), 76, static_cast<float>(y + 8), i == 1 ? 6.0f : 4.0f, trackColour(i));
-        std::string row = yachtName(i);
-        row.resize(10, ' ');
-        if (finished) {
-            const Boat& b = g.yacht(i);
-            const int place = static_cast<int>(std::find(order.begin(), order.end(), i) - order.begin()) + 1;
-            row += placeName(place) + "  ";
-            // On the last leg the ranking is the time to the finish; short of
-            // it, only the leg tells.
-            row += b.airFactor == FINISHED ? std::string("FINISHED")
-                   : b.leg == LEG_FINISH   ? std::to_string(b.rankingSeconds) + " S FROM FINISH"
-                                           : "ON LEG " + std::to_string(b.leg);
+std::string upper(std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+void drawLegend(Canvas& c, const Debrief& d) {
+    c.rect(0, RacePicture::CHART_HEIGHT, RacePicture::WIDTH, RacePicture::HEIGHT - RacePicture::CHART_HEIGHT, PANEL);
+    for (const LegendLine& line : legendLines(d)) {
+        if (line.yacht != 0) {
+            const float y = static_cast<float>(line.y + CHAR_SIZE / 2);
+            c.line(LEFT + 4, y, TABLE_LEFT - 16, y, line.yacht == 1 ? 6.0f : 4.0f, trackColour(line.yacht));
         }
-        c.text(96, y, row, TEXT);
+        c.text(line.x, line.y, line.text, line.colour);
     }
-
-    const int right = 720;
-    if (!finished) {
-        c.text(right, top + 44, "THE RACE DID NOT FINISH", TEXT);
-        return;
-    }
-    c.text(right, top + 44, "RESULTS", TEXT);
-    if (g.yacht(1).airFactor == FINISHED) c.text(right, top + 68, "YOU WON", trackColour(1));
-    c.text(right, top + 92, "AHEAD OF " + std::to_string(g.outcome.boatsBeaten) + " BOATS", TEXT);
-    c.text(right, top + 116, "SCORE " + std::to_string(g.outcome.score), TEXT);
-    c.text(right, top + 164, "AGAIN: kelvano --seed " + std::to_string(g.pc.daySeed), TEXT);
 }
 
 }  // namespace
@@ -211,12 +187,50 @@ void drawPanel(Canvas& c, const Game& g) {
 float pictureX(float chartX) { return (chartX + 0.5f) * SCALE_X; }
 float pictureY(float chartY) { return (chartY + 0.5f) * SCALE_Y; }
 
+std::vector<LegendLine> legendLines(const Debrief& d) {
+    std::vector<LegendLine> out;
+    int y = RacePicture::CHART_HEIGHT + 14;
+    const auto add = [&](int x, const std::string& text, uint32_t colour, int yacht = 0) {
+        out.push_back({x, y, text, colour, yacht});
+        y += LINE_HEIGHT;
+    };
+    if (d.finished) {
+        add(LEFT, upper(resultLine(d)), TEXT);
+    } else {
+        add(LEFT, "KELVANO DAY " + std::to_string(d.day) + ": THE RACE DID NOT FINISH; IT STOPPED AFTER " + upper(raceTimeText(d.raceMinutes())), TEXT);
+    }
+    // Yours in your colour, so that your row is found at once.
+    for (const FleetTable& table : {roundingTable(d), sailingTable(d)}) {
+        y += GAP;
+        for (const std::string& heading : table.heading) add(TABLE_LEFT, upper(heading), TEXT);
+        for (int i = 1; i <= YACHTS; ++i)
+            add(TABLE_LEFT, upper(table.rows[static_cast<size_t>(i - 1)]), i == 1 ? trackColour(1) : TEXT, i);
+    }
+    y += GAP;
+    for (const std::string& key : tableKey((RacePicture::WIDTH - TABLE_LEFT - LEFT) / CHAR_SIZE))
+        add(TABLE_LEFT, upper(key), TEXT);
+    y += GAP;
+    add(LEFT, "AGAIN: kelvano --seed " + std::to_string(d.day), TEXT);
+    if (d.yacht(1).finished) {
+        // After the result when it fits there, else at the end of the last line.
+        const std::string won = "YOU WON";
+        const LegendLine& title = out.front();
+        const int after = title.x + static_cast<int>(title.text.size() + 2) * CHAR_SIZE;
+        const int width = static_cast<int>(won.size()) * CHAR_SIZE;
+        if (after + width <= RacePicture::WIDTH - LEFT)
+            out.push_back({after, title.y, won, trackColour(1), 0});
+        else
+            out.push_back({RacePicture::WIDTH - LEFT - width, out.back().y, won, trackColour(1), 0});
+    }
+    return out;
+}
+
 uint32_t trackColour(int i) {
     static constexpr uint32_t colours[YACHTS] = {0xFFFF00, 0xFF3030, 0x30E030, 0xFF9A00, 0xC080FF, 0xFF8CD0};
     return colours[i - 1];
 }
 
-RacePicture drawRacePicture(const Game& g, const Tracks& tracks) {
+RacePicture drawRacePicture(const Game& g, const Tracks& tracks, const Debrief& d) {
     RacePicture chart;
     chart.pixels.assign(static_cast<size_t>(RacePicture::WIDTH) * RacePicture::HEIGHT, 0);
     Canvas c(chart);
@@ -224,7 +238,7 @@ RacePicture drawRacePicture(const Game& g, const Tracks& tracks) {
     drawCourse(c, g.course);
     paintTracks(c, tracks);
     labelCourse(c, g.course);
-    drawPanel(c, g);
+    drawLegend(c, d);
     return chart;
 }
 

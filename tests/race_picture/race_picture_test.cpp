@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +17,8 @@
 
 #include "support/player.h"
 #include "support/set_up.h"
+#include "debrief/debrief.h"
+#include "pc/font.h"
 #include "race_picture/race_picture.h"
 #include "race_picture/tracks.h"
 
@@ -43,6 +48,7 @@ struct Race {
     std::unique_ptr<Game> game = std::make_unique<Game>();
     Written written;
     Tracks tracks;
+    Debrief debrief;
     std::array<TrackPoint, YACHTS> starts{};
 };
 
@@ -51,8 +57,11 @@ Race sail() {
     Game& g = *r.game;
     StartWatcher watcher(g);
     TrackingFrontend tracking(watcher, g);
+    DebriefObserver debrief;
+    g.observer = &debrief;
     r.written = runOn(g, tracking, pressRecording(g, "seed " + std::to_string(SEED) + "\n" + SET_UP));
     r.tracks = tracking.tracks();
+    r.debrief = debrief.debrief();
     r.starts = watcher.starts;
     return r;
 }
@@ -107,7 +116,7 @@ TEST(RacePicture, TheTracksAreEveryPositionOfEveryYachtFromStartToFinish) {
 
 TEST(RacePicture, EachYachtsTrackShowsInItsColourFromStartToFinish) {
     const Race r = sail();
-    const RacePicture chart = drawRacePicture(*r.game, r.tracks);
+    const RacePicture chart = drawRacePicture(*r.game, r.tracks, r.debrief);
     ASSERT_EQ(chart.pixels.size(), static_cast<size_t>(RacePicture::WIDTH) * RacePicture::HEIGHT);
     EXPECT_EQ(RacePicture::WIDTH * 3, RacePicture::CHART_HEIGHT * 4);
     for (int i = 1; i <= YACHTS; ++i) {
@@ -121,8 +130,123 @@ TEST(RacePicture, EachYachtsTrackShowsInItsColourFromStartToFinish) {
         EXPECT_GE(shown * 4, track.size() * 3) << "yacht " << i << ": " << shown << " of " << track.size();
         EXPECT_TRUE(colourNear(chart, track.front(), i, 8)) << "the start of yacht " << i;
         EXPECT_TRUE(colourNear(chart, track.back(), i, 2)) << "the finish of yacht " << i;
-        // The legend's line in the yacht's colour.
-        EXPECT_EQ(chart.at(50, RacePicture::CHART_HEIGHT + 44 + (i - 1) * 24 + 8), trackColour(i)) << "yacht " << i;
+    }
+}
+
+std::string upper(std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+// Every glyph pixel of every line in the line's colour, and the track
+// colour before a yacht's row.
+void expectDrawn(const RacePicture& chart, const std::vector<LegendLine>& legend) {
+    const int scale = LEGEND_CHAR_SIZE / 8;
+    for (const LegendLine& line : legend) {
+        if (line.yacht != 0) {
+            EXPECT_EQ(chart.at(40, line.y + 8), trackColour(line.yacht)) << line.text;
+        }
+        for (size_t k = 0; k < line.text.size(); ++k) {
+            const Glyph& glyph = glyphFor(line.text[k]);
+            for (int row = 0; row < 8; ++row)
+                for (int col = 0; col < 8; ++col) {
+                    const bool set = glyph[static_cast<size_t>(row)] & (0x80 >> col);
+                    const uint32_t shown = chart.at(line.x + static_cast<int>(k) * LEGEND_CHAR_SIZE + col * scale,
+                                                    line.y + row * scale);
+                    ASSERT_EQ(shown == line.colour, set) << "'" << line.text[k] << "' of " << line.text;
+                }
+        }
+    }
+}
+
+// Every line inside the band, none over another.
+void expectLaidOut(const std::vector<LegendLine>& legend) {
+    for (size_t a = 0; a < legend.size(); ++a) {
+        const LegendLine& l = legend[a];
+        const int right = l.x + static_cast<int>(l.text.size()) * LEGEND_CHAR_SIZE;
+        EXPECT_GE(l.x, 8) << l.text;
+        EXPECT_LE(right, RacePicture::WIDTH - 8) << l.text;
+        EXPECT_GE(l.y, RacePicture::CHART_HEIGHT + 8) << l.text;
+        EXPECT_LE(l.y + LEGEND_CHAR_SIZE, RacePicture::HEIGHT - 8) << l.text;
+        for (size_t b = a + 1; b < legend.size(); ++b) {
+            const LegendLine& m = legend[b];
+            const bool apartDown = std::abs(l.y - m.y) >= LEGEND_CHAR_SIZE;
+            const bool apartAcross = right <= m.x || m.x + static_cast<int>(m.text.size()) * LEGEND_CHAR_SIZE <= l.x;
+            EXPECT_TRUE(apartDown || apartAcross) << l.text << " | " << m.text;
+        }
+    }
+}
+
+TEST(RacePicture, TheLegendHoldsTheResultTheRoundingsAndTheLegs) {
+    const Race r = sail();
+    ASSERT_TRUE(r.debrief.finished);
+    const auto legend = legendLines(r.debrief);
+    ASSERT_FALSE(legend.empty());
+    EXPECT_EQ(legend.front().text, upper(resultLine(r.debrief)));
+    EXPECT_EQ(legend.back().text, "AGAIN: kelvano --seed " + std::to_string(SEED));
+    // Each yacht has its row in the table of roundings, then in the table of legs.
+    const FleetTable tables[] = {roundingTable(r.debrief), sailingTable(r.debrief)};
+    for (int i = 1; i <= YACHTS; ++i) {
+        std::vector<std::string> rows;
+        for (const LegendLine& l : legend)
+            if (l.yacht == i) rows.push_back(l.text);
+        ASSERT_EQ(rows.size(), 2u) << "yacht " << i;
+        for (size_t t = 0; t < 2; ++t) EXPECT_EQ(rows[t], upper(tables[t].rows[static_cast<size_t>(i - 1)]));
+    }
+    for (const LegendLine& l : legend)
+        if (l.yacht != 0) {
+            EXPECT_EQ(l.colour == trackColour(1), l.yacht == 1) << l.text;
+        }
+    expectLaidOut(legend);
+    expectDrawn(drawRacePicture(*r.game, r.tracks, r.debrief), legend);
+}
+
+// The longest day numbers and race times the legend may have to hold.
+TEST(RacePicture, TheLegendFitsHoweverTheRaceEnds) {
+    struct Case {
+        const char* name;
+        uint32_t day;
+        bool finished, youWon;
+        double minutes;
+    };
+    for (const Case& c : {Case{"you won", 9852, true, true, 291}, Case{"you won, long day", 4294967295u, true, true, 779},
+                          Case{"a competitor won", 4294967295u, true, false, 779},
+                          Case{"stopped", 4294967295u, false, false, 779}}) {
+        Debrief d;
+        d.day = c.day;
+        d.started = true;
+        d.finished = c.finished;
+        d.startClock = 600;
+        d.clock = 600 + c.minutes;
+        d.steps = 200;
+        d.boatsBeaten = c.youWon ? 5 : 0;
+        d.score = c.youWon ? 100 : 0;
+        for (int i = 1; i <= YACHTS; ++i) {
+            YachtDebrief& y = d.yacht(i);
+            y.finished = c.finished && (i == 1) == c.youWon && i <= 2;
+            y.leg = y.finished ? LEGS : 2;
+            y.place = c.finished ? i : 0;
+            for (int leg = 1; leg <= y.leg; ++leg) {
+                LegDebrief& l = y.legs[static_cast<size_t>(leg - 1)];
+                l.begun = true;
+                l.rounded = leg < y.leg || y.finished;
+                l.roundedClock = 600 + c.minutes * leg / 3;
+                l.place = i;
+                l.minutes = c.minutes / 3;
+                l.tacks = 99;
+                l.badAirMinutes = l.slowedMinutes = 999;
+                l.sailedMiles = 9.9;
+                l.straightMiles = 1;
+            }
+        }
+        SCOPED_TRACE(c.name);
+        const auto legend = legendLines(d);
+        expectLaidOut(legend);
+        const bool saysYouWon = std::any_of(legend.begin(), legend.end(), [](const LegendLine& l) { return l.text == "YOU WON"; });
+        EXPECT_EQ(saysYouWon, c.youWon);
+        if (!c.finished) {
+            EXPECT_NE(legend.front().text.find("THE RACE DID NOT FINISH"), std::string::npos);
+        }
     }
 }
 
@@ -159,7 +283,7 @@ TEST(RacePicture, TheProgramWritesItAtTheEndOfTheRace) {
     EXPECT_EQ(height, static_cast<png_uint_32>(RacePicture::HEIGHT));
 
     const Race r = sail();
-    EXPECT_TRUE(pixels == drawRacePicture(*r.game, r.tracks).pixels) << "the file is not the picture of the race";
+    EXPECT_TRUE(pixels == drawRacePicture(*r.game, r.tracks, r.debrief).pixels) << "the file is not the picture of the race";
     std::filesystem::remove_all(folder);
 }
 

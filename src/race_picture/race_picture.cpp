@@ -22,6 +22,14 @@ static_assert(CHAR_SIZE == LEGEND_CHAR_SIZE);
 constexpr uint32_t PANEL = 0x181828;
 constexpr uint32_t TEXT = 0xE8E8E8;
 constexpr uint32_t COURSE = 0xFFFFFF;
+constexpr int ROW = CHAR_SIZE + 2;  // a plate's rows
+constexpr int SWATCH = 40;          // a yacht's colour before its row
+
+struct PlateRow {
+    std::string text;
+    uint32_t colour;
+    int yacht = 0;
+};
 
 class Canvas {
 public:
@@ -69,10 +77,15 @@ public:
             x += CHAR_SIZE;
         }
     }
-    // Text on a dark plate beside (x, y), inside the chart, where it covers
-    // the fewest track pixels.
-    void label(float x, float y, const std::string& s) {
-        const int w = static_cast<int>(s.size()) * CHAR_SIZE + 8, h = CHAR_SIZE + 8;
+    // Rows of text on a dark plate beside (x, y), inside the chart, where it
+    // covers the fewest track pixels and no other plate; a yacht's row has
+    // its track colour before it.
+    void plate(float x, float y, const std::vector<PlateRow>& rows) {
+        int w = 0;
+        for (const PlateRow& r : rows)
+            w = std::max(w, static_cast<int>(r.text.size()) * CHAR_SIZE + (r.yacht != 0 ? SWATCH : 0));
+        w += 8;
+        const int h = static_cast<int>(rows.size()) * ROW - (ROW - CHAR_SIZE) + 8;
         const int px = static_cast<int>(x), py = static_cast<int>(y);
         const struct {
             int x, y;
@@ -83,7 +96,7 @@ public:
         for (const auto& p : places) {
             const int left = std::clamp(p.x, 0, RacePicture::WIDTH - w);
             const int top = std::clamp(p.y, 0, RacePicture::CHART_HEIGHT - h);
-            const int covered = trackPixels(left, top, w, h);
+            const int covered = covering(left, top, w, h);
             if (bestCovered < 0 || covered < bestCovered) {
                 bestLeft = left;
                 bestTop = top;
@@ -91,15 +104,30 @@ public:
             }
         }
         rect(bestLeft, bestTop, w, h, PANEL);
-        text(bestLeft + 4, bestTop + 4, s, COURSE);
+        int top = bestTop + 4;
+        for (const PlateRow& r : rows) {
+            int left = bestLeft + 4;
+            if (r.yacht != 0) {
+                const float mid = static_cast<float>(top + CHAR_SIZE / 2);
+                line(static_cast<float>(left + 4), mid, static_cast<float>(left + SWATCH - 12), mid,
+                     r.yacht == 1 ? 6.0f : 4.0f, trackColour(r.yacht));
+                left += SWATCH;
+            }
+            text(left, top, r.text, r.colour);
+            top += ROW;
+        }
     }
 
 private:
-    int trackPixels(int left, int top, int w, int h) const {
+    // The track pixels under the area; a plate already there counts as many.
+    int covering(int left, int top, int w, int h) const {
         int n = 0;
         for (int y = top; y < top + h; ++y)
-            for (int x = left; x < left + w; ++x)
-                for (int i = 1; i <= YACHTS; ++i) n += c_.at(x, y) == trackColour(i);
+            for (int x = left; x < left + w; ++x) {
+                const uint32_t here = c_.at(x, y);
+                if (here == PANEL) n += 1000;
+                for (int i = 1; i <= YACHTS; ++i) n += here == trackColour(i);
+            }
         return n;
     }
 
@@ -125,11 +153,28 @@ void paintChart(Canvas& c, const Graphics& graphics) {
 struct Mark {
     float x, y;  // in the picture
     const char* name;
+    int leg;  // the leg it ends
 };
 
 std::array<Mark, 2> marksOf(const Course& course) {
-    return {Mark{pictureX(course.windwardMarkX), pictureY(course.windwardMarkY), "WINDWARD MARK"},
-            Mark{pictureX(course.wingMarkX), pictureY(course.wingMarkY), "WING MARK"}};
+    return {Mark{pictureX(course.windwardMarkX), pictureY(course.windwardMarkY), "WINDWARD MARK", 1},
+            Mark{pictureX(course.wingMarkX), pictureY(course.wingMarkY), "WING MARK", 2}};
+}
+
+// The name, then the yachts in the order they rounded, each with its time.
+std::vector<PlateRow> roundingPlate(const char* name, const Debrief& d, int leg) {
+    std::vector<int> order;
+    for (int i = 1; i <= YACHTS; ++i)
+        if (d.yacht(i).legs[static_cast<size_t>(leg - 1)].rounded) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return d.yacht(a).legs[static_cast<size_t>(leg - 1)].roundedStep <
+               d.yacht(b).legs[static_cast<size_t>(leg - 1)].roundedStep;
+    });
+    std::vector<PlateRow> rows{{name, COURSE}};
+    for (const int i : order)
+        rows.push_back({clockText(d.yacht(i).legs[static_cast<size_t>(leg - 1)].roundedClock),
+                        i == 1 ? trackColour(1) : TEXT, i});
+    return rows;
 }
 
 void drawCourse(Canvas& c, const Course& course) {
@@ -141,12 +186,13 @@ void drawCourse(Canvas& c, const Course& course) {
     for (const Mark& m : marksOf(course)) c.ring(m.x, m.y, 14, 3, COURSE);
 }
 
-// The names of the marks and the line, over the tracks so that they read.
-void labelCourse(Canvas& c, const Course& course) {
+// The names of the marks and the line, over the tracks so that they read,
+// with who rounded and finished when.
+void labelCourse(Canvas& c, const Course& course, const Debrief& d) {
     const float bx = pictureX(course.startBuoyX), by = pictureY(course.startBuoyY);
     const float cx = pictureX(course.committeeBoatX), cy = pictureY(course.committeeBoatY);
-    c.label((bx + cx) / 2, (by + cy) / 2, "START AND FINISH");
-    for (const Mark& m : marksOf(course)) c.label(m.x, m.y, m.name);
+    c.plate((bx + cx) / 2, (by + cy) / 2, roundingPlate("START AND FINISH", d, LEGS));
+    for (const Mark& m : marksOf(course)) c.plate(m.x, m.y, roundingPlate(m.name, d, m.leg));
 }
 
 void paintTracks(Canvas& c, const Tracks& tracks) {
@@ -237,7 +283,7 @@ RacePicture drawRacePicture(const Game& g, const Tracks& tracks, const Debrief& 
     paintChart(c, g.pc.graphics);
     drawCourse(c, g.course);
     paintTracks(c, tracks);
-    labelCourse(c, g.course);
+    labelCourse(c, g.course, d);
     drawLegend(c, d);
     return chart;
 }

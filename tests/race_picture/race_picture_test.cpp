@@ -201,6 +201,62 @@ TEST(RacePicture, TheLegendHoldsTheResultTheRoundingsAndTheLegs) {
     expectDrawn(drawRacePicture(*r.game, r.tracks, r.debrief), legend);
 }
 
+// Where the text is drawn in the colour inside the chart, glyph by glyph.
+std::vector<std::pair<int, int>> findText(const RacePicture& chart, const std::string& text, uint32_t colour) {
+    const int scale = LEGEND_CHAR_SIZE / 8;
+    std::vector<std::pair<int, int>> found;
+    const int width = static_cast<int>(text.size()) * LEGEND_CHAR_SIZE;
+    for (int y = 0; y + LEGEND_CHAR_SIZE <= RacePicture::CHART_HEIGHT; ++y)
+        for (int x = 0; x + width <= RacePicture::WIDTH; ++x) {
+            bool same = true;
+            for (size_t k = 0; k < text.size() && same; ++k) {
+                const Glyph& glyph = glyphFor(text[k]);
+                // Every pixel of the glyph's cell, so that a match off by one pixel is none.
+                for (int row = 0; row < 8 * scale && same; ++row)
+                    for (int col = 0; col < 8 * scale && same; ++col) {
+                        const bool set = glyph[static_cast<size_t>(row / scale)] & (0x80 >> (col / scale));
+                        const uint32_t shown = chart.at(x + static_cast<int>(k) * LEGEND_CHAR_SIZE + col, y + row);
+                        same = (shown == colour) == set;
+                    }
+            }
+            if (same) found.emplace_back(x, y);
+        }
+    return found;
+}
+
+TEST(RacePicture, EachMarkShowsWhoRoundedItWhenInTheOrderOfRounding) {
+    const Race r = sail();
+    const RacePicture chart = drawRacePicture(*r.game, r.tracks, r.debrief);
+    const uint32_t text = legendLines(r.debrief).front().colour;
+    const char* const names[] = {"WINDWARD MARK", "WING MARK", "START AND FINISH"};
+    for (int leg = 1; leg <= LEGS; ++leg) {
+        SCOPED_TRACE(names[leg - 1]);
+        std::vector<int> order;
+        for (int i = 1; i <= YACHTS; ++i)
+            if (r.debrief.yacht(i).legs[static_cast<size_t>(leg - 1)].rounded) order.push_back(i);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return r.debrief.yacht(a).legs[static_cast<size_t>(leg - 1)].roundedStep <
+                   r.debrief.yacht(b).legs[static_cast<size_t>(leg - 1)].roundedStep;
+        });
+        ASSERT_FALSE(order.empty());
+        const auto name = findText(chart, names[leg - 1], 0xFFFFFF);
+        ASSERT_EQ(name.size(), 1u);
+        // Under the name, a row a yacht: its colour, then its time.
+        int below = name[0].second;
+        for (const int i : order) {
+            const LegDebrief& l = r.debrief.yacht(i).legs[static_cast<size_t>(leg - 1)];
+            int found = -1;
+            for (const auto& [x, y] : findText(chart, clockText(l.roundedClock), i == 1 ? trackColour(1) : text)) {
+                bool swatch = false;
+                for (int left = x - 40; left < x; ++left) swatch = swatch || chart.at(left, y + 8) == trackColour(i);
+                if (swatch && y > below && x >= name[0].first && x < name[0].first + 64 && (found < 0 || y < found)) found = y;
+            }
+            ASSERT_GE(found, 0) << "yacht " << i << " at " << clockText(l.roundedClock);
+            below = found;
+        }
+    }
+}
+
 // The longest day numbers and race times the legend may have to hold.
 TEST(RacePicture, TheLegendFitsHoweverTheRaceEnds) {
     struct Case {

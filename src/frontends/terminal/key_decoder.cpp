@@ -94,7 +94,7 @@ void KeyDecoder::take(char byte, std::vector<KeyCode>& keys) {
         return;
     }
     if (held_.size() == 1) {
-        if (byte == '[' || byte == 'O') {
+        if (byte == '[' || byte == 'O' || byte == '_') {
             held_ += byte;
             return;
         }
@@ -102,6 +102,13 @@ void KeyDecoder::take(char byte, std::vector<KeyCode>& keys) {
         held_.clear();
         keys.push_back(keys::Escape);
         plainByte(u, keys);
+        return;
+    }
+    // An application program command (kitty's answers about images) runs
+    // to the string terminator, ESC \\, and is no key.
+    if (held_[1] == '_') {
+        held_ += byte;
+        if (held_.size() >= 4 && held_.ends_with("\x1b\\")) held_.clear();
         return;
     }
     if (held_[1] == 'O') {

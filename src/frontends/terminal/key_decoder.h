@@ -10,7 +10,8 @@ namespace terminal {
 
 // Turns the bytes a terminal sends into keys: characters, Enter, Backspace,
 // Tab, Escape, and the escape sequences of the arrow and function keys, each
-// sequence one key. Sequences of other keys and terminal replies are dropped.
+// sequence one key. Sequences of other keys and terminal replies (kitty's
+// about images among them) are dropped.
 class KeyDecoder {
 public:
     std::vector<KeyCode> feed(std::string_view bytes);

@@ -7,6 +7,7 @@
 #include "frontends/status/help_page.h"
 #include "frontends/status/wait_hint.h"
 #include "pc/machine.h"
+#include "frontends/terminal/kitty_image.h"
 #include "frontends/terminal/picture_output.h"
 #include "frontends/terminal/screen_image.h"
 
@@ -20,15 +21,17 @@ constexpr status::HelpKey TERMINAL_KEYS[] = {{"Ctrl+C", "end the game at once"}}
 // Terminals draw images up to a size (xterm: 1000 x 1000 pixels); a larger
 // picture goes in parts.
 constexpr int LARGEST_IMAGE_PIXELS = 1000;
+// Kitty's images by their ids: the water under the whole picture, the chart over it.
+constexpr int KITTY_WATER = 1, KITTY_CHART = 2;
 
 }  // namespace
 
-TerminalFrontend::TerminalFrontend(TerminalSession& session, audio::ToneOutput* sound, ColourMode colours, bool sixels,
-                                   double realSecondsPerVirtualSecond, bool braille)
+TerminalFrontend::TerminalFrontend(TerminalSession& session, audio::ToneOutput* sound, ColourMode colours,
+                                   ImageProtocol images, double realSecondsPerVirtualSecond, bool braille)
     : session_(session),
       sound_(sound),
       colours_(colours),
-      sixels_(sixels),
+      images_(images),
       braille_(braille),
       stretch_(realSecondsPerVirtualSecond),
       size_(session.size()),
@@ -51,10 +54,10 @@ void TerminalFrontend::present(Machine& pc) {
         std::string ask = "Please make the terminal at least " + needed + " (it is " + std::to_string(size_.columns) +
                           " x " + std::to_string(size_.rows) + ")";
         if (ask.size() > static_cast<size_t>(size_.columns)) ask = "Enlarge to " + needed;
-        session_.write("\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1H" + ask.substr(0, static_cast<size_t>(size_.columns)));
+        const std::string drop = dropImages();
+        session_.write(drop + "\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1H" + ask.substr(0, static_cast<size_t>(size_.columns)));
         tooSmallShown_ = true;
         shown_.reset();
-        image_.reset();
         return;
     }
     tooSmallShown_ = false;
@@ -63,7 +66,11 @@ void TerminalFrontend::present(Machine& pc) {
     status_.set(status::StatusLine::Level::Hint, std::string(status::waitHint(pc, wait_)));
     shownStatus_ = status_.shown();
 
-    if (chart && sixels_ && size_.cellWidth > 0 && presentImage(pc)) return;
+    if (chart && images_ == ImageProtocol::kitty) {
+        presentKitty(pc);
+        return;
+    }
+    if (chart && images_ == ImageProtocol::sixels && size_.cellWidth > 0 && presentSixels(pc)) return;
 
     // The status line where there is a row for it below the picture; the
     // chart keeps the row where braille shows it whole only with it.
@@ -74,18 +81,67 @@ void TerminalFrontend::present(Machine& pc) {
                                         colours_ != ColourMode::none, braille_, pc.playerMarker)
                          : textPicture(helpShown_ ? helpScreen_ : pc.text, size_.columns, rows);
     if (statusRow) next = withStatusLine(next, shownStatus_);
-    // Cells an image covered are known no more. The terminal keeps an image
-    // under the text written over it, and shows it again in any cell it
-    // repaints, the cursor's for one: erasing the screen drops it.
-    const bool imageShown = image_.has_value();
-    if (imageShown) shown_.reset();
-    image_.reset();
-    const std::string out = (imageShown ? ERASE_SCREEN : "") + pictureChanges(shown_ ? &*shown_ : nullptr, next, colours_);
+    std::string out = dropImages();
+    out += pictureChanges(shown_ ? &*shown_ : nullptr, next, colours_);
     if (!out.empty()) session_.write(out);
     shown_ = std::move(next);
 }
 
-bool TerminalFrontend::presentImage(Machine& pc) {
+std::string TerminalFrontend::dropImages() {
+    if (!image_ && !kittyShown_) return {};
+    const std::string out = std::string(kittyShown_ ? KITTY_DELETE_ALL : "") + ERASE_SCREEN;
+    // Cells an image covered are known no more. A terminal of sixels keeps
+    // an image under the text written over it, and shows it again in any cell
+    // it repaints, the cursor's for one: erasing the screen drops it.
+    shown_.reset();
+    image_.reset();
+    kittyShown_ = false;
+    return out;
+}
+
+std::string TerminalFrontend::imageMargin(const std::array<uint32_t, 4>& colours, bool known) {
+    // The cells under the picture in its colours, as near as the terminal has them.
+    Picture margin = withStatusLine(Picture(size_.columns, size_.rows - 1, TermCell{U' ', colours[0], colours[0]}),
+                                    shownStatus_);
+    std::string out = pictureChanges(known ? &*shown_ : nullptr, margin, colours_);
+    shown_ = std::move(margin);
+    return out;
+}
+
+void TerminalFrontend::presentKitty(Machine& pc) {
+    const auto colours = pc.graphics.shownColours();
+    const bool known = kittyShown_ && shown_;
+    std::string out = imageMargin(colours, known);
+    if (!(known && imageColours_ == colours && imageChart_ == pc.graphics.pixels())) {
+        // The picture covers every row but the last, the status line's. The
+        // terminal stretches each image over the cells it is given: the water
+        // over them all, exactly the chart's whatever the terminal's palette,
+        // and the chart in the monitor's proportions over it. An image sent
+        // again under its id takes the place of the one before.
+        const int rows = size_.rows - 1;
+        const auto cells = [](const CellArea& a) {
+            return ",c=" + std::to_string(a.columns) + ",r=" + std::to_string(a.rows);
+        };
+        if (!known || imageColours_[0] != colours[0]) {
+            out += moveTo(0, 0);
+            out += kittyPng("a=T,C=1,i=" + std::to_string(KITTY_WATER) + cells({0, 0, size_.columns, rows}),
+                            colourPng(colours[0]));
+        }
+        // Without the cells' size in pixels, a cell is taken to be twice as high as wide, as most are.
+        const bool sized = size_.cellWidth > 0 && size_.cellHeight > 0;
+        const CellArea chart =
+            monitorArea(size_.columns, rows, sized ? size_.cellWidth : 1, sized ? size_.cellHeight : 2);
+        out += moveTo(chart.column, chart.row);
+        out += kittyPng("a=T,C=1,z=1,i=" + std::to_string(KITTY_CHART) + cells(chart),
+                        chartPng(pc.graphics.pixels(), colours));
+        kittyShown_ = true;
+        imageChart_ = pc.graphics.pixels();
+        imageColours_ = colours;
+    }
+    if (!out.empty()) session_.write(out);
+}
+
+bool TerminalFrontend::presentSixels(Machine& pc) {
     // The picture covers every row but the last, so that drawing it never
     // scrolls the screen; the chart in it at the largest whole scale. The
     // last row is the status line's.
@@ -94,11 +150,7 @@ bool TerminalFrontend::presentImage(Machine& pc) {
     if (scale < 1) return false;
     const auto colours = pc.graphics.shownColours();
     const bool known = image_ && shown_ && imageColours_ == colours;
-    // The cells under the picture in its colours, as near as the terminal has them.
-    const Picture margin = withStatusLine(Picture(size_.columns, size_.rows - 1, TermCell{U' ', colours[0], colours[0]}),
-                                          shownStatus_);
-    std::string out = pictureChanges(known ? &*shown_ : nullptr, margin, colours_);
-    shown_ = margin;
+    std::string out = imageMargin(colours, known);
     if (known && imageChart_ == pc.graphics.pixels()) {
         if (!out.empty()) session_.write(out);
         return true;
@@ -133,10 +185,10 @@ Micros TerminalFrontend::virtualSince(RealClock::time_point start) const {
 void TerminalFrontend::receive(Machine& pc, const TerminalSession::Events& events, Micros stamp) {
     if (events.changed) {
         // Everything is drawn again, on a screen without the images drawn before.
-        session_.write(ERASE_SCREEN);
+        const std::string drop = dropImages();
+        session_.write(drop.empty() ? ERASE_SCREEN : drop);
         size_ = session_.size();
         shown_.reset();
-        image_.reset();
         tooSmallShown_ = false;
         present(pc);
     }

@@ -23,15 +23,16 @@ class ToneOutput;
 
 namespace terminal {
 
-// Play in a terminal: the text screen as coloured text, the chart as sixels
-// or character cells, keys in raw mode, virtual time passing as real time.
+// Play in a terminal: the text screen as coloured text, the chart as an
+// image (kitty's or sixels) or in character cells, keys in raw mode, virtual
+// time passing as real time.
 class TerminalFrontend : public Frontend {
 public:
     // `sound` may be null: silent. `realSecondsPerVirtualSecond` slows the
     // game down above 1 and speeds it up below.
-    // The chart is drawn as sixels when `sixels`, else in braille where
-    // `braille`, else in half-blocks.
-    TerminalFrontend(TerminalSession& session, audio::ToneOutput* sound, ColourMode colours, bool sixels,
+    // The chart is drawn as an image where the terminal draws `images`,
+    // else in braille where `braille`, else in half-blocks.
+    TerminalFrontend(TerminalSession& session, audio::ToneOutput* sound, ColourMode colours, ImageProtocol images,
                      double realSecondsPerVirtualSecond = 1.0, bool braille = true);
 
     void show(Machine& pc, Wait wait) override;
@@ -50,8 +51,14 @@ private:
     using RealClock = std::chrono::steady_clock;
 
     void present(Machine& pc);
-    // The chart as an image over the screen, when the cells are large enough for it.
-    bool presentImage(Machine& pc);
+    // The chart as sixels over the screen, when the cells are large enough for it.
+    bool presentSixels(Machine& pc);
+    // The chart as kitty's image, over the cells it takes at the monitor's proportions.
+    void presentKitty(Machine& pc);
+    // The cells under an image: its water, and the status line below.
+    std::string imageMargin(const std::array<uint32_t, 4>& colours, bool known);
+    // What drops the images shown, when there are any, and forgets them.
+    std::string dropImages();
     bool roomEnough() const;
     // While the terminal is too small or the help shows, the game's time
     // stands still and its keys are dropped.
@@ -66,7 +73,7 @@ private:
     TerminalSession& session_;
     audio::ToneOutput* sound_;
     ColourMode colours_;
-    bool sixels_;
+    ImageProtocol images_;
     bool braille_;
     double stretch_;
     TerminalSession::Size size_;
@@ -74,9 +81,10 @@ private:
     std::string typeahead_;
     RealClock::time_point lastByte_{};
     std::optional<Picture> shown_;               // what the terminal shows, when it is known cell by cell
-    std::optional<ScreenImage> image_;  // the picture last drawn in pixels, in these colours:
-    std::array<uint32_t, 4> imageColours_{};
-    Graphics::Image imageChart_{};              // and of this chart
+    std::optional<ScreenImage> image_;  // the sixel picture last drawn,
+    bool kittyShown_ = false;           // or kitty's image shown,
+    std::array<uint32_t, 4> imageColours_{};  // in these colours
+    Graphics::Image imageChart_{};            // and of this chart
     bool tooSmallShown_ = false;
     Wait wait_ = Wait::pause;  // what the game waits for
     status::StatusLine status_;

@@ -26,10 +26,10 @@ TerminalPlay::TerminalPlay(bool muted, double realSecondsPerVirtualSecond) {
     }
     session_ = tty_ < 0 ? std::make_unique<TerminalSession>() : std::make_unique<TerminalSession>(tty_, tty_);
     std::string typeahead;
-    const bool sixels = session_->drawsSixels(typeahead);
+    const ImageProtocol images = session_->drawsImages(typeahead, asksForKitty(std::getenv("TERM"), std::getenv("TMUX")));
     frontend_ =
         std::make_unique<TerminalFrontend>(*session_, sound_ && sound_->isOpen() ? sound_.get() : nullptr, colours,
-                                           sixels, realSecondsPerVirtualSecond, showsBraille(std::getenv("TERM")));
+                                           images, realSecondsPerVirtualSecond, showsBraille(std::getenv("TERM")));
     frontend_->typeAhead(typeahead);
 }
 

@@ -26,6 +26,12 @@ namespace {
 constexpr char ENTER_SCREEN[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[2J";
 constexpr char LEAVE_SCREEN[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 constexpr int ANSWER_WAIT_MS = 300;  // for the device attributes
+constexpr char DEVICE_ATTRIBUTES_QUERY[] = "\x1b[c";
+// Whether the terminal takes an image of kitty's: one pixel, which it checks
+// and then forgets. A terminal of kitty's protocol answers "OK" to it, others
+// say nothing.
+constexpr char KITTY_QUERY[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+constexpr char KITTY_QUERY_ID[] = ",i=31,";  // among the answer's keys
 
 // What the signal handlers need, set before they are installed.
 struct Saved {
@@ -217,8 +223,8 @@ TerminalSession::Events TerminalSession::wait(int timeoutMs) {
     return events;
 }
 
-bool TerminalSession::drawsSixels(std::string& typeahead) {
-    write("\x1b[c");
+ImageProtocol TerminalSession::drawsImages(std::string& typeahead, bool askKitty) {
+    write(std::string(askKitty ? KITTY_QUERY : "") + DEVICE_ATTRIBUTES_QUERY);
     using Clock = std::chrono::steady_clock;
     const auto until = Clock::now() + std::chrono::milliseconds(ANSWER_WAIT_MS);
     std::string got;
@@ -226,17 +232,43 @@ bool TerminalSession::drawsSixels(std::string& typeahead) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
         if (left <= 0) break;
         got += wait(static_cast<int>(left)).bytes;
-        const size_t start = got.find("\x1b[?");
-        if (start == std::string::npos) continue;
-        const size_t end = got.find('c', start);
-        if (end == std::string::npos) continue;
-        // "ESC [ ? 62 ; 4 ; 22 c": attribute 4 is sixel graphics.
-        const std::string attributes = ";" + got.substr(start + 3, end - start - 3) + ";";
-        typeahead += got.substr(0, start) + got.substr(end + 1);
-        return attributes.find(";4;") != std::string::npos;
+        if (const auto answer = readImageAnswer(got)) {
+            typeahead += answer->typed;
+            return answer->protocol;
+        }
     }
     typeahead += got;
-    return false;
+    return ImageProtocol::none;
+}
+
+std::optional<ImageAnswer> readImageAnswer(std::string_view got) {
+    const size_t start = got.find("\x1b[?");
+    if (start == std::string_view::npos) return std::nullopt;
+    const size_t end = got.find('c', start);
+    if (end == std::string_view::npos) return std::nullopt;
+    ImageAnswer answer;
+    // "ESC [ ? 62 ; 4 ; 22 c": attribute 4 is sixel graphics.
+    const std::string attributes = ";" + std::string(got.substr(start + 3, end - start - 3)) + ";";
+    if (attributes.find(";4;") != std::string::npos) answer.protocol = ImageProtocol::sixels;
+    answer.typed = std::string(got.substr(0, start)) + std::string(got.substr(end + 1));
+    // "ESC _ G i=31 ; OK ESC \\" to the query, or an error in place of OK.
+    const size_t apc = answer.typed.find("\x1b_G");
+    const size_t st = apc == std::string::npos ? apc : answer.typed.find("\x1b\\", apc);
+    if (st != std::string::npos && st < start) {
+        const std::string reply = answer.typed.substr(apc + 3, st - apc - 3);
+        const size_t semicolon = reply.find(';');
+        const std::string keys = "," + reply.substr(0, semicolon) + ",";
+        if (semicolon != std::string::npos && reply.substr(semicolon + 1) == "OK" &&
+            keys.find(KITTY_QUERY_ID) != std::string::npos)
+            answer.protocol = ImageProtocol::kitty;
+        answer.typed.erase(apc, st + 2 - apc);
+    }
+    return answer;
+}
+
+bool asksForKitty(const char* term, const char* tmux) {
+    const std::string_view t = term ? term : "";
+    return t != "linux" && t.rfind("screen", 0) != 0 && t.rfind("tmux", 0) != 0 && !(tmux && *tmux);
 }
 
 }  // namespace terminal

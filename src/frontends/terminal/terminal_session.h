@@ -1,9 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace terminal {
+
+// How a terminal draws pictures in pixels, if it does.
+enum class ImageProtocol { none, sixels, kitty };
 
 // The terminal on standard input and output (or a given pair), in raw mode on the alternate
 // screen with the cursor hidden, from construction until restore(). Every way
@@ -48,10 +52,27 @@ public:
     // program sleeps meanwhile. Ends the run with status 1 when input has ended.
     Events wait(int timeoutMs);
 
-    // Asks the terminal whether it draws sixel images (its device attributes),
-    // waiting a short while for the answer. Keys typed before the answer are
-    // kept in typeahead.
-    bool drawsSixels(std::string& typeahead);
+    // Asks the terminal how it draws images: kitty's way, when `askKitty`
+    // and it says so, else in sixels when its device attributes say so. It
+    // waits a short while for the answers; keys typed around them are kept
+    // in typeahead.
+    ImageProtocol drawsImages(std::string& typeahead, bool askKitty);
 };
+
+// What a terminal has answered so far to drawsImages' questions, once its
+// device attributes have come (a terminal answers in the order asked, so
+// kitty's answer, if any, came before): how it draws images, and what was
+// typed around the answers.
+struct ImageAnswer {
+    ImageProtocol protocol = ImageProtocol::none;
+    std::string typed;
+    bool operator==(const ImageAnswer&) const = default;
+};
+std::optional<ImageAnswer> readImageAnswer(std::string_view got);
+
+// Whether to ask for kitty's images. Not on the Linux console, which prints
+// the question, nor inside tmux or screen, which take it for a title and keep
+// the images from the terminal.
+bool asksForKitty(const char* term, const char* tmux);
 
 }  // namespace terminal

@@ -33,6 +33,7 @@ TEST(KeyDecoder, TurnsWhatTheTerminalSendsIntoOneKeyEach) {
           keys::PageUp, keys::PageDown}},
         {"sequences the game has no key for are dropped", "\x1b[200~\x1b[29~x", {'x'}},
         {"a late device attributes answer is dropped", "\x1b[?62;4;22cy", {'y'}},
+        {"kitty's answers about images are dropped", "\x1b_Gi=31;OK\x1b\\u\x1b_Gi=2;ENOENT:no such image\x1b\\v", {'u', 'v'}},
         {"Escape followed by a character", "\x1bq", {keys::Escape, 'q'}},
         {"control characters and UTF-8 bytes are no keys",
          "\x01\xc3\xa9"
@@ -52,6 +53,15 @@ TEST(KeyDecoder, ASequenceSplitBetweenReadsIsOneKey) {
     EXPECT_TRUE(d.pending());
     EXPECT_TRUE(d.feed("2").empty());
     EXPECT_EQ(d.feed("4~"), std::vector<KeyCode>{keys::F12});
+    EXPECT_FALSE(d.pending());
+}
+
+TEST(KeyDecoder, AnAnswerSplitBetweenReadsIsNoKey) {
+    KeyDecoder d;
+    EXPECT_TRUE(d.feed("\x1b_Gi=31;").empty());
+    EXPECT_TRUE(d.pending());
+    EXPECT_TRUE(d.feed("OK\x1b").empty());
+    EXPECT_EQ(d.feed("\\k"), std::vector<KeyCode>{'k'});
     EXPECT_FALSE(d.pending());
 }
 

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "kitty_commands.h"
 #include "pc/machine.h"
 
 namespace terminal {
@@ -96,7 +97,7 @@ TEST(TerminalFrontend, AKeyWaitingAsAPauseBeginsIsStampedJustAfterItsStart) {
     TerminalSession session(pty.slave(), pty.slave());
     // Slowed a thousandfold: the time the key takes to be read is far below
     // a microsecond of the game's.
-    TerminalFrontend frontend(session, nullptr, ColourMode::none, false, 1000.0);
+    TerminalFrontend frontend(session, nullptr, ColourMode::none, ImageProtocol::none, 1000.0);
     Machine pc;
     pc.frontend = &frontend;
     pc.clock.advanceTo(5'000'000);
@@ -114,7 +115,7 @@ TEST(TerminalFrontend, KeysTypedInAPauseAreStampedInsideIt) {
     ASSERT_TRUE(pty.open());
     TerminalSession session(pty.slave(), pty.slave());
     // Ten times faster than real time: 50 ms typed in are half a virtual second.
-    TerminalFrontend frontend(session, nullptr, ColourMode::trueColour, false, 0.1);
+    TerminalFrontend frontend(session, nullptr, ColourMode::trueColour, ImageProtocol::none, 0.1);
     Machine pc;
     pc.frontend = &frontend;
     pty.typeLater("a\x1b[A", 50ms);
@@ -140,7 +141,7 @@ TEST(TerminalFrontend, WhileTheHelpShowsThePauseStandsStill) {
     Pty pty;
     ASSERT_TRUE(pty.open());
     TerminalSession session(pty.slave(), pty.slave());
-    TerminalFrontend frontend(session, nullptr, ColourMode::trueColour, false);
+    TerminalFrontend frontend(session, nullptr, ColourMode::trueColour, ImageProtocol::none);
     Machine pc;
     pc.frontend = &frontend;
     pty.typeLater("\x1bOP", 100ms);   // F1: 100 ms into the pause of 1000
@@ -165,7 +166,7 @@ TEST(TerminalFrontend, AtAKeyWaitTheTimeOfTheHelpIsNotThePlayers) {
     Pty pty;
     ASSERT_TRUE(pty.open());
     TerminalSession session(pty.slave(), pty.slave());
-    TerminalFrontend frontend(session, nullptr, ColourMode::sixteen, false);
+    TerminalFrontend frontend(session, nullptr, ColourMode::sixteen, ImageProtocol::none);
     Machine pc;
     pc.frontend = &frontend;
     pty.typeLater("\x1bOP", 20ms);
@@ -182,7 +183,7 @@ TEST(TerminalFrontend, AKeyWaitTakesOneKeyForASequenceAndForALoneEscape) {
     Pty pty;
     ASSERT_TRUE(pty.open());
     TerminalSession session(pty.slave(), pty.slave());
-    TerminalFrontend frontend(session, nullptr, ColourMode::sixteen, false);
+    TerminalFrontend frontend(session, nullptr, ColourMode::sixteen, ImageProtocol::none);
     Machine pc;
     pc.frontend = &frontend;
     pty.typeLater("\x1b[15~", 20ms);
@@ -197,7 +198,7 @@ TEST(TerminalFrontend, AnEntryIsEchoedAndEdited) {
     Pty pty;
     ASSERT_TRUE(pty.open());
     TerminalSession session(pty.slave(), pty.slave());
-    TerminalFrontend frontend(session, nullptr, ColourMode::trueColour, false);
+    TerminalFrontend frontend(session, nullptr, ColourMode::trueColour, ImageProtocol::none);
     Machine pc;
     pc.frontend = &frontend;
     pc.text.clear();
@@ -215,7 +216,7 @@ TEST(TerminalFrontend, TheLastScreenIsKeptForTheNormalScreen) {
     ASSERT_TRUE(pty.open());
     TerminalSession session(pty.slave(), pty.slave());
     for (const ColourMode mode : {ColourMode::trueColour, ColourMode::none}) {
-        TerminalFrontend frontend(session, nullptr, mode, false);
+        TerminalFrontend frontend(session, nullptr, mode, ImageProtocol::none);
         Machine pc;
         pc.frontend = &frontend;
         EXPECT_EQ(frontend.finalScreen(), "");
@@ -250,7 +251,7 @@ TEST(TerminalFrontend, TheChartAsASixelImageIsSentWhenItChanges) {
     Pty pty(10, 20);  // 800 x 500 pixels: the chart at twice its size
     ASSERT_TRUE(pty.open());
     TerminalSession session(pty.slave(), pty.slave());
-    TerminalFrontend frontend(session, nullptr, ColourMode::trueColour, true);
+    TerminalFrontend frontend(session, nullptr, ColourMode::trueColour, ImageProtocol::sixels);
     Machine pc;
     pc.frontend = &frontend;
     pc.selectGraphics();
@@ -280,7 +281,7 @@ TEST(TerminalFrontend, ALargePictureGoesInPartsAndOnlyThoseThatChangeAreSentAgai
     Pty pty(16, 32);  // 1280 x 768 pixels above the last row: two parts side by side
     ASSERT_TRUE(pty.open());
     TerminalSession session(pty.slave(), pty.slave());
-    TerminalFrontend frontend(session, nullptr, ColourMode::sixteen, true);
+    TerminalFrontend frontend(session, nullptr, ColourMode::sixteen, ImageProtocol::sixels);
     Machine pc;
     pc.frontend = &frontend;
     pc.selectGraphics();
@@ -295,6 +296,70 @@ TEST(TerminalFrontend, ALargePictureGoesInPartsAndOnlyThoseThatChangeAreSentAgai
     const std::string then = outputWithImages(pty, 3).substr(first.size());
     EXPECT_EQ(occurrences(then, "\x1bP"), 1u);
     EXPECT_EQ(occurrences(then, "\x1b[1;1H\x1bP"), 1u);
+}
+
+// Waits until the terminal has been sent `count` of kitty's commands.
+std::string outputWithKittyCommands(Pty& pty, size_t count) {
+    const auto until = std::chrono::steady_clock::now() + 2s;
+    while (kittyCommands(pty.output()).size() < count && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(10ms);
+    return pty.output();
+}
+
+TEST(TerminalFrontend, TheChartAsKittysImageIsSentWhenItChangesAndDeletedWhenItGoes) {
+    Pty pty(10, 20);  // 800 x 480 pixels above the last row
+    ASSERT_TRUE(pty.open());
+    TerminalSession session(pty.slave(), pty.slave());
+    TerminalFrontend frontend(session, nullptr, ColourMode::sixteen, ImageProtocol::kitty);
+    Machine pc;
+    pc.frontend = &frontend;
+    pc.selectGraphics();
+    pc.graphics.line(0, 0, 319, 199, 3);
+    pc.pause(10);
+    pc.pause(10);
+    const std::string first = outputWithKittyCommands(pty, 2);
+    auto sent = kittyTransmissions(kittyCommands(first));
+    ASSERT_EQ(sent.size(), 2u) << "the water and the chart, once";
+    // The water over every cell but the last row's, in the chart's own blue.
+    EXPECT_EQ(sent[0].first.key("i"), "1");
+    EXPECT_EQ(sent[0].first.key("c"), "80");
+    EXPECT_EQ(sent[0].first.key("r"), "24");
+    const DecodedPng water = decodePng(fromBase64(sent[0].data));
+    ASSERT_EQ(water.pixels.size(), 1u);
+    EXPECT_EQ(water.pixels[0], pc.graphics.shownColours()[0]);
+    // The chart over it: 64 x 24 cells of 10 x 20 are 640 x 480 pixels, 4:3, from the ninth column.
+    const KittyCommand& chart = sent[1].first;
+    EXPECT_EQ(chart.key("i"), "2");
+    EXPECT_EQ(chart.key("c"), "64");
+    EXPECT_EQ(chart.key("r"), "24");
+    EXPECT_EQ(chart.key("C"), "1") << "the cursor stays";
+    EXPECT_EQ(first.rfind("\x1b[", chart.at), first.rfind("\x1b[1;9H", chart.at)) << "placed at its top left";
+    const DecodedPng shown = decodePng(fromBase64(sent[1].data));
+    ASSERT_EQ(shown.width, Graphics::WIDTH);
+    ASSERT_EQ(shown.height, Graphics::HEIGHT);
+    EXPECT_EQ(shown.pixels[0], pc.graphics.shownColours()[3]);
+    EXPECT_EQ(shown.pixels[1], pc.graphics.shownColours()[0]);
+
+    pc.graphics.setPixel(5, 100, 3);
+    pc.pause(10);
+    const std::string then = outputWithKittyCommands(pty, kittyCommands(first).size() + 1).substr(first.size());
+    sent = kittyTransmissions(kittyCommands(then));
+    ASSERT_EQ(sent.size(), 1u) << "the chart alone, again";
+    EXPECT_EQ(sent[0].first.key("i"), "2") << "under its id, in the place of the one before";
+    EXPECT_EQ(decodePng(fromBase64(sent[0].data)).pixels[100 * Graphics::WIDTH + 5], pc.graphics.shownColours()[3]);
+
+    pc.selectText();
+    pc.text.clear();
+    pc.text.print("INSTRUMENTS");
+    pc.pause(10);
+    const auto later = std::chrono::steady_clock::now() + 2s;
+    while (pty.output().find("INSTRUMENTS") == std::string::npos && std::chrono::steady_clock::now() < later)
+        std::this_thread::sleep_for(10ms);
+    const std::string text = pty.output().substr(first.size());
+    const size_t deleted = text.find("\x1b_Ga=d,d=A,q=2\x1b\\");
+    ASSERT_NE(deleted, std::string::npos) << "the images are deleted";
+    EXPECT_LT(deleted, text.find("INSTRUMENTS"));
+    EXPECT_GT(deleted, kittyCommands(text)[0].at);
 }
 
 TEST(TerminalSession, MessagesToStderrWaitUntilTheTerminalIsRestored) {
@@ -320,18 +385,22 @@ TEST(TerminalSession, MessagesToStderrWaitUntilTheTerminalIsRestored) {
     EXPECT_GT(message, left) << "after the normal screen is back";
 }
 
-TEST(TerminalSession, TheDeviceAttributesTellWhetherSixelsAreDrawn) {
+// Through the terminal: what is asked, and the answers taken from what comes.
+TEST(TerminalSession, TheAnswersTellHowTheTerminalDrawsImages) {
     struct Case {
         const char* answer;
-        bool sixels;
+        bool askKitty;
+        ImageProtocol images;
         const char* typeahead;
     };
     const Case cases[] = {
-        {"\x1b[?63;1;2;4;6;9;15;16;22;28c", true, ""},
-        {"7\x1b[?62;4c", true, "7"},
-        {"\x1b[?1;2c", false, ""},
-        {"\x1b[?64;14;4c", true, ""},
-        {"", false, ""},
+        {"\x1b[?63;1;2;4;6;9;15;16;22;28c", false, ImageProtocol::sixels, ""},
+        {"7\x1b[?62;4c", false, ImageProtocol::sixels, "7"},
+        {"\x1b[?1;2c", false, ImageProtocol::none, ""},
+        {"\x1b[?64;14;4c", false, ImageProtocol::sixels, ""},
+        {"", false, ImageProtocol::none, ""},
+        {"\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", true, ImageProtocol::kitty, ""},
+        {"\x1b_Gi=31;OK\x1b\\", true, ImageProtocol::none, "\x1b_Gi=31;OK\x1b\\"},  // no attributes: no answer
     };
     for (const Case& c : cases) {
         Pty pty;
@@ -339,10 +408,63 @@ TEST(TerminalSession, TheDeviceAttributesTellWhetherSixelsAreDrawn) {
         TerminalSession session(pty.slave(), pty.slave());
         if (*c.answer) pty.typeLater(c.answer, 20ms);
         std::string typeahead;
-        EXPECT_EQ(session.drawsSixels(typeahead), c.sixels) << c.answer;
+        EXPECT_EQ(session.drawsImages(typeahead, c.askKitty), c.images) << c.answer;
         EXPECT_EQ(typeahead, c.typeahead);
         pty.finishTyping();
+        const auto until = std::chrono::steady_clock::now() + 2s;
+        while (pty.output().find("\x1b[c") == std::string::npos && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(10ms);
+        const std::string asked = pty.output();
+        EXPECT_NE(asked.find("\x1b[c"), std::string::npos) << "the device attributes are asked for";
+        EXPECT_EQ(asked.find("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c") != std::string::npos, c.askKitty)
+            << "kitty's question comes first, when asked";
     }
+}
+
+TEST(TerminalSession, KittysAnswerComesBeforeTheDeviceAttributes) {
+    struct Case {
+        const char* name;
+        std::string got;
+        std::optional<ImageAnswer> answer;
+    };
+    const Case cases[] = {
+        {"kitty and sixels: kitty's is exact", "\x1b_Gi=31;OK\x1b\\\x1b[?62;4;22c", ImageAnswer{ImageProtocol::kitty, ""}},
+        {"kitty only", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", ImageAnswer{ImageProtocol::kitty, ""}},
+        {"sixels only", "\x1b[?62;4;22c", ImageAnswer{ImageProtocol::sixels, ""}},
+        {"neither", "\x1b[?1;2c", ImageAnswer{ImageProtocol::none, ""}},
+        {"kitty's error, then sixels", "\x1b_Gi=31;EINVAL:Zero width/height not allowed\x1b\\\x1b[?62;4c",
+         ImageAnswer{ImageProtocol::sixels, ""}},
+        {"kitty's error alone", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?1;2c", ImageAnswer{ImageProtocol::none, ""}},
+        {"an answer to another question", "\x1b_Gi=7;OK\x1b\\\x1b[?1;2c", ImageAnswer{ImageProtocol::none, ""}},
+        {"keys typed around", "a\x1b_Gi=31;OK\x1b\\b\x1b[?62c5", ImageAnswer{ImageProtocol::kitty, "ab5"}},
+        {"the attributes not yet come", "\x1b_Gi=31;OK\x1b\\", std::nullopt},
+        {"the attributes half come", "\x1b_Gi=31;OK\x1b\\\x1b[?62;4", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto answer = readImageAnswer(c.got);
+        ASSERT_EQ(answer.has_value(), c.answer.has_value()) << c.name;
+        if (answer) {
+            EXPECT_EQ(static_cast<int>(answer->protocol), static_cast<int>(c.answer->protocol)) << c.name;
+            EXPECT_EQ(answer->typed, c.answer->typed) << c.name;
+        }
+    }
+}
+
+// Where the question would show (the Linux console prints it) or never
+// reach the terminal (tmux and screen take it for a title), it is not asked.
+TEST(TerminalSession, KittyIsAskedForOutsideTheLinuxConsoleTmuxAndScreen) {
+    struct Case {
+        const char *term, *tmux;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"xterm-kitty", nullptr, true},     {"xterm-256color", nullptr, true},
+        {"wezterm", "", true},              {nullptr, nullptr, true},
+        {"linux", nullptr, false},          {"tmux-256color", nullptr, false},
+        {"screen.xterm-256color", nullptr, false}, {"xterm-kitty", "/tmp/tmux-0/default,1,0", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(asksForKitty(c.term, c.tmux), c.asked) << (c.term ? c.term : "no TERM") << " " << (c.tmux ? c.tmux : "");
 }
 
 }  // namespace

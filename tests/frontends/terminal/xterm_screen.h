@@ -1,7 +1,8 @@
 #pragma once
 
-// The game in an xterm that draws sixels, on an X server of its own (Xvfb),
-// and what the screen shows, read back pixel by pixel.
+// The game in a terminal that draws images (an xterm of sixels, kitty), on
+// an X server of its own (Xvfb), and what the screen shows, read back pixel
+// by pixel.
 
 #include <signal.h>
 #include <spawn.h>
@@ -41,25 +42,27 @@ inline ScreenShot readWindowDump(const std::string& dump) {
     const size_t start = card(0) + 12 * size_t{card(19)};
     const int width = static_cast<int>(card(4)), height = static_cast<int>(card(5));
     const size_t line = card(12);
-    if (card(11) != 32 || dump.size() < start + line * static_cast<size_t>(height)) return shot;
+    const size_t bytes = card(11) / 8;  // 4, or 3 where the server packs its pixels
+    if ((bytes != 3 && bytes != 4) || dump.size() < start + line * static_cast<size_t>(height)) return shot;
     const bool lowFirst = card(7) == 0;
     shot.width = width;
     shot.height = height;
     shot.pixels.resize(static_cast<size_t>(width * height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const auto* p = reinterpret_cast<const unsigned char*>(dump.data()) + start + y * line + 4 * x;
+            const auto* p = reinterpret_cast<const unsigned char*>(dump.data()) + start + y * line + bytes * x;
             shot.pixels[static_cast<size_t>(y * width + x)] =
                 lowFirst ? static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0])
-                         : static_cast<uint32_t>(p[1] << 16 | p[2] << 8 | p[3]);
+                         : static_cast<uint32_t>(p[bytes - 3] << 16 | p[bytes - 2] << 8 | p[bytes - 1]);
         }
     return shot;
 }
 
-class XtermScreen {
+class TerminalScreen {
 public:
-    // `command` runs in an xterm of `columns` x `rows` at the screen's top left.
-    XtermScreen(int columns, int rows, const std::string& command) {
+    // `terminal`, the program and its arguments up to the command it runs,
+    // runs `command` (through sh) on an X server of 1024 x 768 pixels.
+    TerminalScreen(std::vector<std::string> terminal, const std::string& command) {
         int ends[2];
         if (pipe(ends) != 0) return;
         const std::string fd = std::to_string(ends[1]);
@@ -71,18 +74,18 @@ public:
         close(ends[0]);
         if (number.empty()) return;
         display_ = ":" + number;
-        const std::string geometry = std::to_string(columns) + "x" + std::to_string(rows) + "+0+0";
-        xterm_ = spawn({"xterm", "-ti", "vt340", "-geometry", geometry, "-e", "sh", "-c", command},
-                       {"DISPLAY=" + display_});
+        for (const char* part : {"sh", "-c"}) terminal.emplace_back(part);
+        terminal.push_back(command);
+        terminal_ = spawn(terminal, {"DISPLAY=" + display_});
     }
-    ~XtermScreen() {
-        for (const pid_t p : {xterm_, server_}) {
+    ~TerminalScreen() {
+        for (const pid_t p : {terminal_, server_}) {
             if (p <= 0) continue;
             kill(p, SIGTERM);
             waitpid(p, nullptr, 0);
         }
     }
-    bool started() const { return !display_.empty() && xterm_ > 0; }
+    bool started() const { return !display_.empty() && terminal_ > 0; }
 
     ScreenShot shot() const {
         return readWindowDump(commandOutput("DISPLAY=" + display_ + " xwd -root -silent 2>/dev/null"));
@@ -104,7 +107,26 @@ private:
     }
 
     std::string display_;
-    pid_t server_ = -1, xterm_ = -1;
+    pid_t server_ = -1, terminal_ = -1;
+};
+
+// An xterm of `columns` x `rows` that draws sixels, at the screen's top left.
+class XtermScreen : public TerminalScreen {
+public:
+    XtermScreen(int columns, int rows, const std::string& command)
+        : TerminalScreen({"xterm", "-ti", "vt340", "-geometry", std::to_string(columns) + "x" + std::to_string(rows) + "+0+0",
+                          "-e"},
+                         command) {}
+};
+
+// Kitty of `columns` x `rows`, on its defaults, at the screen's top left.
+class KittyScreen : public TerminalScreen {
+public:
+    KittyScreen(int columns, int rows, const std::string& command)
+        : TerminalScreen({"kitty", "--config", "NONE", "-o", "linux_display_server=x11", "-o",
+                          "remember_window_size=no", "-o", "initial_window_width=" + std::to_string(columns) + "c", "-o",
+                          "initial_window_height=" + std::to_string(rows) + "c"},
+                         command) {}
 };
 
 }  // namespace terminal

@@ -26,7 +26,8 @@ TerminalPlay::TerminalPlay(bool muted, double realSecondsPerVirtualSecond) {
     }
     session_ = tty_ < 0 ? std::make_unique<TerminalSession>() : std::make_unique<TerminalSession>(tty_, tty_);
     std::string typeahead;
-    const ImageProtocol images = session_->drawsImages(typeahead, asksForKitty(std::getenv("TERM"), std::getenv("TMUX")));
+    const ImageProtocol images =
+        session_->drawsImages(typeahead, asksForKitty(std::getenv("TERM"), std::getenv("TMUX")));
     frontend_ =
         std::make_unique<TerminalFrontend>(*session_, sound_ && sound_->isOpen() ? sound_.get() : nullptr, colours,
                                            images, realSecondsPerVirtualSecond, showsBraille(std::getenv("TERM")));

@@ -33,7 +33,9 @@ TEST(KeyDecoder, TurnsWhatTheTerminalSendsIntoOneKeyEach) {
           keys::PageUp, keys::PageDown}},
         {"sequences the game has no key for are dropped", "\x1b[200~\x1b[29~x", {'x'}},
         {"a late device attributes answer is dropped", "\x1b[?62;4;22cy", {'y'}},
-        {"kitty's answers about images are dropped", "\x1b_Gi=31;OK\x1b\\u\x1b_Gi=2;ENOENT:no such image\x1b\\v", {'u', 'v'}},
+        {"kitty's answers about images are dropped",
+         "\x1b_Gi=31;OK\x1b\\u\x1b_Gi=2;ENOENT:no such image\x1b\\v",
+         {'u', 'v'}},
         {"Escape followed by a character", "\x1bq", {keys::Escape, 'q'}},
         {"control characters and UTF-8 bytes are no keys",
          "\x01\xc3\xa9"

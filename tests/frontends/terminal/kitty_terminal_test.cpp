@@ -2,9 +2,10 @@
 // plays itself on a pseudo-terminal, reading what the game sends, and kitty
 // itself under Xvfb, read back from the X server's screen.
 
-#include <pty.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,7 +74,15 @@ public:
         }
         return true;
     }
-    void type(const std::string& bytes) { [[maybe_unused]] const ssize_t n = write(master_, bytes.data(), bytes.size()); }
+    void type(const std::string& bytes) {
+        [[maybe_unused]] const ssize_t n = write(master_, bytes.data(), bytes.size());
+    }
+    // The terminal's window made another size: the game is told by SIGWINCH.
+    void resize(unsigned short columns, unsigned short rows) {
+        const winsize size{rows, columns, static_cast<unsigned short>(columns * 9),
+                           static_cast<unsigned short>(rows * 18)};
+        ioctl(master_, TIOCSWINSZ, &size);
+    }
     const std::string& output() const { return output_; }
 
 private:
@@ -82,12 +91,9 @@ private:
     std::string output_;
 };
 
-TEST(KittyTerminal, TheChartIsTheEmulatedScreenAndGoesWithIt) {
-    ScratchFolder folder;
-    const std::vector<uint32_t> frame = setUpChart(folder);
-    ASSERT_EQ(frame.size(), size_t{Graphics::WIDTH * Graphics::HEIGHT});
-
-    KittyTerminal terminal;
+// The terminal answers kitty's question, and the set-up is typed up to the
+// chart, until the chart has been sent whole after `from`.
+void toTheChart(KittyTerminal& terminal, size_t& from) {
     ASSERT_TRUE(terminal.started());
     ASSERT_TRUE(terminal.waitFor("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c")) << "kitty's question";
     terminal.type("\x1b_Gi=31;OK\x1b\\\x1b[?62;22c");
@@ -99,20 +105,36 @@ TEST(KittyTerminal, TheChartIsTheEmulatedScreenAndGoesWithIt) {
         terminal.type(" ");
         ASSERT_TRUE(terminal.waitFor(next, terminal.output().size()));
     }
-    const size_t beforeChart = terminal.output().size();
+    from = terminal.output().size();
     terminal.type(" ");
-    ASSERT_TRUE(terminal.waitFor("i=2,", beforeChart)) << "the chart";
-    ASSERT_TRUE(terminal.waitFor("m=0;", terminal.output().find("i=2,", beforeChart))) << "the chart, whole";
+    ASSERT_TRUE(terminal.waitFor("i=2,", from)) << "the chart";
+    ASSERT_TRUE(terminal.waitFor("m=0;", terminal.output().find("i=2,", from))) << "the chart, whole";
+}
+
+// The chart's transmissions among the commands.
+std::vector<KittyTransmission> chartsSent(const std::string& sent) {
+    std::vector<KittyTransmission> charts;
+    for (const KittyTransmission& t : kittyTransmissions(kittyCommands(sent)))
+        if (t.first.key("i") == "2") charts.push_back(t);
+    return charts;
+}
+
+TEST(KittyTerminal, TheChartIsTheEmulatedScreenAndGoesWithIt) {
+    ScratchFolder folder;
+    const std::vector<uint32_t> frame = setUpChart(folder);
+    ASSERT_EQ(frame.size(), size_t{Graphics::WIDTH * Graphics::HEIGHT});
+
+    KittyTerminal terminal;
+    size_t beforeChart = 0;
+    toTheChart(terminal, beforeChart);
+    if (HasFatalFailure()) return;
     // Once the chart is whole, a key goes on to the start.
     std::this_thread::sleep_for(300ms);
     terminal.type(" ");
     ASSERT_TRUE(terminal.waitFor("ENTER C OR B", beforeChart));
 
     const std::string sent = terminal.output().substr(beforeChart);
-    const auto commands = kittyCommands(sent);
-    std::vector<KittyTransmission> charts;
-    for (const KittyTransmission& t : kittyTransmissions(commands))
-        if (t.first.key("i") == "2") charts.push_back(t);
+    const auto charts = chartsSent(sent);
     ASSERT_EQ(charts.size(), 1u) << "the chart, once";
     // 100 x 38 cells of 9 x 18 pixels: 900 x 684, as near 4:3 as whole cells come.
     EXPECT_EQ(charts[0].first.key("c"), "100");
@@ -128,6 +150,34 @@ TEST(KittyTerminal, TheChartIsTheEmulatedScreenAndGoesWithIt) {
     ASSERT_NE(deleted, std::string::npos) << "the chart is deleted";
     EXPECT_GT(deleted, charts[0].first.at);
     EXPECT_LT(deleted, sent.find("ENTER C OR B"));
+}
+
+// Too small, the terminal shows no chart but the request for room; given
+// room again, it shows the chart again at its new size.
+TEST(KittyTerminal, ResizedTheChartGoesAndComesBackToTheNewSize) {
+    KittyTerminal terminal;
+    size_t from = 0;
+    toTheChart(terminal, from);
+    if (HasFatalFailure()) return;
+    const size_t small = terminal.output().size();
+    terminal.resize(30, 20);
+    ASSERT_TRUE(terminal.waitFor("Enlarge to 40 x 24", small));
+    const std::string asked = terminal.output().substr(small);
+    const size_t deleted = asked.find("\x1b_Ga=d,d=A,q=2\x1b\\");
+    ASSERT_NE(deleted, std::string::npos) << "the chart is deleted";
+    EXPECT_LT(deleted, asked.find("Enlarge to 40 x 24"));
+    EXPECT_TRUE(chartsSent(asked).empty());
+
+    const size_t large = terminal.output().size();
+    terminal.resize(120, 45);
+    ASSERT_TRUE(terminal.waitFor("i=2,", large));
+    ASSERT_TRUE(terminal.waitFor("m=0;", terminal.output().find("i=2,", large)));
+    const auto charts = chartsSent(terminal.output().substr(large));
+    ASSERT_EQ(charts.size(), 1u);
+    // 1080 x 792 pixels above the last row: 117 x 44 cells, 1053 x 792, are 4:3.
+    EXPECT_EQ(charts[0].first.key("c"), "117");
+    EXPECT_EQ(charts[0].first.key("r"), "44");
+    EXPECT_EQ(decodePng(fromBase64(charts[0].data)).pixels.size(), size_t{Graphics::WIDTH * Graphics::HEIGHT});
 }
 
 bool lit(uint32_t rgb) { return rgb != 0; }
@@ -206,7 +256,8 @@ TEST_P(KittyScreenShots, TheChartIsTheEmulatedScreenInFourByThreeAndTheTextScree
                 long differ = 0;
                 for (int y = 0; y < Graphics::HEIGHT; ++y)
                     for (int x = 0; x < Graphics::WIDTH; ++x) {
-                        const int sx = static_cast<int>(x0 + (x + 0.5) * kx), sy = static_cast<int>(y0 + (y + 0.5) * ky);
+                        const int sx = static_cast<int>(x0 + (x + 0.5) * kx);
+                        const int sy = static_cast<int>(y0 + (y + 0.5) * ky);
                         differ += now.at(sx, sy) != frame[static_cast<size_t>(y * Graphics::WIDTH + x)];
                     }
                 EXPECT_EQ(differ, 0) << "pixels unlike the emulated screen's";
@@ -214,7 +265,9 @@ TEST_P(KittyScreenShots, TheChartIsTheEmulatedScreenInFourByThreeAndTheTextScree
                 long margin = 0, unlike = 0;
                 for (int y = blue.top; y <= blue.bottom; ++y)
                     for (int x = blue.left; x <= blue.right; ++x) {
-                        if (x >= x0 && x < x0 + Graphics::WIDTH * kx && y >= y0 && y < y0 + Graphics::HEIGHT * ky) continue;
+                        const bool inChart =
+                            x >= x0 && x < x0 + Graphics::WIDTH * kx && y >= y0 && y < y0 + Graphics::HEIGHT * ky;
+                        if (inChart) continue;
                         ++margin;
                         unlike += now.at(x, y) != CHART_BLUE;
                     }

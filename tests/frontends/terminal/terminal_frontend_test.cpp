@@ -428,7 +428,9 @@ TEST(TerminalSession, KittysAnswerComesBeforeTheDeviceAttributes) {
         std::optional<ImageAnswer> answer;
     };
     const Case cases[] = {
-        {"kitty and sixels: kitty's is exact", "\x1b_Gi=31;OK\x1b\\\x1b[?62;4;22c", ImageAnswer{ImageProtocol::kitty, ""}},
+        {"kitty and sixels: kitty's is exact",
+         "\x1b_Gi=31;OK\x1b\\\x1b[?62;4;22c",
+         ImageAnswer{ImageProtocol::kitty, ""}},
         {"kitty only", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", ImageAnswer{ImageProtocol::kitty, ""}},
         {"sixels only", "\x1b[?62;4;22c", ImageAnswer{ImageProtocol::sixels, ""}},
         {"neither", "\x1b[?1;2c", ImageAnswer{ImageProtocol::none, ""}},
@@ -464,7 +466,8 @@ TEST(TerminalSession, KittyIsAskedForOutsideTheLinuxConsoleTmuxAndScreen) {
         {"screen.xterm-256color", nullptr, false}, {"xterm-kitty", "/tmp/tmux-0/default,1,0", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(asksForKitty(c.term, c.tmux), c.asked) << (c.term ? c.term : "no TERM") << " " << (c.tmux ? c.tmux : "");
+        EXPECT_EQ(asksForKitty(c.term, c.tmux), c.asked)
+            << (c.term ? c.term : "no TERM") << " " << (c.tmux ? c.tmux : "");
 }
 
 }  // namespace

@@ -114,8 +114,8 @@ private:
 class XtermScreen : public TerminalScreen {
 public:
     XtermScreen(int columns, int rows, const std::string& command)
-        : TerminalScreen({"xterm", "-ti", "vt340", "-geometry", std::to_string(columns) + "x" + std::to_string(rows) + "+0+0",
-                          "-e"},
+        : TerminalScreen({"xterm", "-ti", "vt340", "-geometry",
+                          std::to_string(columns) + "x" + std::to_string(rows) + "+0+0", "-e"},
                          command) {}
 };
 
@@ -123,8 +123,8 @@ public:
 class KittyScreen : public TerminalScreen {
 public:
     KittyScreen(int columns, int rows, const std::string& command)
-        : TerminalScreen({"kitty", "--config", "NONE", "-o", "linux_display_server=x11", "-o",
-                          "remember_window_size=no", "-o", "initial_window_width=" + std::to_string(columns) + "c", "-o",
+        : TerminalScreen({"kitty", "--config", "NONE", "-o", "linux_display_server=x11", "-o", "remember_window_size=no",
+                          "-o", "initial_window_width=" + std::to_string(columns) + "c", "-o",
                           "initial_window_height=" + std::to_string(rows) + "c"},
                          command) {}
 };

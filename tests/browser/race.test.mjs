@@ -1,12 +1,12 @@
 // A whole race played in the page by real key events, to the results; the
-// recording the page offers replays natively to the same trace and
-// transcript, and the canvas shows the screens the transcript names.
+// recording the page offers replays natively to the same trace, transcript
+// and debrief, and the canvas shows the screens the transcript names.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import {
   servePage, startBrowser, openPage, nextScreen, typeLine, promptOf, readPicture, frameIs, screenOf,
-  readFramePng, replayNatively, recordingOffered, RGBI,
+  readFramePng, replayNatively, recordingOffered, debriefNatively, debriefShown, RGBI,
 } from './support.mjs';
 
 let server, browser;
@@ -47,7 +47,7 @@ function answer(screen, state) {
   throw new Error('no answer for ' + prompt);
 }
 
-test('a race played by key events replays natively to the same trace, and the canvas shows its screens', async () => {
+test('a race played by key events replays natively to the same trace and debrief, and the canvas shows its screens', async () => {
   const page = await openPage(browser, server.url, `day=${DAY}&speed=${SPEED}&debug=trace`);
   const pictures = {};  // what the canvas showed at some of the waits, with the screen's number
   const state = { tacked: false, raceKey: false, setUpDone: false };
@@ -91,6 +91,11 @@ test('a race played by key events replays natively to the same trace, and the ca
   const title = await page.title();
   assert.equal(title, `KELVANO - day ${DAY}`);
   assert.equal(await page.$eval('#again', (a) => a.textContent), `Sail day ${DAY} again`);
+  // The player's result and the debrief, as the native replay prints them.
+  const debrief = debriefNatively(recording);
+  assert.match(debrief.line, new RegExp(`^KELVANO day ${DAY}: \\d\\w\\w of 6, ahead of \\d, score \\d+, race \\d h \\d+ min$`));
+  assert.deepEqual(await debriefShown(page), debrief);
+  assert.match(debrief.text, /^Your helm: \d\d:\d\d tack/m, 'the debrief names the tack the player chose');
 
   const pageTrace = await page.evaluate(() => window.kelvanoTrace);
   const pageTranscript = await page.evaluate(() => window.kelvanoTranscript);

@@ -3,7 +3,7 @@
 // page keeps (?debug=trace), the canvas read back, and the native program
 // replaying the page's recordings.
 import { createServer } from 'node:http';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -171,6 +171,38 @@ export function replayNatively(recording) {
     '--transcript', join(folder, 'transcript'), '--frames', join(folder, 'frames')]);
   const lines = (name) => readFileSync(join(folder, name), 'utf8').split('\n').slice(0, -1);
   return { trace: lines('trace'), transcript: lines('transcript'), folder, remove: () => rmSync(folder, { recursive: true }) };
+}
+
+// The native program replays a recording headless: the debrief it prints
+// (`--debrief -`), and the player's result line from its JSON debrief, empty
+// when the race did not finish. A recording that runs out mid-race still
+// gives its debrief.
+export function debriefNatively(recording) {
+  const folder = mkdtempSync(join(tmpdir(), 'kelvano-web-'));
+  try {
+    writeFileSync(join(folder, 'recording.txt'), recording);
+    const run = (debrief) => spawnSync(PROGRAM, ['--headless', '--play', join(folder, 'recording.txt'), '--debrief', debrief],
+      { encoding: 'utf8' });
+    const text = run('-').stdout;
+    run(join(folder, 'debrief.json'));
+    const json = JSON.parse(readFileSync(join(folder, 'debrief.json'), 'utf8'));
+    return { text, line: json.result ? json.result.line : '' };
+  } finally {
+    rmSync(folder, { recursive: true });
+  }
+}
+
+// What the page shows after a game: the result line and the debrief, each
+// null while hidden.
+export async function debriefShown(page) {
+  return page.evaluate(() => {
+    const shown = (id) => !document.getElementById(id).hidden;
+    const section = shown('debrief');
+    return {
+      line: section && shown('result-line') ? document.getElementById('result').textContent : null,
+      text: section ? document.getElementById('debrief-text').textContent : null,
+    };
+  });
 }
 
 // The native program plays a script headless: its transcript lines.

@@ -1,6 +1,6 @@
-// The page: the day from the address, the game on the web frontend, then the
-// offer to sail the day again or to take the recording away; a recording
-// opened on the page plays next, at the page's speed.
+// The page: the day from the address, the game on the web frontend, then its
+// result and debrief with the offer to sail the day again or to take the
+// recording away; a recording opened on the page plays next, at the page's speed.
 #include <emscripten.h>
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include <string>
 #include <variant>
 
+#include "debrief/debrief.h"
 #include "flow/race.h"
 #include "flow/trace.h"
 #include "frontends/web/page_options.h"
@@ -28,9 +29,11 @@ EM_JS(void, pageTitle, (const char* text), { document.title = UTF8ToString(text)
 EM_JS(void, pageKeep, (int which, const char* line, int length), {
     kelvanoPage.keep(which, UTF8ToString(line, length));
 });
-// After a game: sail `day` again, and the recording to take away when there is one.
-EM_JS(void, pageOffer, (uint32_t day, const char* recording), {
-    kelvanoPage.offer(day >>> 0, recording ? UTF8ToString(recording) : null);
+// After a game: sail `day` again, and the recording to take away when there
+// is one; the player's result to share and the debrief, each when there is one.
+EM_JS(void, pageOffer, (uint32_t day, const char* recording, const char* result, const char* debrief), {
+    const text = (at) => at ? UTF8ToString(at) : null;
+    kelvanoPage.offer(day >>> 0, text(recording), text(result), text(debrief));
 });
 EM_JS(void, pagePlaying, (), { kelvanoPage.playing(); });
 
@@ -104,10 +107,17 @@ public:
             attachTrace(g, &kept_->trace);
             g.pc.transcript = &kept_->transcript;
         }
+        DebriefObserver debriefing;
+        g.observer = &debriefing;
         runGame(g);
         g.pc.keyboard.onPress = nullptr;
         g.pc.frontend = nullptr;
-        pageOffer(day, script ? nullptr : taken.str().c_str());
+        g.observer = nullptr;
+        // The result once the race finished; the debrief once it began, finished or not.
+        const Debrief& d = debriefing.debrief();
+        const std::string result = resultLine(d), debrief = d.started ? debriefText(d) : std::string();
+        pageOffer(day, script ? nullptr : taken.str().c_str(), result.empty() ? nullptr : result.c_str(),
+                  debrief.empty() ? nullptr : debrief.c_str());
         // A recording opened during the game plays at once; else the screen holds until one is.
         if (auto next = frontend->takeRecording()) return std::move(*next);
         return frontend->awaitRecording(g.pc);

@@ -7,6 +7,8 @@ var kelvanoPage = (function () {
   const stage = $('stage'), canvas = $('screen'), context = canvas.getContext('2d', { alpha: false });
   const statusLine = $('status'), after = $('after'), again = $('again'), download = $('download');
   const muteButton = $('mute'), fullscreenButton = $('fullscreen'), opener = $('open'), touchKeys = $('touch');
+  const debrief = $('debrief'), resultLine = $('result-line'), result = $('result'), copy = $('copy');
+  const debriefText = $('debrief-text'), toDebrief = $('to-debrief');
   const query = new URLSearchParams(location.search);
   const keepTrace = query.get('debug') === 'trace';
   if (keepTrace) {
@@ -124,7 +126,8 @@ var kelvanoPage = (function () {
   function keep(which, line) {
     (which === 0 ? window.kelvanoTrace : window.kelvanoTranscript).push(line);
   }
-  function offer(day, recording) {
+  // The text is the game's, and a recording opened may make any: it goes in as text alone.
+  function offer(day, recording, line, text) {
     const next = new URLSearchParams(location.search);
     next.set('day', day);
     again.href = '?' + next.toString();
@@ -135,10 +138,24 @@ var kelvanoPage = (function () {
       download.href = URL.createObjectURL(new Blob([recording], { type: 'text/plain' }));
       download.download = 'kelvano-day-' + day + '.txt';
     }
+    resultLine.hidden = line === null;
+    result.textContent = line || '';
+    copy.textContent = 'Copy';
+    debriefText.textContent = text || '';
+    debrief.hidden = toDebrief.hidden = text === null;
     after.hidden = false;
   }
   function playing() {
     after.hidden = true;
+    debrief.hidden = true;
+  }
+  function copyResult() {
+    if (!navigator.clipboard) {
+      status('no clipboard here: select the line to copy it');
+      return;
+    }
+    navigator.clipboard.writeText(result.textContent).then(() => { copy.textContent = 'Copied'; },
+      (e) => status('cannot copy: ' + e.message));
   }
 
   window.addEventListener('keydown', (e) => {
@@ -178,12 +195,15 @@ var kelvanoPage = (function () {
     e.preventDefault();
     openFile(e.dataTransfer.files[0]);
   });
-  for (const button of [muteButton, fullscreenButton]) {
+  function onClick(button, action) {
     button.addEventListener('click', () => {
-      (button === muteButton ? toggleMute : toggleFullscreen)();
+      action();
       button.blur();  // keys go to the game, not to the button
     });
   }
+  onClick(muteButton, toggleMute);
+  onClick(fullscreenButton, toggleFullscreen);
+  onClick(copy, copyResult);
 
   return { sleep, wake, fitCanvas, draw, audioNow, tone, toggleMute, toggleFullscreen, status, keep, offer, playing };
 })();

@@ -98,6 +98,7 @@ public:
     void attach(Game& g) {
         g.pc.transcript = transcript_.get();
         attachTrace(g, trace_ ? &trace_->stream() : nullptr);
+        debrief_ = DebriefObserver(g.pc.daySeed);
         g.observer = &debrief_;
     }
     OutputFile* record() { return record_.get(); }
@@ -139,7 +140,7 @@ private:
     std::function<void(const std::string&)> tellPlayer_;
     std::unique_ptr<OutputFile> record_, transcriptFile_, trace_, raceChart_, debriefFile_;
     bool debriefJson_ = false, debriefToOutput_ = false;
-    DebriefObserver debrief_;
+    DebriefObserver debrief_{0};  // of the game attached
     std::unique_ptr<OutputFolder> frames_;
     std::unique_ptr<Transcript> transcript_;
 };

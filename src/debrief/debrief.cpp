@@ -44,7 +44,6 @@ int WindRange::to() const {
 
 void DebriefObserver::setup(const Game& g) {
     d_.started = true;
-    d_.day = g.pc.daySeed;
     d_.difficulty = g.yacht(1).difficulty;
     d_.startClock = g.clock.clockHours * 60.0;
     d_.clock = d_.startClock;

@@ -105,6 +105,9 @@ std::vector<LegDifference> differencesToLegWinners(const Debrief& d);
 // Gathers the debrief while the race runs.
 class DebriefObserver : public RaceObserver {
 public:
+    // The day is known before the race: a game that ends in its set-up has one too.
+    explicit DebriefObserver(uint32_t day) { d_.day = day; }
+
     void setup(const Game& g) override;
     void step(const Game& g) override;
     void turn(const Game& g, int i, const Boat& before) override;

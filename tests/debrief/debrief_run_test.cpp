@@ -187,6 +187,11 @@ TEST(Debrief, AWriteThatFailsAtTheEndLosesNothingElse) {
     EXPECT_TRUE(slurp(setUp.folder / "full.jsonl") == setUp.trace) << "the trace is not complete";
 }
 
+TEST(Debrief, AGameThatEndsInItsSetUpNamesItsDay) {
+    const ProgramRun run = runHeadless("line 0\n", {"--seed", "77", "--debrief", "-"});
+    EXPECT_NE(run.output.find("KELVANO day 77 debrief: the race did not start\n"), std::string::npos) << run.output;
+}
+
 TEST(Debrief, AsJsonWhenTheFileEndsInJson) {
     const ProgramRun run = runHeadless(setUpScript(5, 'B', 45, 1), {"--seed", "2", "--debrief", "d.json"});
     ASSERT_EQ(run.status, 0) << run.errors;
@@ -223,6 +228,7 @@ TEST(Debrief, HoldsToItsSchemaHoweverTheRaceEnds) {
         const ProgramRun run = runHeadless(r.script, options);
         const Json j = readDebrief(run.folder / "d.json");
         EXPECT_EQ(j.at("started").get<bool>(), r.started) << run.errors;
+        EXPECT_EQ(j.at("day").get<int>(), std::stoi(r.options[1])) << "a race that never began has its day too";
         if (r.finished) {
             EXPECT_TRUE(j.at("finished").get<bool>()) << run.errors;
         }

@@ -57,7 +57,7 @@ Race sail() {
     Game& g = *r.game;
     StartWatcher watcher(g);
     TrackingFrontend tracking(watcher, g);
-    DebriefObserver debrief;
+    DebriefObserver debrief(SEED);
     g.observer = &debrief;
     r.written = runOn(g, tracking, pressRecording(g, "seed " + std::to_string(SEED) + "\n" + SET_UP));
     r.tracks = tracking.tracks();

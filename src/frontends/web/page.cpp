@@ -107,7 +107,7 @@ public:
             attachTrace(g, &kept_->trace);
             g.pc.transcript = &kept_->transcript;
         }
-        DebriefObserver debriefing;
+        DebriefObserver debriefing(day);
         g.observer = &debriefing;
         runGame(g);
         g.pc.keyboard.onPress = nullptr;

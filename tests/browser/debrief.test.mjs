@@ -79,8 +79,17 @@ test('a replayed race ends with the result line and the debrief under the pictur
   assert.equal(text.colour, 'rgb(204, 204, 204)');
   assert.ok(text.width <= text.shown, `its 80 columns fit the page: ${text.width} of ${text.shown} pixels`);
 
-  // The bar's link to it brings it into view.
+  // The game is over: the keys scroll the page down to it, as on any page.
   assert.equal(await page.evaluate(() => window.scrollY), 0);
+  await page.keyboard.press('PageDown');
+  await page.waitForFunction(() => window.scrollY > 0);
+  // Once the scroll has come to rest, back to the top.
+  for (let last = -1, now = await page.evaluate(() => window.scrollY); now !== last; await sleep(100))
+    [last, now] = [now, await page.evaluate(() => window.scrollY)];
+  await page.evaluate(() => window.scrollTo({ top: 0, behavior: 'instant' }));
+  await page.waitForFunction(() => window.scrollY === 0);
+
+  // The bar's link to it brings it into view.
   await page.click('#to-debrief');
   await page.waitForFunction(() => window.scrollY > 0 && document.getElementById('debrief').getBoundingClientRect().top < innerHeight / 2);
 

@@ -191,7 +191,9 @@ bool WebFrontend::keyDown(std::string_view key, Modifiers held, double realMs) {
     case PageKey::Kind::fullscreen: pageToggleFullscreen(); return true;
     case PageKey::Kind::mute: pageToggleMute(); return true;
     case PageKey::Kind::help: toggleHelp(realMs); return true;
-    case PageKey::Kind::game: break;
+    case PageKey::Kind::game:
+        if (over_ && !helpShown_) return false;
+        break;
     }
     // While the help shows, the keys are for it alone: Escape closes it.
     if (helpShown_) {
@@ -222,9 +224,13 @@ void WebFrontend::openRecording(std::string text) {
 std::optional<std::string> WebFrontend::takeRecording() { return std::exchange(recording_, std::nullopt); }
 
 std::string WebFrontend::awaitRecording(const Machine& pc) {
+    over_ = true;
     for (;;) {
-        typed_.clear();  // the game is over: keys go nowhere
-        if (auto r = takeRecording()) return std::move(*r);
+        typed_.clear();  // what a touch screen types after the game goes nowhere
+        if (auto r = takeRecording()) {
+            over_ = false;
+            return std::move(*r);
+        }
         refresh(pc);
         pageSleep(untilBlinkMs(pc));
     }

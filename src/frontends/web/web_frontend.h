@@ -31,7 +31,8 @@ public:
 
     // The page's events, handed over while the game sleeps. `realMs` is the
     // event's time on the page's clock. Returns whether the page takes the
-    // key, so that the browser does nothing more with it.
+    // key, so that the browser does nothing more with it: once a game is
+    // over, the game's keys are the browser's again, to scroll to the debrief.
     bool keyDown(std::string_view key, Modifiers held, double realMs);
     void typed(std::string_view text, double realMs);  // the hidden entry of a touch screen
     void resized();
@@ -78,6 +79,7 @@ private:
     std::string statusShown_;
     Wait wait_ = Wait::pause;
     bool helpShown_ = false;
+    bool over_ = false;  // the game ended; the page waits for a recording
     double helpSince_ = 0;  // real milliseconds
     std::unique_ptr<picture::Picture> helpPage_;
     double epoch_ = 0;                // real milliseconds the cursor blinks from

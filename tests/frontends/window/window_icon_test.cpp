@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "frontends/window/window_frontend.h"
 #include "frontends/window/window_icon.h"
+#include "frontends/window/xvfb.h"
 
 namespace window {
 namespace {
@@ -30,40 +25,10 @@ std::string run(const std::string& command) {
     return out;
 }
 
-// An X server of the test's own, on the first free display, for what only
-// the window system keeps: the icon the taskbar and the window switcher show.
-class XServer {
-public:
-    XServer() {
-        const std::filesystem::path file =
-            std::filesystem::temp_directory_path() / ("kelvano-display-" + std::to_string(getpid()));
-        pid_ = std::atoi(run("sh -c 'Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>\"$1\" >/dev/null "
-                             "2>&1 & echo $!' sh " + file.string())
-                             .c_str());
-        for (int tries = 0; tries < 100 && display_.empty(); ++tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            std::ifstream in(file);
-            std::getline(in, display_);
-        }
-        std::filesystem::remove(file);
-    }
-    ~XServer() {
-        if (pid_ > 0) kill(pid_, SIGTERM);
-    }
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-
-    std::string display() const { return display_.empty() ? "" : ":" + display_; }
-
-private:
-    int pid_ = 0;
-    std::string display_;
-};
-
 TEST(WindowIcon, IsTheGamesIconForTheWindowSystem) {
-    const XServer x;
-    ASSERT_NE(x.display(), "") << "Xvfb did not start";
-    setenv("DISPLAY", x.display().c_str(), 1);
+    // The icon is kept by the window system alone: an X server of the test's own.
+    const Xvfb x;
+    setenv("DISPLAY", x.name().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string why;
@@ -71,7 +36,7 @@ TEST(WindowIcon, IsTheGamesIconForTheWindowSystem) {
     ASSERT_TRUE(window) << why;
     SDL_PumpEvents();
 
-    const std::string said = run("xprop -display " + x.display() +
+    const std::string said = run("xprop -display " + x.name() +
                                  " -notype -name 'kelvano icon test' -f _NET_WM_ICON 32c _NET_WM_ICON 2>&1");
     window.reset();
     unsetenv("SDL_VIDEODRIVER");

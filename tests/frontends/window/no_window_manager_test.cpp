@@ -5,6 +5,7 @@
 #include "chart/chart_screen.h"
 #include "geometry/shore.h"
 #include "frontends/picture/picture.h"
+#include "frontends/window/sdl_events.h"
 #include "frontends/window/window_frontend.h"
 #include "frontends/window/xvfb.h"
 #include "state/game.h"
@@ -13,15 +14,6 @@ namespace window {
 namespace {
 
 using namespace picture;
-
-SDL_Event keyDown(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = sym;
-    e.key.keysym.mod = mod;
-    return e;
-}
 
 // The window on an X server with no window manager, which does nothing of
 // what SDL asks of one: the window is only ever where and as large as the
@@ -75,7 +67,7 @@ TEST_F(NoWindowManager, ThePictureFollowsTheWindowIntoFullscreenAndBack) {
     EXPECT_LT(windowed.w, Xvfb::WIDTH);
     expectThePictureFits(windowed);
 
-    SDL_Event altEnter = keyDown(SDLK_RETURN, KMOD_LALT);
+    SDL_Event altEnter = keyEvent(SDLK_RETURN, KMOD_LALT);
     SDL_PushEvent(&altEnter);
     settle();
     EXPECT_TRUE(window_->fullscreen());
@@ -83,7 +75,7 @@ TEST_F(NoWindowManager, ThePictureFollowsTheWindowIntoFullscreenAndBack) {
     EXPECT_EQ(full, (Xvfb::Geometry{0, 0, Xvfb::WIDTH, Xvfb::HEIGHT}));
     expectThePictureFits(full);
 
-    SDL_Event f11 = keyDown(SDLK_F11);
+    SDL_Event f11 = keyEvent(SDLK_F11);
     SDL_PushEvent(&f11);
     settle();
     EXPECT_FALSE(window_->fullscreen());

@@ -4,13 +4,13 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 
 #include "chart/chart_screen.h"
 #include "geometry/shore.h"
 #include "flow/race.h"
 #include "flow/title.h"
+#include "frontends/window/sdl_events.h"
 #include "state/game.h"
 
 namespace window {
@@ -171,22 +171,6 @@ TEST_F(Window, WholeMultiplesNearestTheMonitorsTallPixels) {
     EXPECT_EQ(s.shown.h, 4 * Picture::HEIGHT);
     checkPicture(pixels, width, height, s);
     expectBarsBlack(pixels, width, height, s);
-}
-
-SDL_Event textEvent(const char* text) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-    return e;
-}
-
-SDL_Event keyEvent(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = sym;
-    e.key.keysym.mod = mod;
-    return e;
 }
 
 TEST_F(Window, TypedKeysEnterTheBufferOnceAndWindowKeysNever) {

@@ -52,6 +52,20 @@ protected:
         SDL_PumpEvents();
     }
 
+    // What the window shows of the title screen, white on magenta, at w x h.
+    struct Shot {
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+    };
+    Shot titleShown(WindowFrontend& w, int width, int height) {
+        game_->pc.text.setColours(7, 5, 5);
+        showTitle(*game_);
+        resize(width, height);
+        Shot shot;
+        shot.pixels = w.capture(game_->pc, shot.width, shot.height);
+        return shot;
+    }
+
     // Every pixel of the picture whose eight neighbours have its colour shows
     // exactly that colour at its centre in the window; returns how many of
     // each colour were seen.
@@ -95,13 +109,7 @@ protected:
 };
 
 TEST_F(Window, TheTitleShowsWhiteLettersOnMagentaInsideItsBorder) {
-    WindowFrontend& w = open();
-    Game& g = *game_;
-    g.pc.text.setColours(7, 5, 5);
-    showTitle(g);
-    resize(1000, 600);
-    int width = 0, height = 0;
-    const auto pixels = w.capture(g.pc, width, height);
+    const auto [pixels, width, height] = titleShown(open(), 1000, 600);
     ASSERT_EQ(width, 1000);
     ASSERT_EQ(height, 600);
     const Scaling s = fitPicture(width, height, false, false);
@@ -143,13 +151,7 @@ TEST_F(Window, TheChartShowsBlueWaterInItsWhiteBorder) {
 }
 
 TEST_F(Window, SquarePixelsAndWholeMultiples) {
-    WindowFrontend& w = open({.squarePixels = true, .integerScale = true});
-    Game& g = *game_;
-    g.pc.text.setColours(7, 5, 5);
-    showTitle(g);
-    resize(1100, 900);
-    int width = 0, height = 0;
-    const auto pixels = w.capture(g.pc, width, height);
+    const auto [pixels, width, height] = titleShown(open({.squarePixels = true, .integerScale = true}), 1100, 900);
     const Scaling s = fitPicture(width, height, true, true);
     EXPECT_EQ(s.shown.w, 3 * Picture::WIDTH);
     EXPECT_EQ(s.shown.h, 3 * Picture::HEIGHT);
@@ -158,13 +160,7 @@ TEST_F(Window, SquarePixelsAndWholeMultiples) {
 }
 
 TEST_F(Window, WholeMultiplesNearestTheMonitorsTallPixels) {
-    WindowFrontend& w = open({.integerScale = true});
-    Game& g = *game_;
-    g.pc.text.setColours(7, 5, 5);
-    showTitle(g);
-    resize(1100, 1000);
-    int width = 0, height = 0;
-    const auto pixels = w.capture(g.pc, width, height);
+    const auto [pixels, width, height] = titleShown(open({.integerScale = true}), 1100, 1000);
     const Scaling s = fitPicture(width, height, false, true);
     // 3:4, a third taller than wide, where 3:3 and 2:3 fit too.
     EXPECT_EQ(s.shown.w, 3 * Picture::WIDTH);

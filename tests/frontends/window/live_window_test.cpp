@@ -8,26 +8,19 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "frontends/window/xvfb.h"
+#include "support/run.h"
 
 namespace window {
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The program in a window on an X server of its own with no window manager,
 // played with the keys a player types there (xdotool), read by its title bar.
@@ -84,6 +77,11 @@ public:
 
     void key(const std::string& keys) { xdotool("windowfocus --sync " + id_ + " key --delay 40 " + keys); }
     void type(const std::string& text) { xdotool("windowfocus --sync " + id_ + " type --delay 40 '" + text + "'"); }
+    // A line entry's answer, ended by Enter.
+    void answer(const std::string& text) {
+        type(text);
+        key("Return");
+    }
 
     // The exit status once the program has ended, -1 when it does not within a while.
     int status(int seconds = 30) {
@@ -139,8 +137,7 @@ void sailDaySevenWithTheHelpTwice(LiveWindow& w) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     w.key("Escape");
     ASSERT_TRUE(w.awaitTitle("KELVANO - day 7 - type your answer, then Enter")) << w.title();
-    w.type("10");
-    w.key("Return");
+    w.answer("10");
     ASSERT_TRUE(w.awaitTitle("any key goes on")) << w.title();
     w.key("Return Return Return Return");
     ASSERT_TRUE(w.awaitTitle("type your answer, then Enter")) << w.title();
@@ -149,12 +146,9 @@ void sailDaySevenWithTheHelpTwice(LiveWindow& w) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     w.key("F1");
     ASSERT_TRUE(w.awaitTitle("type your answer, then Enter")) << w.title();
-    w.type("C");
-    w.key("Return");
-    w.type("45");
-    w.key("Return");
-    w.type("1");
-    w.key("Return");
+    w.answer("C");
+    w.answer("45");
+    w.answer("1");
 }
 
 TEST(LiveWindow, TheHelpOpenedTwiceLeavesTheGameAsTheSameKeysWithoutIt) {
@@ -167,7 +161,7 @@ TEST(LiveWindow, TheHelpOpenedTwiceLeavesTheGameAsTheSameKeysWithoutIt) {
     w.key("q");
     EXPECT_EQ(w.status(), 0);
 
-    const std::string keys = readFile(recording);
+    const std::string keys = slurp(recording);
     EXPECT_EQ(keys.find("F1"), std::string::npos) << keys;
     EXPECT_EQ(keys.find("Escape"), std::string::npos) << keys;
     EXPECT_EQ(keys.find("key y"), std::string::npos) << keys;
@@ -177,9 +171,9 @@ TEST(LiveWindow, TheHelpOpenedTwiceLeavesTheGameAsTheSameKeysWithoutIt) {
     const std::string replayed = (folder / "replayed.jsonl").string();
     const std::string command = std::string(KELVANO_BINARY) + " --headless --play " + recording + " --trace " + replayed;
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string liveTrace = readFile(live);
+    const std::string liveTrace = slurp(live);
     EXPECT_GT(liveTrace.size(), 10000u);
-    EXPECT_TRUE(liveTrace == readFile(replayed)) << "the replay of the recording differs from the live game";
+    EXPECT_TRUE(liveTrace == slurp(replayed)) << "the replay of the recording differs from the live game";
     fs::remove_all(folder);
 }
 
@@ -188,16 +182,12 @@ TEST(LiveWindow, EnterOnTheResultsSailsAnotherDay) {
     ASSERT_TRUE(w.awaitTitle("type your answer, then Enter")) << w.title();
     const std::string firstTitle = w.title();  // KELVANO - day N - ...
     const std::string day = firstTitle.substr(0, firstTitle.find(" - ", 8));
-    w.type("10");
-    w.key("Return");
+    w.answer("10");
     w.key("Return Return Return Return");
     ASSERT_TRUE(w.awaitTitle("type your answer, then Enter")) << w.title();
-    w.type("C");
-    w.key("Return");
-    w.type("45");
-    w.key("Return");
-    w.type("1");
-    w.key("Return");
+    w.answer("C");
+    w.answer("45");
+    w.answer("1");
     ASSERT_TRUE(w.awaitTitle(day + " - Enter: another day \xC2\xB7 other keys: close")) << w.title();
     w.key("Return");
     // The next day's title screen and difficulty, on a seed of its own.
@@ -205,7 +195,7 @@ TEST(LiveWindow, EnterOnTheResultsSailsAnotherDay) {
     EXPECT_EQ(w.title().find(day + " "), std::string::npos) << w.title();
     w.stop();  // as the desktop ends a program: the window closes
     EXPECT_EQ(w.status(), 0);
-    const std::string said = readFile(w.file("out.txt"));
+    const std::string said = slurp(w.file("out.txt"));
     EXPECT_EQ(said.find("kelvano: that was day " + day.substr(std::string("KELVANO - day ").size()) + ";"), 0u) << said;
     // The first day's line and its result; the second day's line, its race not sailed.
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;

@@ -35,7 +35,6 @@ public:
     const std::vector<uint32_t>& pixels() const { return canvas_; }  // 0xRRGGBB, row by row
     int width() const { return w_; }
     int height() const { return h_; }
-    const Picture& shown() const { return *shown_; }
 
 private:
     Rect present(int w, int h, CanvasFit fit);  // next_ onto the canvas, then shown

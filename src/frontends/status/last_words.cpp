@@ -22,15 +22,14 @@ void setLastWords(std::string_view text) {
     wordsSize = static_cast<sig_atomic_t>(size);
 }
 
-void sayLastWords() {
-    const char* data = words;
-    size_t left = static_cast<size_t>(wordsSize);
-    while (left > 0) {
-        const ssize_t n = ::write(STDERR_FILENO, data, left);
+void sayLastWords() { writeAll(STDERR_FILENO, {words, static_cast<size_t>(wordsSize)}); }
+
+void writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
-        data += n;
-        left -= static_cast<size_t>(n);
+        text.remove_prefix(static_cast<size_t>(n));
     }
 }
 

@@ -10,5 +10,7 @@ namespace status {
 void setLastWords(std::string_view text);
 // Writes them to standard error; safe inside a signal handler.
 void sayLastWords();
+// Writes all of `text` to `fd` as far as it will go; safe inside a signal handler.
+void writeAll(int fd, std::string_view text);
 
 }  // namespace status

@@ -6,28 +6,23 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { servePage, startBrowser, openPage, nextScreen, screens, debriefNatively, debriefShown } from './support.mjs';
+import {
+  pageAndBrowserForTheTests, openPage, nextScreen, screens, debriefNatively, debriefShown, sleep, SET_UP,
+} from './support.mjs';
 
-let server, browser, folder;
-before(async () => {
-  server = await servePage();
-  browser = await startBrowser();
+const site = pageAndBrowserForTheTests();
+let folder;
+before(() => {
   folder = mkdtempSync(join(tmpdir(), 'kelvano-debrief-'));
 });
-after(async () => {
-  await browser?.close();
-  await server?.close();
+after(() => {
   if (folder) rmSync(folder, { recursive: true });
 });
 
 const SPEED = 200;
-// The set-up's answers: the race then sails itself to the results.
-const SET_UP = 'line 5\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nline B\nline 45\nline 1\n';
 // Keys in the race open the helm's dialog, every question answered no, until
 // the recording runs out in the middle of the race.
 const CUT_SHORT = SET_UP + 'line N\n'.repeat(14);
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function open(page, name, recording) {
   writeFileSync(join(folder, name), recording);
@@ -53,7 +48,7 @@ const box = (page, id) => page.$eval('#' + id, (e) => {
 });
 
 test('a replayed race ends with the result line and the debrief under the picture, hidden again while the next game plays', async () => {
-  const page = await openPage(browser, server.url, `speed=${SPEED}&debug=trace`, { width: 800, height: 700 });
+  const page = await openPage(site.browser, site.server.url, `speed=${SPEED}&debug=trace`, { width: 800, height: 700 });
   await nextScreen(page, 0);
   assert.deepEqual(await debriefShown(page), { line: null, text: null }, 'nothing before a game has ended');
   const playedOn = await box(page, 'stage');
@@ -94,7 +89,7 @@ test('a replayed race ends with the result line and the debrief under the pictur
   await page.waitForFunction(() => window.scrollY > 0 && document.getElementById('debrief').getBoundingClientRect().top < innerHeight / 2);
 
   // The result line's button puts it on the clipboard.
-  await browser.defaultBrowserContext().overridePermissions(new URL(server.url).origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await site.browser.defaultBrowserContext().overridePermissions(new URL(site.server.url).origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
   await page.click('#copy');
   await page.waitForFunction(() => document.getElementById('copy').textContent === 'Copied');
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), native.line);

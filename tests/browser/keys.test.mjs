@@ -1,30 +1,22 @@
 // The page's own keys never reach the game; the browser's shortcuts stay the browser's.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servePage, startBrowser, openPage, nextScreen, promptOf } from './support.mjs';
+import { pageAndBrowserForTheTests, openPage, nextScreen, promptOf } from './support.mjs';
 
-let server, browser;
-before(async () => {
-  server = await servePage();
-  browser = await startBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const site = pageAndBrowserForTheTests();
 
 // Which keys the page kept from the browser, as a listener after the page's sees them.
-const watchKeys = () => page => page.evaluate(() => {
+const watchKeys = (page) => page.evaluate(() => {
   window.keysSeen = [];
   window.addEventListener('keydown', (e) => window.keysSeen.push([e.key, e.ctrlKey, e.defaultPrevented]));
 });
 
 test('F11 and Ctrl+M never reach the game, Ctrl+R is left to the browser', async () => {
-  const page = await openPage(browser, server.url, 'day=3&debug=trace');
+  const page = await openPage(site.browser, site.server.url, 'day=3&debug=trace');
   let s = await nextScreen(page, 0);
   while (s.last.wait !== 'line') s = await nextScreen(page, s.count);
   assert.match(promptOf(s.last), /1 TO 10/);
-  await watchKeys()(page);
+  await watchKeys(page);
 
   await page.keyboard.press('F11');
   await page.keyboard.down('Control');
@@ -49,7 +41,7 @@ test('F11 and Ctrl+M never reach the game, Ctrl+R is left to the browser', async
 });
 
 test('F1 shows the help page over the game, whose keys are then its own, until Escape', async () => {
-  const page = await openPage(browser, server.url, 'day=3&debug=trace');
+  const page = await openPage(site.browser, site.server.url, 'day=3&debug=trace');
   let s = await nextScreen(page, 0);
   while (s.last.wait !== 'line') s = await nextScreen(page, s.count);
   const status = () => page.$eval('#status', (e) => e.textContent);

@@ -3,14 +3,13 @@
 // processor time of a held screen, and how soon a key is echoed.
 import { readFileSync, readdirSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
-import { servePage, startBrowser, openPage, nextScreen, PAGE } from './support.mjs';
+import { servePage, startBrowser, openPage, nextScreen, sleep, PAGE } from './support.mjs';
 
 const html = readFileSync(PAGE);
 console.log(`size: ${html.length} bytes, ${gzipSync(html, { level: 9 }).length} gzip-compressed`);
 
 const server = await servePage();
 const browser = await startBrowser();
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Every picture put on the canvas, with its time since the navigation began.
 const watchDrawing = () => {

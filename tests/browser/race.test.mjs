@@ -1,23 +1,15 @@
 // A whole race played in the page by real key events, to the results; the
 // recording the page offers replays natively to the same trace, transcript
 // and debrief, and the canvas shows the screens the transcript names.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import {
-  servePage, startBrowser, openPage, nextScreen, typeLine, promptOf, readPicture, frameIs, screenOf,
+  pageAndBrowserForTheTests, openPage, nextScreen, typeLine, promptOf, readPicture, frameIs, screenOf,
   readFramePng, replayNatively, recordingOffered, debriefNatively, debriefShown, RGBI,
 } from './support.mjs';
 
-let server, browser;
-before(async () => {
-  server = await servePage();
-  browser = await startBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const site = pageAndBrowserForTheTests();
 
 const DAY = 7, SPEED = 20;
 
@@ -48,7 +40,7 @@ function answer(screen, state) {
 }
 
 test('a race played by key events replays natively to the same trace and debrief, and the canvas shows its screens', async () => {
-  const page = await openPage(browser, server.url, `day=${DAY}&speed=${SPEED}&debug=trace`);
+  const page = await openPage(site.browser, site.server.url, `day=${DAY}&speed=${SPEED}&debug=trace`);
   const pictures = {};  // what the canvas showed at some of the waits, with the screen's number
   const state = { tacked: false, raceKey: false, setUpDone: false };
   let seen = 0;

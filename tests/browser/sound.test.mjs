@@ -1,23 +1,16 @@
 // A recording opened on the page plays at the page's speed, and its tones
 // reach Web Audio at their times and frequencies: the speaker as in the window.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { servePage, startBrowser, openPage, nextScreen, playNatively } from './support.mjs';
+import { pageAndBrowserForTheTests, openPage, nextScreen, playNatively, sleep, SET_UP } from './support.mjs';
 
-let server, browser;
-before(async () => {
-  server = await servePage();
-  browser = await startBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const site = pageAndBrowserForTheTests();
 
-const SET_UP = 'line 5\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nline B\nline 45\nline 1\n' + 'line N\n'.repeat(12);
+// Keys in the race open the helm's dialog, every question answered no.
+const SAILED = SET_UP + 'line N\n'.repeat(12);
 const TICK_SECONDS = 1 / 18.2, SPEED = 25;
 
 // The speaker's tones of a native run: when each starts and how long it lasts, in virtual seconds.
@@ -40,14 +33,14 @@ function roundingIn(tones) {
 test('the tones of a mark rounding are scheduled at their times and frequencies', async () => {
   let day = 0, tones, first;
   for (; day < 200; day++) {
-    tones = tonesOf(playNatively(SET_UP, day));
+    tones = tonesOf(playNatively(SAILED, day));
     first = roundingIn(tones);
     if (first >= 0) break;
   }
   assert.ok(first >= 0, 'a day with three computer roundings before the player\'s');
 
   // Every oscillator the page makes is watched: its frequencies with their times, and its stop.
-  const page = await openPage(browser, server.url, `speed=${SPEED}&debug=trace`, {
+  const page = await openPage(site.browser, site.server.url, `speed=${SPEED}&debug=trace`, {
     before: () => {
       window.waves = [];
       const create = AudioContext.prototype.createOscillator;
@@ -67,14 +60,14 @@ test('the tones of a mark rounding are scheduled at their times and frequencies'
   await nextScreen(page, 0);
   const folder = mkdtempSync(join(tmpdir(), 'kelvano-sound-'));
   try {
-    writeFileSync(join(folder, 'day.txt'), `seed ${day}\n${SET_UP}`);
+    writeFileSync(join(folder, 'day.txt'), `seed ${day}\n${SAILED}`);
     await (await page.$('#open')).uploadFile(join(folder, 'day.txt'));
     const wanted = first + ROUNDING.length;
     const end = Date.now() + 60000;
     let heard = [];
     while (heard.length < wanted) {
       assert.ok(Date.now() < end, `${heard.length} of ${wanted} tones scheduled`);
-      await new Promise((resolve) => setTimeout(resolve, 100));
+      await sleep(100);
       // A tone lasts to the next one on its oscillator, the last one to its stop.
       heard = await page.evaluate(() => window.waves.flatMap((w) => w.frequencies.map((f, i) =>
         ({ hz: f.hz, start: f.at, end: i + 1 < w.frequencies.length ? w.frequencies[i + 1].at : w.stop, type: w.type }))));

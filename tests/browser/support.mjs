@@ -8,6 +8,7 @@ import { mkdtempSync, readFileSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { inflateSync } from 'node:zlib';
+import { before, after } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 export const PAGE = process.env.KELVANO_PAGE;        // kelvano.html
@@ -37,6 +38,21 @@ export async function startBrowser() {
   return puppeteer.launch({ executablePath, headless: true, args });
 }
 
+// A test file's page server and browser, started before its tests and ended
+// after them: `server` and `browser` are there once its tests run.
+export function pageAndBrowserForTheTests() {
+  const shared = {};
+  before(async () => {
+    shared.server = await servePage();
+    shared.browser = await startBrowser();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
+}
+
 export async function openPage(browser, url, query, { width = 720, height = 600, before } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height, deviceScaleFactor: 1 });
@@ -48,7 +64,11 @@ export async function openPage(browser, url, query, { width = 720, height = 600,
   return page;
 }
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// A recording's answers to the set-up: difficulty 5, the forecast's screens,
+// the buoy end of the line, 45 degrees and sail power 1; the race then sails itself.
+export const SET_UP = 'line 5\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nline B\nline 45\nline 1\n';
 
 // The page's screens so far, the last one parsed.
 export async function screens(page) {

@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,17 +19,10 @@
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
 // The line of the fleet table that starts with the yacht's name.
 std::string row(const std::string& text, const std::string& yacht, int table) {
     int seen = 0;
-    for (const std::string& line : lines(text))
+    for (const std::string& line : linesOf(text))
         if (line.starts_with(yacht + " ") && ++seen == table) return line;
     return {};
 }
@@ -76,7 +68,7 @@ TEST(Debrief, FitsEightyColumnsAndAboutThirtyLines) {
     for (const std::string& script : {setUpScript(5, 'B', 45, 1), helmScript()})
         for (int seed = 0; seed < 12; ++seed) {
             const ProgramRun run = runHeadless(script, {"--seed", std::to_string(seed), "--debrief", "-"});
-            const auto text = lines(run.output);
+            const auto text = linesOf(run.output);
             EXPECT_LE(text.size(), 32u) << run.output;
             EXPECT_GE(text.size(), 20u) << run.output;
             for (const std::string& line : text) EXPECT_LE(line.size(), 80u) << line;

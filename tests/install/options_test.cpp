@@ -29,13 +29,6 @@ std::string output(const std::string& command) {
     return out;
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
 // A man page's text as read: \- is a hyphen.
 std::string unescaped(std::string line) {
     for (size_t at; (at = line.find("\\-")) != std::string::npos;) line.replace(at, 2, "-");
@@ -86,7 +79,7 @@ struct Help {
 };
 
 Help help() {
-    const std::vector<std::string> all = lines(output(std::string(KELVANO_BINARY) + " --help"));
+    const std::vector<std::string> all = linesOf(output(std::string(KELVANO_BINARY) + " --help"));
     Help h;
     std::vector<std::string> usage;
     for (const std::string& line : all) {
@@ -101,7 +94,7 @@ Help help() {
 
 std::vector<std::string> manPage() {
     std::vector<std::string> out;
-    for (const std::string& line : lines(slurp(std::string(KELVANO_SOURCE_DIR) + "/data/kelvano.6.in")))
+    for (const std::string& line : linesOf(slurp(std::string(KELVANO_SOURCE_DIR) + "/data/kelvano.6.in")))
         out.push_back(unescaped(line));
     return out;
 }
@@ -123,7 +116,7 @@ TEST(Documented, TheManPagesSynopsisHasTheFormsOfHelps) {
 }
 
 std::vector<std::string> readmeCommandLine() {
-    return section(lines(slurp(std::string(KELVANO_SOURCE_DIR) + "/README.md")), "## Command line",
+    return section(linesOf(slurp(std::string(KELVANO_SOURCE_DIR) + "/README.md")), "## Command line",
                    std::regex("^## "));
 }
 

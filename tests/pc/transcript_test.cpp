@@ -13,15 +13,9 @@
 #include "pc/json_line.h"
 #include "pc/machine.h"
 #include "pc/transcript.h"
+#include "support/run.h"
 
 namespace {
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
 
 TEST(Json, FloatsCarryNineSignificantDigitsAndReadBackTheSame) {
     for (const float v : {0.1f, 10.0000038f, -6.28318f, 1.0f / 3.0f, 3.40282347e38f, 1.17549435e-38f, 0.0f}) {
@@ -65,7 +59,7 @@ TEST(Transcript, ATextScreenHasItsRowsCursorAndColours) {
     pc.text.locate(3, 5);
     pc.text.print("HI \"THERE\"");
     t.textScreen(pc.clock.now(), Wait::line, pc.text);
-    const auto l = lines(out.str());
+    const auto l = linesOf(out.str());
     ASSERT_EQ(l.size(), 2u);
     const std::string blank = "\"" + std::string(40, ' ') + "\"";
     EXPECT_EQ(l[0].rfind("{\"type\":\"screen\",\"t\":0,\"mode\":\"text\",\"wait\":\"key\",\"rows\":[" + blank + ",", 0), 0u)
@@ -84,7 +78,7 @@ TEST(Transcript, AGraphicsScreenIsItsHash) {
     pc.graphics.setPixel(0, 0, 3);
     pc.graphics.setPixel(319, 199, 1);
     t.graphicsScreen(pc.clock.now(), Wait::end, pc.graphics);
-    const auto l = lines(out.str());
+    const auto l = linesOf(out.str());
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[0], "{\"type\":\"screen\",\"t\":0,\"mode\":\"graphics\",\"wait\":\"pause\",\"hash\":\"dd14fcc6528cab25\",\"png\":null}");
     EXPECT_EQ(l[1], "{\"type\":\"screen\",\"t\":0,\"mode\":\"graphics\",\"wait\":\"end\",\"hash\":\"9b58388bfa8a94d9\",\"png\":null}");
@@ -98,7 +92,7 @@ TEST(Transcript, TonesAndTheEnd) {
     pc.pause(1500);
     pc.playTone(880, 2);
     pc.finish(4);
-    const auto l = lines(out.str());
+    const auto l = linesOf(out.str());
     ASSERT_EQ(l.size(), 4u);
     EXPECT_NE(l[0].find("\"wait\":\"pause\""), std::string::npos);
     EXPECT_EQ(l[1], "{\"type\":\"tone\",\"t\":1.5,\"hz\":880,\"ticks\":2}");

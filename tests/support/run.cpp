@@ -26,6 +26,13 @@ std::string slurp(const std::filesystem::path& p) {
     return s.str();
 }
 
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 std::vector<Json> ProgramRun::screens() const {
     std::vector<Json> s;
     for (Json& j : parseJsonLines(transcript))

@@ -33,6 +33,8 @@ SchemaVerdict validateLines(const std::string& schema, const std::filesystem::pa
 
 // The whole of a file as bytes; empty when it cannot be read.
 std::string slurp(const std::filesystem::path& p);
+// The lines of a text, without their line ends.
+std::vector<std::string> linesOf(const std::string& text);
 
 // Runs `kelvano --headless --script script.txt --transcript t.jsonl --trace r.jsonl`
 // followed by the extra arguments.

@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -34,7 +35,8 @@ std::string roundingCell(const YachtDebrief& y, int leg) {
     return format("%5s %4s %3ld min", "...", place.c_str(), wholeMinutes(l.minutes));
 }
 
-std::string sailingCell(const LegDebrief& l) {
+std::string sailingCell(const YachtDebrief& y, int leg) {
+    const LegDebrief& l = y.legs[static_cast<size_t>(leg - 1)];
     if (!l.begun) return std::string(20, ' ');
     // Against the straight line only once the leg is done.
     const std::string ratio = l.rounded ? format("%4.2f", l.ratio()) : "   -";
@@ -45,6 +47,23 @@ std::string sailingCell(const LegDebrief& l) {
 std::string withoutTrailingBlanks(std::string s) {
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
+}
+
+// A row for each yacht and a column for each leg, the columns `gap` apart:
+// the leg's title over each column, `heads` the heads within it.
+template <class Cell>
+FleetTable legTable(const Debrief& d, const std::array<const char*, LEGS>& titles, const std::string& heads,
+                    const std::string& gap, Cell cell) {
+    const int width = static_cast<int>(heads.size() + gap.size());
+    FleetTable t;
+    t.heading = {withoutTrailingBlanks(format("%-10s%-*s%-*s%s", "", width, titles[0], width, titles[1], titles[2])),
+                 format("%-10s", "") + heads + gap + heads + gap + heads};
+    for (int i = 1; i <= YACHTS; ++i) {
+        std::string row = format("%-10s", yachtName(i).c_str());
+        for (int leg = 1; leg <= LEGS; ++leg) row += (leg > 1 ? gap : "") + cell(d.yacht(i), leg);
+        t.rows[static_cast<size_t>(i - 1)] = withoutTrailingBlanks(row);
+    }
+    return t;
 }
 
 std::string trimmed(const std::string& s) { return withoutTrailingBlanks(s) + "\n"; }
@@ -96,29 +115,11 @@ std::string difference(const Debrief& d, const LegDifference& x) {
 }  // namespace
 
 FleetTable roundingTable(const Debrief& d) {
-    FleetTable t;
-    t.heading = {withoutTrailingBlanks(format("%-10s%-21s%-21s%s", "", "windward mark", "wing mark", "finish")),
-                 format("%-10s%s   %s   %s", "", "   at place    leg", "   at place    leg", "   at place    leg")};
-    for (int i = 1; i <= YACHTS; ++i) {
-        const YachtDebrief& y = d.yacht(i);
-        t.rows[static_cast<size_t>(i - 1)] = withoutTrailingBlanks(format(
-            "%-10s%s   %s   %s", yachtName(i).c_str(), roundingCell(y, 1).c_str(), roundingCell(y, 2).c_str(),
-            roundingCell(y, 3).c_str()));
-    }
-    return t;
+    return legTable(d, {"windward mark", "wing mark", "finish"}, "   at place    leg", "   ", roundingCell);
 }
 
 FleetTable sailingTable(const Debrief& d) {
-    FleetTable t;
-    t.heading = {withoutTrailingBlanks(format("%-10s%-22s%-22s%s", "", "beat", "reach", "home")),
-                 format("%-10s%s  %s  %s", "", "tk bad slw dist   kn", "tk bad slw dist   kn", "tk bad slw dist   kn")};
-    for (int i = 1; i <= YACHTS; ++i) {
-        const YachtDebrief& y = d.yacht(i);
-        t.rows[static_cast<size_t>(i - 1)] =
-            withoutTrailingBlanks(format("%-10s%s  %s  %s", yachtName(i).c_str(), sailingCell(y.legs[0]).c_str(),
-                                         sailingCell(y.legs[1]).c_str(), sailingCell(y.legs[2]).c_str()));
-    }
-    return t;
+    return legTable(d, {"beat", "reach", "home"}, "tk bad slw dist   kn", "  ", sailingCell);
 }
 
 std::vector<std::string> tableKey(size_t width) {

@@ -27,6 +27,13 @@ int writeAll(int fd, std::string_view bytes) {
     return 0;
 }
 
+// 0 when every byte is written and the file closed, else the first error.
+int writeAndClose(int fd, std::string_view bytes) {
+    const int error = writeAll(fd, bytes);
+    if (::close(fd) != 0 && !error) return errno;
+    return error;
+}
+
 std::string reason(int error) { return std::strerror(error); }
 
 // The file written beside `path`, to be renamed over it once complete.
@@ -130,8 +137,9 @@ OutputFile::OutputFile(std::string what, std::string path, When when, OutputFaul
     // A file already there that is no plain file (a device, a pipe) is
     // written into; anything else is replaced once the new one is complete.
     struct stat there{};
-    if (::stat(path_.c_str(), &there) == 0 && S_ISDIR(there.st_mode)) refuse(EISDIR);
-    replace_ = ::stat(path_.c_str(), &there) != 0 || S_ISREG(there.st_mode);
+    const bool found = ::stat(path_.c_str(), &there) == 0;
+    if (found && S_ISDIR(there.st_mode)) refuse(EISDIR);
+    replace_ = !found || S_ISREG(there.st_mode);
     if (!replace_) {
         const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd < 0) refuse(errno);
@@ -166,16 +174,13 @@ void OutputFile::write(std::string_view bytes) {
     if (!replace_) {
         const int fd = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (fd < 0) return fail(errno);
-        const int error = writeAll(fd, bytes);
-        if (::close(fd) != 0 && !error) return fail(errno);
-        if (error) fail(error);
+        if (const int error = writeAndClose(fd, bytes)) fail(error);
         return;
     }
     std::string made;
     const int fd = makeBeside(path_, made);
     if (fd < 0) return fail(errno);
-    int error = writeAll(fd, bytes);
-    if (::close(fd) != 0 && !error) error = errno;
+    int error = writeAndClose(fd, bytes);
     if (!error && ::rename(made.c_str(), path_.c_str()) != 0) error = errno;
     if (error) {
         ::unlink(made.c_str());
@@ -196,8 +201,7 @@ std::string OutputFolder::write(const std::string& name, std::string_view bytes)
     const std::string path = path_ + "/" + name;
     if (failed_) return path;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    int error = fd < 0 ? errno : writeAll(fd, bytes);
-    if (fd >= 0 && ::close(fd) != 0 && !error) error = errno;
+    const int error = fd < 0 ? errno : writeAndClose(fd, bytes);
     if (error) {
         failed_ = true;
         faults_.add("cannot write into " + what_ + " " + printable(path_) + " (" + printable(name) + "): " + reason(error));

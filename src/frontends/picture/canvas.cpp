@@ -1,8 +1,16 @@
 #include "frontends/picture/canvas.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace picture {
+
+bool cursorLitAfter(double sinceMs) { return static_cast<long long>(sinceMs / CURSOR_BLINK_MS) % 2 == 0; }
+
+int untilCursorBlinksMs(double sinceMs) {
+    return std::max(1, static_cast<int>(std::ceil(CURSOR_BLINK_MS - std::fmod(sinceMs, CURSOR_BLINK_MS))));
+}
 
 Canvas::Canvas() : shown_(std::make_unique<Picture>()), next_(std::make_unique<Picture>()) {}
 

@@ -11,6 +11,11 @@ namespace picture {
 // The text cursor is lit, then dark, for this long each: 8 frames of 60 Hz.
 constexpr int CURSOR_BLINK_MS = 133;
 
+// Whether the cursor is lit `sinceMs` after its screen began, lit first.
+bool cursorLitAfter(double sinceMs);
+// The milliseconds, at least 1, from then until the cursor next changes.
+int untilCursorBlinksMs(double sinceMs);
+
 // How the picture fills a canvas: 4:3 with tall pixels or square ones,
 // smoothly or by whole multiples only.
 struct CanvasFit {

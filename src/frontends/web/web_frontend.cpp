@@ -46,14 +46,11 @@ WebFrontend::WebFrontend(double realSecondsPerVirtualSecond)
     picture::composeTextScreen(status::helpScreen(PAGE_KEYS), *helpPage_);
 }
 
-bool WebFrontend::blinkPhase() const {
-    return static_cast<long long>((emscripten_get_now() - epoch_) / picture::CURSOR_BLINK_MS) % 2 == 0;
-}
+bool WebFrontend::blinkPhase() const { return picture::cursorLitAfter(emscripten_get_now() - epoch_); }
 
 int WebFrontend::untilBlinkMs(const Machine& pc) const {
     if (helpShown_ || !picture::cursorVisible(pc)) return -1;
-    const double since = std::fmod(emscripten_get_now() - epoch_, picture::CURSOR_BLINK_MS);
-    return std::max(1, static_cast<int>(std::ceil(picture::CURSOR_BLINK_MS - since)));
+    return picture::untilCursorBlinksMs(emscripten_get_now() - epoch_);
 }
 
 void WebFrontend::refresh(const Machine& pc) {

@@ -16,9 +16,6 @@ namespace window {
 
 namespace {
 
-
-constexpr Uint64 BLINK_MS = picture::CURSOR_BLINK_MS;
-
 std::optional<KeyCode> specialKey(SDL_Keycode sym) {
     switch (sym) {
     case SDLK_RETURN:
@@ -166,11 +163,11 @@ void WindowFrontend::leaveFullscreen() {
     SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
 }
 
-bool WindowFrontend::blinkPhase() const { return (SDL_GetTicks64() - epoch_) / BLINK_MS % 2 == 0; }
+bool WindowFrontend::blinkPhase() const { return picture::cursorLitAfter(static_cast<double>(SDL_GetTicks64() - epoch_)); }
 
 int WindowFrontend::untilBlinkMs(const Machine& pc) const {
     if (!picture::cursorVisible(pc)) return -1;
-    return static_cast<int>(BLINK_MS - (SDL_GetTicks64() - epoch_) % BLINK_MS);
+    return picture::untilCursorBlinksMs(static_cast<double>(SDL_GetTicks64() - epoch_));
 }
 
 Micros WindowFrontend::virtualSince(Uint64 realStart) const {

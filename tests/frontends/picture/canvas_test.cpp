@@ -62,4 +62,16 @@ TEST(PictureCanvas, ANewSizeOrFitRedrawsEverything) {
     EXPECT_EQ(canvas.pixels(), drawnWhole(pc, false, 640, 480, {true, false}));
 }
 
+TEST(PictureCanvas, TheCursorIsLitFirstThenDarkForAsLong) {
+    EXPECT_TRUE(cursorLitAfter(0));
+    EXPECT_TRUE(cursorLitAfter(CURSOR_BLINK_MS - 1));
+    EXPECT_FALSE(cursorLitAfter(CURSOR_BLINK_MS));
+    EXPECT_FALSE(cursorLitAfter(2 * CURSOR_BLINK_MS - 0.5));
+    EXPECT_TRUE(cursorLitAfter(2 * CURSOR_BLINK_MS));
+    EXPECT_EQ(untilCursorBlinksMs(0), CURSOR_BLINK_MS);
+    EXPECT_EQ(untilCursorBlinksMs(100), CURSOR_BLINK_MS - 100);
+    EXPECT_EQ(untilCursorBlinksMs(CURSOR_BLINK_MS + 10.5), CURSOR_BLINK_MS - 10);
+    EXPECT_EQ(untilCursorBlinksMs(CURSOR_BLINK_MS - 0.25), 1);  // never a wait of nothing
+}
+
 }  // namespace

@@ -34,7 +34,7 @@ std::string markCell(const std::string& rowText, int mark) {
 }
 
 TEST(Debrief, LeavesTheGameAlone) {
-    for (const std::string& script : {setUpScript(5, 'B', 45, 1), helmScript()})
+    for (const std::string& script : {setUpScript(), helmScript()})
         for (const char* seed : {"3", "77"}) {
             const ProgramRun without = runHeadless(script, {"--seed", seed});
             const ProgramRun with = runHeadless(script, {"--seed", seed, "--debrief", "d.txt"});
@@ -47,7 +47,7 @@ TEST(Debrief, LeavesTheGameAlone) {
 
 TEST(Debrief, AReplayPrintsTheDebriefOfTheGameItReplays) {
     // Two tacks on the beat, the first with a new pointing angle and sail power.
-    const std::string helm = setUpScript(5, 'B', 45, 1) +
+    const std::string helm = setUpScript() +
                              "wait 30\nkey x\nline Y\nline Y\nline 42\nline 3\nwait 60\nkey x\nline Y\nline N\n";
     int replayed = 0;
     for (int seed = 0; seed < 40 && replayed < 2; ++seed) {
@@ -65,7 +65,7 @@ TEST(Debrief, AReplayPrintsTheDebriefOfTheGameItReplays) {
 }
 
 TEST(Debrief, FitsEightyColumnsAndAboutThirtyLines) {
-    for (const std::string& script : {setUpScript(5, 'B', 45, 1), helmScript()})
+    for (const std::string& script : {setUpScript(), helmScript()})
         for (int seed = 0; seed < 12; ++seed) {
             const ProgramRun run = runHeadless(script, {"--seed", std::to_string(seed), "--debrief", "-"});
             const auto text = linesOf(run.output);
@@ -102,7 +102,7 @@ int finishers(const Json& j) {
 const Json& yacht(const Json& j, int i) { return j.at("yachts").at(static_cast<size_t>(i - 1)); }
 
 TEST(Debrief, ARaceThePlayerWins) {
-    const Race race = findRace(setUpScript(1, 'B', 45, 1), [](const Json& j) {
+    const Race race = findRace(setUpScript(1), [](const Json& j) {
         return yacht(j, 1).at("finished").get<bool>() && finishers(j) == 1;
     });
     ASSERT_GE(race.seed, 0) << "no day found where you win alone";
@@ -116,7 +116,7 @@ TEST(Debrief, ARaceThePlayerWins) {
 }
 
 TEST(Debrief, ACompetitorWinsWhileThePlayerIsOnTheReach) {
-    const Race race = findRace(setUpScript(1, 'B', 45, 1), [](const Json& j) {
+    const Race race = findRace(setUpScript(1), [](const Json& j) {
         return !yacht(j, 1).at("finished").get<bool>() && yacht(j, 1).at("leg").get<int>() == 2 && finishers(j) == 1;
     });
     ASSERT_GE(race.seed, 0) << "no day found where you are still on the reach at the end";
@@ -143,7 +143,7 @@ TEST(Debrief, ACompetitorWinsWhileThePlayerIsOnTheReach) {
 }
 
 TEST(Debrief, TwoFinishersInOneStepShareTheirTimeAndPlace) {
-    const Race race = findRace(setUpScript(1, 'B', 45, 1), [](const Json& j) {
+    const Race race = findRace(setUpScript(1), [](const Json& j) {
         return !yacht(j, 1).at("finished").get<bool>() && finishers(j) == 2;
     });
     ASSERT_GE(race.seed, 0) << "no day found with two computer yachts finishing in one step";
@@ -156,7 +156,7 @@ TEST(Debrief, TwoFinishersInOneStepShareTheirTimeAndPlace) {
 }
 
 TEST(Debrief, APathThatCannotTakeItIsRefusedBeforeTheGame) {
-    const ProgramRun run = runHeadless(setUpScript(5, 'B', 45, 1), {"--seed", "1", "--debrief", "no/such/folder/d.txt"});
+    const ProgramRun run = runHeadless(setUpScript(), {"--seed", "1", "--debrief", "no/such/folder/d.txt"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find("cannot write the debrief no/such/folder/d.txt"), std::string::npos) << run.errors;
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
@@ -164,7 +164,7 @@ TEST(Debrief, APathThatCannotTakeItIsRefusedBeforeTheGame) {
 }
 
 TEST(Debrief, AWriteThatFailsAtTheEndLosesNothingElse) {
-    const ProgramRun setUp = runHeadless(setUpScript(5, 'B', 45, 1), {"--seed", "1"});
+    const ProgramRun setUp = runHeadless(setUpScript(), {"--seed", "1"});
     ASSERT_EQ(setUp.status, 0);
     // Standard output that takes nothing: the debrief cannot be written.
     const std::string command = "cd '" + setUp.folder.string() + "' && '" KELVANO_BINARY
@@ -185,7 +185,7 @@ TEST(Debrief, AGameThatEndsInItsSetUpNamesItsDay) {
 }
 
 TEST(Debrief, AsJsonWhenTheFileEndsInJson) {
-    const ProgramRun run = runHeadless(setUpScript(5, 'B', 45, 1), {"--seed", "2", "--debrief", "d.json"});
+    const ProgramRun run = runHeadless(setUpScript(), {"--seed", "2", "--debrief", "d.json"});
     ASSERT_EQ(run.status, 0) << run.errors;
     const Json j = readDebrief(run.folder / "d.json");
     EXPECT_EQ(j.at("type").get<std::string>(), "debrief");
@@ -209,9 +209,9 @@ TEST(Debrief, HoldsToItsSchemaHoweverTheRaceEnds) {
         std::vector<std::string> options;
         bool started, finished;  // finished false: either way
     } runs[] = {
-        {setUpScript(5, 'B', 45, 1) + "wait 30\nkey x\nline Y\nline Y\nline 42\nline 3\n", {"--seed", "3"}, true, true},
+        {setUpScript() + "wait 30\nkey x\nline Y\nline Y\nline 42\nline 3\n", {"--seed", "3"}, true, true},
         {helmScript(), {"--seed", "2004"}, true, false},
-        {setUpScript(5, 'B', 45, 1), {"--seed", "4", "--max-steps", "30"}, true, false},
+        {setUpScript(), {"--seed", "4", "--max-steps", "30"}, true, false},
         {"line 0\n", {"--seed", "5"}, false, false},
     };
     for (const auto& r : runs) {

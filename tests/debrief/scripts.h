@@ -9,17 +9,13 @@
 #include <string>
 
 #include "support/run.h"
-
-inline std::string setUpScript(int difficulty, char end, int pointing, int sails) {
-    return "line " + std::to_string(difficulty) + "\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nline " +
-           std::string(1, end) + "\nline " + std::to_string(pointing) + "\nline " + std::to_string(sails) + "\n";
-}
+#include "support/set_up.h"
 
 // Whichever dialog a key opens takes the answers it can and refuses the
 // rest: tacks, new pointing angles and sail power, the spinnaker, steering
 // high, low or for the mark.
 inline std::string helmScript() {
-    std::string s = setUpScript(3, 'B', 45, 1);
+    std::string s = setUpScript(3);
     const char* const answers[] = {
         "line Y\nline 42\nline 3\nline y\nline H\nline 10\n",
         "line n\nline Y\nline 48\nline 2\nline n\nline 4\nline y\n",

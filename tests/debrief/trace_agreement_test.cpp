@@ -162,8 +162,8 @@ class DebriefAgreesWithTheTrace : public testing::TestWithParam<int> {};
 
 // Ten days of each script a case: 100 days of each over the cases.
 TEST_P(DebriefAgreesWithTheTrace, OverTenDays) {
-    const Day days[] = {{"set-up only", setUpScript(5, 'B', 45, 1), 0, true},
-                        {"set-up only, hard", setUpScript(10, 'C', 40, 4), 1000, true},
+    const Day days[] = {{"set-up only", setUpScript(), 0, true},
+                        {"set-up only, hard", setUpScript(10, "C", 40, 4), 1000, true},
                         {"helm dialogs", helmScript(), 2000, false}};
     int decisions = 0;
     for (const Day& day : days)

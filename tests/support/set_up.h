@@ -12,20 +12,21 @@
 // Every set-up answer after the difficulty: Enter for each screen that waits
 // for a key (an Enter that reaches an entry instead is refused there, so the
 // answers after it still meet their prompts), the end to start at (B the
-// buoy, C the committee boat), pointing angle 45, full sails.
-inline std::string restOfSetUp(std::string_view end = "B") {
+// buoy, C the committee boat), the pointing angle and the sail power (1 full
+// sails).
+inline std::string restOfSetUp(std::string_view end = "B", int pointing = 45, int sails = 1) {
     return "key Enter\n"  // the weather forecast
            "key Enter\n"  // the tide
            "key Enter\n"  // the wind at the starting line
            "key Enter\n"  // the chart
            "line " + std::string(end) + "\n"
-           "line 45\n"
-           "line 1\n";
+           "line " + std::to_string(pointing) + "\n"
+           "line " + std::to_string(sails) + "\n";
 }
 
 // The whole set-up, from the difficulty on.
-inline std::string setUpScript(int difficulty = 5, std::string_view end = "B") {
-    return "line " + std::to_string(difficulty) + "\n" + restOfSetUp(end);
+inline std::string setUpScript(int difficulty = 5, std::string_view end = "B", int pointing = 45, int sails = 1) {
+    return "line " + std::to_string(difficulty) + "\n" + restOfSetUp(end, pointing, sails);
 }
 
 // The same answers pressed into the key buffer, all at time 0.

@@ -151,8 +151,7 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string_vi
 
 bool holdsOneGame(const Options& o) {
     return o.seed || o.today || !o.record.empty() || !o.play.empty() || !o.trace.empty() || !o.transcript.empty() ||
-           !o.frames.empty() || !o.raceChart.empty() ||
-           !o.debrief.empty();
+           !o.frames.empty() || !o.raceChart.empty() || !o.debrief.empty();
 }
 
 uint32_t dayOfDate(int year, int month, int day) {

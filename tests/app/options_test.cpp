@@ -55,6 +55,7 @@ TEST(Options, ADayOrAFileHoldsOneGame) {
     const std::vector<std::vector<std::string_view>> one = {
         {"--seed", "0"},          {"--record", "r.txt"},  {"--play", "r.txt"},         {"--trace", "t.jsonl"},
         {"--transcript", "t.jsonl"}, {"--transcript", "t.jsonl", "--frames", "f"}, {"--race-chart", "c.png"},
+        {"--today"},              {"--debrief", "d.txt"},
     };
     for (const auto& args : one) EXPECT_TRUE(holdsOneGame(good(args))) << args[0];
 }

@@ -73,7 +73,7 @@ void DebriefObserver::turn(const Game& g, int i, const Boat& before) {
     if (before.airFactor == FINISHED || before.leg < 1 || before.leg > LEGS) return;
 
     // Time, and the air it was sailed in, up to the rounding seen at the turn's start.
-    LegDebrief& sailed = y.legs[static_cast<size_t>(before.leg - 1)];
+    LegDebrief& sailed = y.onLeg(before.leg);
     const double minutes = timeStep_ * 60.0;
     sailed.begun = true;
     sailed.minutes += minutes;
@@ -87,7 +87,7 @@ void DebriefObserver::turn(const Game& g, int i, const Boat& before) {
         sailed.roundedClock = d_.clock;
         sailed.place = 1;
         for (int j = 1; j <= YACHTS; ++j) {
-            const LegDebrief& other = d_.yacht(j).legs[static_cast<size_t>(before.leg - 1)];
+            const LegDebrief& other = d_.yacht(j).onLeg(before.leg);
             if (j != i && other.rounded && other.roundedStep < d_.steps) ++sailed.place;
         }
     }
@@ -96,7 +96,7 @@ void DebriefObserver::turn(const Game& g, int i, const Boat& before) {
     if (finishing) return;
 
     // The move and the tack belong to the leg now sailed.
-    LegDebrief& now = y.legs[static_cast<size_t>(after.leg - 1)];
+    LegDebrief& now = y.onLeg(after.leg);
     now.begun = true;
     now.sailedMiles += miles(after.x - before.x, after.y - before.y);
     if (after.tack != before.tack) ++now.tacks;
@@ -137,8 +137,8 @@ void DebriefObserver::results(const Game& g) {
 int legWinner(const Debrief& d, int leg) {
     int best = 0;
     for (int i = 1; i <= YACHTS; ++i) {
-        const LegDebrief& l = d.yacht(i).legs[static_cast<size_t>(leg - 1)];
-        if (l.rounded && (best == 0 || l.minutes < d.yacht(best).legs[static_cast<size_t>(leg - 1)].minutes)) best = i;
+        const LegDebrief& l = d.yacht(i).onLeg(leg);
+        if (l.rounded && (best == 0 || l.minutes < d.yacht(best).onLeg(leg).minutes)) best = i;
     }
     return best;
 }
@@ -146,10 +146,10 @@ int legWinner(const Debrief& d, int leg) {
 std::vector<LegDifference> differencesToLegWinners(const Debrief& d) {
     std::vector<LegDifference> out;
     for (int leg = 1; leg <= LEGS; ++leg) {
-        const LegDebrief& mine = d.yacht(1).legs[static_cast<size_t>(leg - 1)];
+        const LegDebrief& mine = d.yacht(1).onLeg(leg);
         const int w = legWinner(d, leg);
         if (!mine.rounded || w == 0) continue;
-        const LegDebrief& best = d.yacht(w).legs[static_cast<size_t>(leg - 1)];
+        const LegDebrief& best = d.yacht(w).onLeg(leg);
         out.push_back({leg, w, mine.minutes - best.minutes, mine.tacks - best.tacks,
                        mine.badAirMinutes - best.badAirMinutes, mine.slowedMinutes - best.slowedMinutes,
                        mine.ratio() - best.ratio()});

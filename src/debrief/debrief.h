@@ -29,8 +29,8 @@ struct LegDebrief {
     int place = 0;             // at the rounding, by step; yachts rounding in one step share it
     double minutes = 0;        // to the rounding, or so far
     int tacks = 0;
-    double badAirMinutes = 0;  // air factor 3
-    double slowedMinutes = 0;  // air factor 2: slowed to avoid a collision
+    double badAirMinutes = 0;  // air factor AIR_BAD
+    double slowedMinutes = 0;  // air factor AIR_AVOIDING: slowed to avoid a collision
     double sailedMiles = 0;
     double straightMiles = 0;  // from mark to mark
 
@@ -44,6 +44,9 @@ struct YachtDebrief {
     bool finished = false;
     int place = 0;           // in the results, 0 before them; yachts level share it
     int rankingSeconds = 0;  // as the results count them
+
+    const LegDebrief& onLeg(int n) const { return legs[static_cast<size_t>(n - 1)]; }  // n from 1 to LEGS
+    LegDebrief& onLeg(int n) { return legs[static_cast<size_t>(n - 1)]; }
 };
 
 // A helm dialog of the player's and what it changed.

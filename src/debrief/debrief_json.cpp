@@ -71,7 +71,7 @@ std::string debriefJson(const Debrief& d) {
         j.beginObject().add("yacht", i).add("player", i == 1).add("leg", y.leg).add("finished", y.finished);
         if (d.finished) j.add("place", y.place).add("rankingSeconds", y.rankingSeconds);
         j.field("legs").beginArray();
-        for (int l = 1; l <= LEGS; ++l) leg(j, y.legs[static_cast<size_t>(l - 1)], l);
+        for (int l = 1; l <= LEGS; ++l) leg(j, y.onLeg(l), l);
         j.endArray().endObject();
     }
     j.endArray();

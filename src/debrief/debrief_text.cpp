@@ -27,7 +27,7 @@ std::string plural(long n, const char* one, const char* many) { return std::to_s
 // leg. A leg still being sailed has no time at its mark; at the finish, the
 // place of a yacht still sailing is its place in the results.
 std::string roundingCell(const YachtDebrief& y, int leg) {
-    const LegDebrief& l = y.legs[static_cast<size_t>(leg - 1)];
+    const LegDebrief& l = y.onLeg(leg);
     if (l.rounded) return format("%5s %4s %3ld min", clockText(l.roundedClock).c_str(), ordinal(l.place).c_str(),
                                  wholeMinutes(l.minutes));
     const std::string place = leg == LEGS && y.place > 0 ? ordinal(y.place) : "";
@@ -36,7 +36,7 @@ std::string roundingCell(const YachtDebrief& y, int leg) {
 }
 
 std::string sailingCell(const YachtDebrief& y, int leg) {
-    const LegDebrief& l = y.legs[static_cast<size_t>(leg - 1)];
+    const LegDebrief& l = y.onLeg(leg);
     if (!l.begun) return std::string(20, ' ');
     // Against the straight line only once the leg is done.
     const std::string ratio = l.rounded ? format("%4.2f", l.ratio()) : "   -";
@@ -93,8 +93,8 @@ std::string wrapped(const std::string& first, const std::vector<std::string>& wo
 std::string difference(const Debrief& d, const LegDifference& x) {
     const std::string leg = std::string("  ") + legName(x.leg) + ": ";
     if (x.winner == 1) return leg + "you were the fastest of the fleet\n";
-    const LegDebrief& mine = d.yacht(1).legs[static_cast<size_t>(x.leg - 1)];
-    const LegDebrief& best = d.yacht(x.winner).legs[static_cast<size_t>(x.leg - 1)];
+    const LegDebrief& mine = d.yacht(1).onLeg(x.leg);
+    const LegDebrief& best = d.yacht(x.winner).onLeg(x.leg);
     std::vector<std::string> parts;
     const long behind = wholeMinutes(x.minutesBehind);
     parts.push_back(behind == 0 ? "level with " + yachtName(x.winner)

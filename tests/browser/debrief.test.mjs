@@ -78,9 +78,6 @@ test('a replayed race ends with the result line and the debrief under the pictur
   assert.equal(await page.evaluate(() => window.scrollY), 0);
   await page.keyboard.press('PageDown');
   await page.waitForFunction(() => window.scrollY > 0);
-  // Once the scroll has come to rest, back to the top.
-  for (let last = -1, now = await page.evaluate(() => window.scrollY); now !== last; await sleep(100))
-    [last, now] = [now, await page.evaluate(() => window.scrollY)];
   await page.evaluate(() => window.scrollTo({ top: 0, behavior: 'instant' }));
   await page.waitForFunction(() => window.scrollY === 0);
 

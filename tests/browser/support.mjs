@@ -31,9 +31,10 @@ export async function servePage() {
 }
 
 // Debian's chromium, headless; without its sandbox only when run as root, where it cannot have one.
+// Keys scroll at once, so that a test never meets a scroll still running.
 export async function startBrowser() {
   const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  const args = ['--autoplay-policy=no-user-gesture-required', '--disable-dev-shm-usage'];
+  const args = ['--autoplay-policy=no-user-gesture-required', '--disable-dev-shm-usage', '--disable-smooth-scrolling'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath, headless: true, args });
 }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -67,6 +68,16 @@ public:
         const std::lock_guard<std::mutex> lock(mutex_);
         return output_;
     }
+    // The output once `done` holds for it, or as it is after two seconds.
+    std::string outputWhen(const std::function<bool(const std::string&)>& done) {
+        const auto until = std::chrono::steady_clock::now() + 2s;
+        while (!done(output()) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(10ms);
+        return output();
+    }
+    std::string outputWith(const std::string& part) {
+        return outputWhen([&](const std::string& out) { return out.find(part) != std::string::npos; });
+    }
 
 private:
     int master_ = -1, slave_ = -1;
@@ -75,6 +86,21 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::string output_;
+};
+
+// The frontend on a pseudo-terminal, and the PC whose game it shows.
+struct PtyGame {
+    PtyGame(ColourMode colours, ImageProtocol images, double realSecondsPerVirtualSecond = 1.0,
+            unsigned short cellWidth = 0, unsigned short cellHeight = 0)
+        : pty(cellWidth, cellHeight),
+          session(pty.slave(), pty.slave()),
+          frontend(session, nullptr, colours, images, realSecondsPerVirtualSecond) {
+        pc.frontend = &frontend;
+    }
+    Pty pty;
+    TerminalSession session;
+    TerminalFrontend frontend;
+    Machine pc;
 };
 
 struct Stamped {
@@ -92,40 +118,32 @@ std::vector<Stamped> drain(Keyboard& k) {
 // microsecond: a look at the keyboard made at that microsecond, before the
 // pause, must not find it in a replay.
 TEST(TerminalFrontend, AKeyWaitingAsAPauseBeginsIsStampedJustAfterItsStart) {
-    Pty pty;
-    ASSERT_TRUE(pty.open());
-    TerminalSession session(pty.slave(), pty.slave());
     // Slowed a thousandfold: the time the key takes to be read is far below
     // a microsecond of the game's.
-    TerminalFrontend frontend(session, nullptr, ColourMode::none, ImageProtocol::none, 1000.0);
-    Machine pc;
-    pc.frontend = &frontend;
-    pc.clock.advanceTo(5'000'000);
-    pty.typeLater("a", 0ms);
-    pty.finishTyping();
+    PtyGame g(ColourMode::none, ImageProtocol::none, 1000.0);
+    ASSERT_TRUE(g.pty.open());
+    g.pc.clock.advanceTo(5'000'000);
+    g.pty.typeLater("a", 0ms);
+    g.pty.finishTyping();
     std::this_thread::sleep_for(50ms);
-    pc.pause(1);
-    EXPECT_EQ(pc.clock.now(), 5'001'000);
-    EXPECT_EQ(pc.keyboard.nextStamp(), 5'000'001);
-    EXPECT_EQ(pc.keyboard.take(pc.clock.now()), 'a');
+    g.pc.pause(1);
+    EXPECT_EQ(g.pc.clock.now(), 5'001'000);
+    EXPECT_EQ(g.pc.keyboard.nextStamp(), 5'000'001);
+    EXPECT_EQ(g.pc.keyboard.take(g.pc.clock.now()), 'a');
 }
 
 TEST(TerminalFrontend, KeysTypedInAPauseAreStampedInsideIt) {
-    Pty pty;
-    ASSERT_TRUE(pty.open());
-    TerminalSession session(pty.slave(), pty.slave());
     // Ten times faster than real time: 50 ms typed in are half a virtual second.
-    TerminalFrontend frontend(session, nullptr, ColourMode::trueColour, ImageProtocol::none, 0.1);
-    Machine pc;
-    pc.frontend = &frontend;
-    pty.typeLater("a\x1b[A", 50ms);
+    PtyGame g(ColourMode::trueColour, ImageProtocol::none, 0.1);
+    ASSERT_TRUE(g.pty.open());
+    g.pty.typeLater("a\x1b[A", 50ms);
     const auto started = std::chrono::steady_clock::now();
-    pc.pause(2000);
+    g.pc.pause(2000);
     const auto took = std::chrono::steady_clock::now() - started;
-    pty.finishTyping();
-    EXPECT_EQ(pc.clock.now(), 2'000'000);
+    g.pty.finishTyping();
+    EXPECT_EQ(g.pc.clock.now(), 2'000'000);
     EXPECT_GE(took, 200ms) << "the pause is slept through";
-    const auto keys = drain(pc.keyboard);
+    const auto keys = drain(g.pc.keyboard);
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0].key, 'a');
     EXPECT_EQ(keys[1].key, keys::Up);
@@ -138,23 +156,19 @@ TEST(TerminalFrontend, KeysTypedInAPauseAreStampedInsideIt) {
 // F1 shows the help over the game and F1 or Escape closes it; meanwhile the
 // game's time stands still and no key reaches it.
 TEST(TerminalFrontend, WhileTheHelpShowsThePauseStandsStill) {
-    Pty pty;
-    ASSERT_TRUE(pty.open());
-    TerminalSession session(pty.slave(), pty.slave());
-    TerminalFrontend frontend(session, nullptr, ColourMode::trueColour, ImageProtocol::none);
-    Machine pc;
-    pc.frontend = &frontend;
-    pty.typeLater("\x1bOP", 100ms);   // F1: 100 ms into the pause of 1000
-    pty.typeLater("q", 600ms);         // for the help, not the game
-    pty.typeLater("\x1bOP", 1600ms);  // closed 1500 ms later
-    pty.typeLater("a", 1900ms);
+    PtyGame g(ColourMode::trueColour, ImageProtocol::none);
+    ASSERT_TRUE(g.pty.open());
+    g.pty.typeLater("\x1bOP", 100ms);   // F1: 100 ms into the pause of 1000
+    g.pty.typeLater("q", 600ms);         // for the help, not the game
+    g.pty.typeLater("\x1bOP", 1600ms);  // closed 1500 ms later
+    g.pty.typeLater("a", 1900ms);
     const auto started = std::chrono::steady_clock::now();
-    pc.pause(1000);
+    g.pc.pause(1000);
     const auto took = std::chrono::steady_clock::now() - started;
-    pty.finishTyping();
+    g.pty.finishTyping();
     EXPECT_GE(took, 2400ms);
-    EXPECT_NE(pty.output().find("HOW TO PLAY"), std::string::npos);
-    const auto keys = drain(pc.keyboard);
+    EXPECT_NE(g.pty.output().find("HOW TO PLAY"), std::string::npos);
+    const auto keys = drain(g.pc.keyboard);
     ASSERT_EQ(keys.size(), 1u) << "F1 and what was typed for the help are not the game's";
     EXPECT_EQ(keys[0].key, 'a');
     // 1900 ms after the start, 1500 of them under the help.
@@ -163,52 +177,40 @@ TEST(TerminalFrontend, WhileTheHelpShowsThePauseStandsStill) {
 }
 
 TEST(TerminalFrontend, AtAKeyWaitTheTimeOfTheHelpIsNotThePlayers) {
-    Pty pty;
-    ASSERT_TRUE(pty.open());
-    TerminalSession session(pty.slave(), pty.slave());
-    TerminalFrontend frontend(session, nullptr, ColourMode::sixteen, ImageProtocol::none);
-    Machine pc;
-    pc.frontend = &frontend;
-    pty.typeLater("\x1bOP", 20ms);
-    pty.typeLater("\x1b", 1520ms);  // Escape closes it too
-    pty.typeLater("z", 1900ms);
-    EXPECT_EQ(pc.waitKey(), 'z');
-    pty.finishTyping();
-    EXPECT_GE(pc.clock.now(), 250'000);
-    EXPECT_LT(pc.clock.now(), 1'000'000) << "about 1900 ms less the 1500 of the help";
-    EXPECT_TRUE(pc.keyboard.empty());
+    PtyGame g(ColourMode::sixteen, ImageProtocol::none);
+    ASSERT_TRUE(g.pty.open());
+    g.pty.typeLater("\x1bOP", 20ms);
+    g.pty.typeLater("\x1b", 1520ms);  // Escape closes it too
+    g.pty.typeLater("z", 1900ms);
+    EXPECT_EQ(g.pc.waitKey(), 'z');
+    g.pty.finishTyping();
+    EXPECT_GE(g.pc.clock.now(), 250'000);
+    EXPECT_LT(g.pc.clock.now(), 1'000'000) << "about 1900 ms less the 1500 of the help";
+    EXPECT_TRUE(g.pc.keyboard.empty());
 }
 
 TEST(TerminalFrontend, AKeyWaitTakesOneKeyForASequenceAndForALoneEscape) {
-    Pty pty;
-    ASSERT_TRUE(pty.open());
-    TerminalSession session(pty.slave(), pty.slave());
-    TerminalFrontend frontend(session, nullptr, ColourMode::sixteen, ImageProtocol::none);
-    Machine pc;
-    pc.frontend = &frontend;
-    pty.typeLater("\x1b[15~", 20ms);
-    EXPECT_EQ(pc.waitKey(), keys::F1 + 4);
-    pty.typeLater("\x1b", 20ms);
-    EXPECT_EQ(pc.waitKey(), keys::Escape);
-    pty.finishTyping();
-    EXPECT_TRUE(pc.keyboard.empty());
+    PtyGame g(ColourMode::sixteen, ImageProtocol::none);
+    ASSERT_TRUE(g.pty.open());
+    g.pty.typeLater("\x1b[15~", 20ms);
+    EXPECT_EQ(g.pc.waitKey(), keys::F1 + 4);
+    g.pty.typeLater("\x1b", 20ms);
+    EXPECT_EQ(g.pc.waitKey(), keys::Escape);
+    g.pty.finishTyping();
+    EXPECT_TRUE(g.pc.keyboard.empty());
 }
 
 TEST(TerminalFrontend, AnEntryIsEchoedAndEdited) {
-    Pty pty;
-    ASSERT_TRUE(pty.open());
-    TerminalSession session(pty.slave(), pty.slave());
-    TerminalFrontend frontend(session, nullptr, ColourMode::trueColour, ImageProtocol::none);
-    Machine pc;
-    pc.frontend = &frontend;
-    pc.text.clear();
-    pty.typeLater(
+    PtyGame g(ColourMode::trueColour, ImageProtocol::none);
+    ASSERT_TRUE(g.pty.open());
+    g.pc.text.clear();
+    g.pty.typeLater(
         "4X\x7f"
         "5\r",
         20ms);
-    EXPECT_EQ(pc.readLine("ENTER A NUMBER FROM 40 TO 50:"), "45");
-    pty.finishTyping();
-    EXPECT_NE(pty.output().find("ENTER A NUMBER FROM 40 TO 50:"), std::string::npos);
+    EXPECT_EQ(g.pc.readLine("ENTER A NUMBER FROM 40 TO 50:"), "45");
+    g.pty.finishTyping();
+    EXPECT_NE(g.pty.output().find("ENTER A NUMBER FROM 40 TO 50:"), std::string::npos);
 }
 
 TEST(TerminalFrontend, TheLastScreenIsKeptForTheNormalScreen) {
@@ -241,83 +243,64 @@ size_t occurrences(const std::string& text, const std::string& part) {
 
 // Waits until the terminal has been sent `count` sixel images.
 std::string outputWithImages(Pty& pty, size_t count) {
-    const auto until = std::chrono::steady_clock::now() + 2s;
-    while (occurrences(pty.output(), "\x1b\\") < count && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(10ms);
-    return pty.output();
+    return pty.outputWhen([&](const std::string& out) { return occurrences(out, "\x1b\\") >= count; });
 }
 
 TEST(TerminalFrontend, TheChartAsASixelImageIsSentWhenItChanges) {
-    Pty pty(10, 20);  // 800 x 500 pixels: the chart at twice its size
-    ASSERT_TRUE(pty.open());
-    TerminalSession session(pty.slave(), pty.slave());
-    TerminalFrontend frontend(session, nullptr, ColourMode::trueColour, ImageProtocol::sixels);
-    Machine pc;
-    pc.frontend = &frontend;
-    pc.selectGraphics();
-    pc.graphics.line(0, 0, 319, 199, 3);
-    pc.pause(10);
-    pc.pause(10);
-    pc.graphics.setPixel(5, 100, 3);
-    pc.pause(10);
-    const std::string out = outputWithImages(pty, 2);
+    // 800 x 500 pixels: the chart at twice its size.
+    PtyGame g(ColourMode::trueColour, ImageProtocol::sixels, 1.0, 10, 20);
+    ASSERT_TRUE(g.pty.open());
+    g.pc.selectGraphics();
+    g.pc.graphics.line(0, 0, 319, 199, 3);
+    g.pc.pause(10);
+    g.pc.pause(10);
+    g.pc.graphics.setPixel(5, 100, 3);
+    g.pc.pause(10);
+    const std::string out = outputWithImages(g.pty, 2);
     EXPECT_EQ(occurrences(out, "\x1bP"), 2u) << "once, and again after a pixel changed";
     // One image over every row but the last, the margin in it.
     EXPECT_EQ(occurrences(out, "\x1b[1;1H\x1bP"), 2u);
 
-    pc.selectText();
-    pc.text.clear();
-    pc.text.print("INSTRUMENTS");
-    pc.pause(10);
-    const auto later = std::chrono::steady_clock::now() + 2s;
-    while (pty.output().find("INSTRUMENTS") == std::string::npos && std::chrono::steady_clock::now() < later)
-        std::this_thread::sleep_for(10ms);
-    const std::string text = pty.output().substr(out.size());
+    g.pc.selectText();
+    g.pc.text.clear();
+    g.pc.text.print("INSTRUMENTS");
+    g.pc.pause(10);
+    const std::string text = g.pty.outputWith("INSTRUMENTS").substr(out.size());
     ASSERT_NE(text.find("INSTRUMENTS"), std::string::npos);
     EXPECT_LT(text.find("\x1b[2J"), text.find("INSTRUMENTS")) << "the image is erased before the text is written";
 }
 
 TEST(TerminalFrontend, ALargePictureGoesInPartsAndOnlyThoseThatChangeAreSentAgain) {
-    Pty pty(16, 32);  // 1280 x 768 pixels above the last row: two parts side by side
-    ASSERT_TRUE(pty.open());
-    TerminalSession session(pty.slave(), pty.slave());
-    TerminalFrontend frontend(session, nullptr, ColourMode::sixteen, ImageProtocol::sixels);
-    Machine pc;
-    pc.frontend = &frontend;
-    pc.selectGraphics();
-    pc.graphics.line(0, 0, 319, 199, 3);
-    pc.pause(10);
-    const std::string first = outputWithImages(pty, 2);
+    // 1280 x 768 pixels above the last row: two parts side by side.
+    PtyGame g(ColourMode::sixteen, ImageProtocol::sixels, 1.0, 16, 32);
+    ASSERT_TRUE(g.pty.open());
+    g.pc.selectGraphics();
+    g.pc.graphics.line(0, 0, 319, 199, 3);
+    g.pc.pause(10);
+    const std::string first = outputWithImages(g.pty, 2);
     EXPECT_EQ(occurrences(first, "\x1bP"), 2u);
     EXPECT_EQ(occurrences(first, "\x1b[1;1H\x1bP"), 1u);
     EXPECT_EQ(occurrences(first, "\x1b[1;63H\x1bP"), 1u) << "62 cells of 16 pixels are the most below 1000";
-    pc.graphics.setPixel(5, 100, 3);  // on the left part
-    pc.pause(10);
-    const std::string then = outputWithImages(pty, 3).substr(first.size());
+    g.pc.graphics.setPixel(5, 100, 3);  // on the left part
+    g.pc.pause(10);
+    const std::string then = outputWithImages(g.pty, 3).substr(first.size());
     EXPECT_EQ(occurrences(then, "\x1bP"), 1u);
     EXPECT_EQ(occurrences(then, "\x1b[1;1H\x1bP"), 1u);
 }
 
 // Waits until the terminal has been sent `count` of kitty's commands.
 std::string outputWithKittyCommands(Pty& pty, size_t count) {
-    const auto until = std::chrono::steady_clock::now() + 2s;
-    while (kittyCommands(pty.output()).size() < count && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(10ms);
-    return pty.output();
+    return pty.outputWhen([&](const std::string& out) { return kittyCommands(out).size() >= count; });
 }
 
 TEST(TerminalFrontend, TheChartAsKittysImageIsSentWhenItChangesAndDeletedWhenItGoes) {
-    Pty pty(10, 20);  // 800 x 480 pixels above the last row
-    ASSERT_TRUE(pty.open());
-    TerminalSession session(pty.slave(), pty.slave());
-    TerminalFrontend frontend(session, nullptr, ColourMode::sixteen, ImageProtocol::kitty);
-    Machine pc;
-    pc.frontend = &frontend;
-    pc.selectGraphics();
-    pc.graphics.line(0, 0, 319, 199, 3);
-    pc.pause(10);
-    pc.pause(10);
-    const std::string first = outputWithKittyCommands(pty, 2);
+    PtyGame g(ColourMode::sixteen, ImageProtocol::kitty, 1.0, 10, 20);  // 800 x 480 pixels above the last row
+    ASSERT_TRUE(g.pty.open());
+    g.pc.selectGraphics();
+    g.pc.graphics.line(0, 0, 319, 199, 3);
+    g.pc.pause(10);
+    g.pc.pause(10);
+    const std::string first = outputWithKittyCommands(g.pty, 2);
     auto sent = kittyTransmissions(kittyCommands(first));
     ASSERT_EQ(sent.size(), 2u) << "the water and the chart, once";
     // The water over every cell but the last row's, in the chart's own blue.
@@ -326,7 +309,7 @@ TEST(TerminalFrontend, TheChartAsKittysImageIsSentWhenItChangesAndDeletedWhenItG
     EXPECT_EQ(sent[0].first.key("r"), "24");
     const DecodedPng water = decodePng(fromBase64(sent[0].data));
     ASSERT_EQ(water.pixels.size(), 1u);
-    EXPECT_EQ(water.pixels[0], pc.graphics.shownColours()[0]);
+    EXPECT_EQ(water.pixels[0], g.pc.graphics.shownColours()[0]);
     // The chart over it: 64 x 24 cells of 10 x 20 are 640 x 480 pixels, 4:3, from the ninth column.
     const KittyCommand& chart = sent[1].first;
     EXPECT_EQ(chart.key("i"), "2");
@@ -337,25 +320,22 @@ TEST(TerminalFrontend, TheChartAsKittysImageIsSentWhenItChangesAndDeletedWhenItG
     const DecodedPng shown = decodePng(fromBase64(sent[1].data));
     ASSERT_EQ(shown.width, Graphics::WIDTH);
     ASSERT_EQ(shown.height, Graphics::HEIGHT);
-    EXPECT_EQ(shown.pixels[0], pc.graphics.shownColours()[3]);
-    EXPECT_EQ(shown.pixels[1], pc.graphics.shownColours()[0]);
+    EXPECT_EQ(shown.pixels[0], g.pc.graphics.shownColours()[3]);
+    EXPECT_EQ(shown.pixels[1], g.pc.graphics.shownColours()[0]);
 
-    pc.graphics.setPixel(5, 100, 3);
-    pc.pause(10);
-    const std::string then = outputWithKittyCommands(pty, kittyCommands(first).size() + 1).substr(first.size());
+    g.pc.graphics.setPixel(5, 100, 3);
+    g.pc.pause(10);
+    const std::string then = outputWithKittyCommands(g.pty, kittyCommands(first).size() + 1).substr(first.size());
     sent = kittyTransmissions(kittyCommands(then));
     ASSERT_EQ(sent.size(), 1u) << "the chart alone, again";
     EXPECT_EQ(sent[0].first.key("i"), "2") << "under its id, in the place of the one before";
-    EXPECT_EQ(decodePng(fromBase64(sent[0].data)).pixels[100 * Graphics::WIDTH + 5], pc.graphics.shownColours()[3]);
+    EXPECT_EQ(decodePng(fromBase64(sent[0].data)).pixels[100 * Graphics::WIDTH + 5], g.pc.graphics.shownColours()[3]);
 
-    pc.selectText();
-    pc.text.clear();
-    pc.text.print("INSTRUMENTS");
-    pc.pause(10);
-    const auto later = std::chrono::steady_clock::now() + 2s;
-    while (pty.output().find("INSTRUMENTS") == std::string::npos && std::chrono::steady_clock::now() < later)
-        std::this_thread::sleep_for(10ms);
-    const std::string text = pty.output().substr(first.size());
+    g.pc.selectText();
+    g.pc.text.clear();
+    g.pc.text.print("INSTRUMENTS");
+    g.pc.pause(10);
+    const std::string text = g.pty.outputWith("INSTRUMENTS").substr(first.size());
     const size_t deleted = text.find("\x1b_Ga=d,d=A,q=2\x1b\\");
     ASSERT_NE(deleted, std::string::npos) << "the images are deleted";
     EXPECT_LT(deleted, text.find("INSTRUMENTS"));
@@ -375,10 +355,7 @@ TEST(TerminalSession, MessagesToStderrWaitUntilTheTerminalIsRestored) {
     }
     dup2(stderrBefore, STDERR_FILENO);
     close(stderrBefore);
-    const auto until = std::chrono::steady_clock::now() + 2s;
-    while (pty.output().find("a message") == std::string::npos && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(10ms);
-    const std::string out = pty.output();
+    const std::string out = pty.outputWith("a message");
     const size_t left = out.find("\x1b[?1049l"), message = out.find("a message");
     ASSERT_NE(message, std::string::npos);
     EXPECT_LT(out.find("PICTURE"), left);
@@ -411,10 +388,7 @@ TEST(TerminalSession, TheAnswersTellHowTheTerminalDrawsImages) {
         EXPECT_EQ(session.drawsImages(typeahead, c.askKitty), c.images) << c.answer;
         EXPECT_EQ(typeahead, c.typeahead);
         pty.finishTyping();
-        const auto until = std::chrono::steady_clock::now() + 2s;
-        while (pty.output().find("\x1b[c") == std::string::npos && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(10ms);
-        const std::string asked = pty.output();
+        const std::string asked = pty.outputWith("\x1b[c");
         EXPECT_NE(asked.find("\x1b[c"), std::string::npos) << "the device attributes are asked for";
         EXPECT_EQ(asked.find("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c") != std::string::npos, c.askKitty)
             << "kitty's question comes first, when asked";

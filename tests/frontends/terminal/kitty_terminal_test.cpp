@@ -180,33 +180,8 @@ TEST(KittyTerminal, ResizedTheChartGoesAndComesBackToTheNewSize) {
     EXPECT_EQ(decodePng(fromBase64(charts[0].data)).pixels.size(), size_t{Graphics::WIDTH * Graphics::HEIGHT});
 }
 
-bool lit(uint32_t rgb) { return rgb != 0; }
-
-struct Region {
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // inclusive
-    long count = 0;
-};
-
-Region where(const ScreenShot& s, bool (*wanted)(uint32_t)) {
-    Region r;
-    for (int y = 0; y < s.height; ++y)
-        for (int x = 0; x < s.width; ++x)
-            if (wanted(s.at(x, y))) {
-                r.left = std::min(r.left, x), r.right = std::max(r.right, x);
-                r.top = std::min(r.top, y), r.bottom = std::max(r.bottom, y);
-                ++r.count;
-            }
-    return r;
-}
-
 bool chartBlue(uint32_t rgb) { return rgb == CHART_BLUE; }
 bool white(uint32_t rgb) { return rgb == WHITE; }
-
-// Into the race, where the chart and the observations and instruments take turns.
-constexpr char RECORDING[] =
-    "seed 99\nwait 0.5\nkey 5\nkey Enter\nwait 0.3\nkey Space\nwait 0.3\nkey Space\nwait 0.3\nkey Space\n"
-    "wait 1.5\nkey Space\nwait 1.5\nkey B\nkey Enter\nwait 1.5\nkey 4\nkey 5\nkey Enter\nwait 1.5\n"
-    "key 1\nkey Enter\nwait 300\nkey x\n";
 
 class KittyScreenShots : public testing::TestWithParam<const char*> {};
 
@@ -219,15 +194,9 @@ TEST_P(KittyScreenShots, TheChartIsTheEmulatedScreenInFourByThreeAndTheTextScree
     ScratchFolder folder;
     const std::vector<uint32_t> frame = setUpChart(folder);
     ASSERT_EQ(frame.size(), size_t{Graphics::WIDTH * Graphics::HEIGHT});
-    Region frameWhite;
-    for (int y = 0; y < Graphics::HEIGHT; ++y)
-        for (int x = 0; x < Graphics::WIDTH; ++x)
-            if (frame[static_cast<size_t>(y * Graphics::WIDTH + x)] == WHITE) {
-                frameWhite.left = std::min(frameWhite.left, x), frameWhite.right = std::max(frameWhite.right, x);
-                frameWhite.top = std::min(frameWhite.top, y), frameWhite.bottom = std::max(frameWhite.bottom, y);
-            }
+    const Region frameWhite = where(ScreenShot{Graphics::WIDTH, Graphics::HEIGHT, frame}, white);
 
-    std::ofstream(folder / "recording") << RECORDING;
+    std::ofstream(folder / "recording") << INTO_THE_RACE;
     const std::string game = std::string("env -u TMUX -u COLORTERM ") + GetParam() + " " + KELVANO_BINARY +
                              " --terminal --mute --play " + quoted(folder / "recording");
     KittyScreen kitty(100, 40, game);
@@ -235,15 +204,7 @@ TEST_P(KittyScreenShots, TheChartIsTheEmulatedScreenInFourByThreeAndTheTextScree
 
     int charts = 0, textsAfterChart = 0;
     bool chartShown = false;
-    ScreenShot before = kitty.shot();
-    const auto until = std::chrono::steady_clock::now() + 40s;
-    while (charts < 3 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(150ms);
-        const ScreenShot now = kitty.shot();
-        // Only a screen that stood still between two looks: not one half drawn.
-        const bool still = now == before && now.width > 0;
-        before = now;
-        if (!still) continue;
+    kitty.watchStill(40s, [&] { return charts >= 3; }, [&](const ScreenShot& now) {
         const Region blue = where(now, chartBlue), terminal = where(now, lit);
         if (blue.count * 2 > terminal.count) {
             if (!chartShown && charts++ == 0) {
@@ -275,13 +236,13 @@ TEST_P(KittyScreenShots, TheChartIsTheEmulatedScreenInFourByThreeAndTheTextScree
                 EXPECT_EQ(unlike, 0) << "margin pixels not the chart's blue";
             }
             chartShown = true;
-            continue;
+            return;
         }
-        if (charts == 0 || terminal.count == 0) continue;
+        if (charts == 0 || terminal.count == 0) return;
         chartShown = false;
         ++textsAfterChart;
         EXPECT_EQ(blue.count, 0) << "chart-blue pixels on a text screen";
-    }
+    });
     EXPECT_EQ(charts, 3);
     EXPECT_GE(textsAfterChart, 2);
 }

@@ -9,9 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tmux_pane.h"
@@ -27,6 +31,33 @@ struct ScreenShot {
     uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
     bool operator==(const ScreenShot&) const = default;
 };
+
+// The box around the pixels of a screen that `wanted` picks, and how many they are.
+struct Region {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // inclusive
+    long count = 0;
+};
+
+inline Region where(const ScreenShot& s, bool (*wanted)(uint32_t)) {
+    Region r;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            if (wanted(s.at(x, y))) {
+                r.left = std::min(r.left, x), r.right = std::max(r.right, x);
+                r.top = std::min(r.top, y), r.bottom = std::max(r.bottom, y);
+                ++r.count;
+            }
+    return r;
+}
+
+// Any pixel of the terminal's window that is not black.
+inline bool lit(uint32_t rgb) { return rgb != 0; }
+
+// Into the race, where the chart and the observations and instruments take turns.
+constexpr char INTO_THE_RACE[] =
+    "seed 99\nwait 0.5\nkey 5\nkey Enter\nwait 0.3\nkey Space\nwait 0.3\nkey Space\nwait 0.3\nkey Space\n"
+    "wait 1.5\nkey Space\nwait 1.5\nkey B\nkey Enter\nwait 1.5\nkey 4\nkey 5\nkey Enter\nwait 1.5\n"
+    "key 1\nkey Enter\nwait 300\nkey x\n";
 
 // An X window dump (xwd) of a 24-bit screen, read into pixels.
 inline ScreenShot readWindowDump(const std::string& dump) {
@@ -89,6 +120,21 @@ public:
 
     ScreenShot shot() const {
         return readWindowDump(commandOutput("DISPLAY=" + display_ + " xwd -root -silent 2>/dev/null"));
+    }
+
+    // Looks at the screen every 150 ms until `done` or `limit`, and hands
+    // `look` each screen that stood still between two looks: none half drawn.
+    void watchStill(std::chrono::seconds limit, const std::function<bool()>& done,
+                    const std::function<void(const ScreenShot&)>& look) const {
+        ScreenShot before = shot();
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            const ScreenShot now = shot();
+            const bool still = now == before && now.width > 0;
+            before = now;
+            if (still) look(now);
+        }
     }
 
 private:

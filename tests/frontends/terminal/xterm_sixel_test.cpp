@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 #include "xterm_screen.h"
 
@@ -26,37 +25,13 @@ bool near(uint32_t a, uint32_t b, int levels) {
 
 bool magenta(uint32_t rgb) { return (rgb & 0x00FF00) == 0 && (rgb >> 16) >= 0x80 && (rgb & 0xFF) == (rgb >> 16); }
 
-struct Region {
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // inclusive
-    long count = 0;
-};
-
-Region where(const ScreenShot& s, bool (*wanted)(uint32_t)) {
-    Region r;
-    for (int y = 0; y < s.height; ++y)
-        for (int x = 0; x < s.width; ++x)
-            if (wanted(s.at(x, y))) {
-                r.left = std::min(r.left, x), r.right = std::max(r.right, x);
-                r.top = std::min(r.top, y), r.bottom = std::max(r.bottom, y);
-                ++r.count;
-            }
-    return r;
-}
-
 bool chartBlue(uint32_t rgb) { return near(rgb, CHART_BLUE, 2); }
-bool lit(uint32_t rgb) { return rgb != 0; }
-
-// Into the race, where the chart and the observations and instruments take turns.
-constexpr char RECORDING[] =
-    "seed 99\nwait 0.5\nkey 5\nkey Enter\nwait 0.3\nkey Space\nwait 0.3\nkey Space\nwait 0.3\nkey Space\n"
-    "wait 1.5\nkey Space\nwait 1.5\nkey B\nkey Enter\nwait 1.5\nkey 4\nkey 5\nkey Enter\nwait 1.5\n"
-    "key 1\nkey Enter\nwait 300\nkey x\n";
 
 class XtermSixels : public testing::TestWithParam<const char*> {};
 
 TEST_P(XtermSixels, TheMarginIsTheChartsBlueAndTheTextScreensShowNothingOfTheChart) {
     ScratchFolder folder;
-    std::ofstream(folder / "recording") << RECORDING;
+    std::ofstream(folder / "recording") << INTO_THE_RACE;
     const std::string game = std::string("env -u COLORTERM ") + GetParam() + " TERM=xterm " + KELVANO_BINARY +
                              " --terminal --mute --play " + quoted(folder / "recording");
     XtermScreen xterm(100, 40, game);
@@ -65,15 +40,7 @@ TEST_P(XtermSixels, TheMarginIsTheChartsBlueAndTheTextScreensShowNothingOfTheCha
     // Looked at until the chart has come three times: twice in the race.
     int charts = 0, textsAfterChart = 0;
     bool chartShown = false;
-    ScreenShot before = xterm.shot();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (charts < 3 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        const ScreenShot now = xterm.shot();
-        // Only a screen that stood still between two looks: not one half drawn.
-        const bool still = now == before && now.width > 0;
-        before = now;
-        if (!still) continue;
+    xterm.watchStill(std::chrono::seconds(40), [&] { return charts >= 3; }, [&](const ScreenShot& now) {
         const Region text = where(now, magenta), blue = where(now, chartBlue);
         if (blue.count > text.count) {
             // The chart: the margin, near the terminal's edges, is its water.
@@ -86,16 +53,16 @@ TEST_P(XtermSixels, TheMarginIsTheChartsBlueAndTheTextScreensShowNothingOfTheCha
                                       std::pair{terminal.left + 8, middle}, std::pair{terminal.right - 8, middle}})
                 EXPECT_TRUE(near(now.at(x, y), CHART_BLUE, 2)) << std::hex << now.at(x, y) << " at " << std::dec << x
                                                                << "," << y;
-            continue;
+            return;
         }
-        if (charts == 0 || text.count == 0) continue;
+        if (charts == 0 || text.count == 0) return;
         chartShown = false;
         ++textsAfterChart;
         long left = 0;
         for (int y = text.top; y <= text.bottom; ++y)
             for (int x = text.left; x <= text.right; ++x) left += chartBlue(now.at(x, y));
         EXPECT_EQ(left, 0) << "chart-blue pixels on the text screen";
-    }
+    });
     EXPECT_EQ(charts, 3);
     EXPECT_GE(textsAfterChart, 3);
 }

@@ -12,14 +12,14 @@
 
 namespace {
 
+using terminal::describe;
 using terminal::quoted;
 using terminal::readTranscript;
 using terminal::ScratchFolder;
 using terminal::TmuxPane;
+using terminal::typeStart;
 
 constexpr unsigned SEED = 1234;
-
-std::string describe(const TmuxPane& pane) { return "the pane shows:\n" + pane.text(); }
 
 TEST(TerminalRecording, ReplaysHeadlessAsTheSameGame) {
     ScratchFolder folder;
@@ -39,12 +39,7 @@ TEST(TerminalRecording, ReplaysHeadlessAsTheSameGame) {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         pane.send("Space");
     }
-    ASSERT_TRUE(pane.waitForText("ENTER C OR B:")) << describe(pane);
-    pane.send("B Enter");
-    ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 40 TO 50:")) << describe(pane);
-    pane.send("4 4 Enter");
-    ASSERT_TRUE(pane.waitForText("ENTER 1,2,3,4,5,6 OR 7")) << describe(pane);
-    pane.send("1 Enter");
+    ASSERT_NO_FATAL_FAILURE(typeStart(pane, 44));
 
     // In the race: a key, and the helm dialog it opens answered question by question.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));

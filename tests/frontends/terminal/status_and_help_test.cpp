@@ -13,8 +13,6 @@ namespace terminal {
 
 namespace {
 
-std::string describe(const TmuxPane& pane) { return "the pane shows:\n" + pane.text(); }
-
 // The last row of the pane, without the blanks around it.
 std::string statusLine(const TmuxPane& pane) {
     std::string text = pane.text();
@@ -95,12 +93,7 @@ TEST(TerminalHelp, OpenedAndClosedLeavesTheGameAsItWas) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         pane.send("Space");
     }
-    ASSERT_TRUE(pane.waitForText("ENTER C OR B:")) << describe(pane);
-    pane.send("B Enter");
-    ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 40 TO 50:")) << describe(pane);
-    pane.send("4 4 Enter");
-    ASSERT_TRUE(pane.waitForText("ENTER 1,2,3,4,5,6 OR 7")) << describe(pane);
-    pane.send("1 Enter");
+    ASSERT_NO_FATAL_FAILURE(typeStart(pane, 44));
 
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     pane.send("F1");

@@ -16,8 +16,6 @@ namespace terminal {
 
 namespace {
 
-std::string describe(const TmuxPane& pane) { return "the pane shows:\n" + pane.text(); }
-
 // The game with these options, its stderr into `errors`; the shell outlives
 // a Ctrl+C to say the status. `launcher` goes before the program.
 std::string game(const std::string& options, const std::string& errors, const std::string& launcher = "",
@@ -41,12 +39,7 @@ void setUp(const TmuxPane& pane, const std::function<void()>& atChart = [] {}) {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         pane.send("Space");
     }
-    ASSERT_TRUE(pane.waitForText("ENTER C OR B:")) << describe(pane);
-    pane.send("B Enter");
-    ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 40 TO 50:")) << describe(pane);
-    pane.send("4 5 Enter");
-    ASSERT_TRUE(pane.waitForText("ENTER 1,2,3,4,5,6 OR 7")) << describe(pane);
-    pane.send("1 Enter");
+    typeStart(pane, 45);
 }
 
 std::vector<std::string> linesOf(const std::string& text) {

@@ -31,8 +31,6 @@ bool shows(const ScreenReader& pane, const TranscriptScreen& s, int left, int to
     return true;
 }
 
-std::string describe(const TmuxPane& pane) { return "the pane shows:\n" + pane.text(); }
-
 std::vector<TranscriptScreen> keyScreens(const std::vector<TranscriptScreen>& all) {
     std::vector<TranscriptScreen> waits;
     for (const auto& s : all)

@@ -6,6 +6,8 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -104,6 +106,22 @@ private:
     std::string socket_, socketPath_;
     int columns_, rows_;
 };
+
+// What the pane shows, for the message of a check that failed.
+inline std::string describe(const TmuxPane& pane) { return "the pane shows:\n" + pane.text(); }
+
+// After the chart, each as it is asked: the start at the buoy end, pointing
+// angle `angle`, full sails.
+inline void typeStart(const TmuxPane& pane, int angle) {
+    ASSERT_TRUE(pane.waitForText("ENTER C OR B:")) << describe(pane);
+    pane.send("B Enter");
+    ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 40 TO 50:")) << describe(pane);
+    std::string digits;
+    for (const char digit : std::to_string(angle)) digits += std::string(1, digit) + " ";
+    pane.send(digits + "Enter");
+    ASSERT_TRUE(pane.waitForText("ENTER 1,2,3,4,5,6 OR 7")) << describe(pane);
+    pane.send("1 Enter");
+}
 
 // One screen of a headless transcript.
 struct TranscriptScreen {

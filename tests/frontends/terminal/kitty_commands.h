@@ -2,13 +2,13 @@
 
 // Reads back the images of kitty's graphics protocol from the bytes written to a terminal.
 
-#include <png.h>
-
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "png_pixels.h"
 
 namespace terminal {
 
@@ -93,26 +93,6 @@ inline std::vector<uint8_t> fromBase64(std::string_view text) {
         }
     }
     return bytes;
-}
-
-// A PNG's pixels as 0xRRGGBB, decoded by libpng; empty when it is no PNG.
-struct DecodedPng {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-};
-inline DecodedPng decodePng(const std::vector<uint8_t>& file) {
-    DecodedPng d;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return d;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return d;
-    d.width = static_cast<int>(image.width);
-    d.height = static_cast<int>(image.height);
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-        d.pixels.push_back(static_cast<uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]));
-    return d;
 }
 
 }  // namespace terminal

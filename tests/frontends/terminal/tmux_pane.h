@@ -3,7 +3,6 @@
 // The game played in a tmux pane of a fixed size on a server of its own, and
 // the headless run of the same seed that the pane is compared with.
 
-#include <png.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "png_pixels.h"
 #include "screen_reader.h"
 
 namespace terminal {
@@ -184,20 +184,6 @@ inline std::vector<TranscriptScreen> headlessScreens(const ScratchFolder& folder
                                 " >/dev/null 2>&1";
     [[maybe_unused]] const int status = std::system(command.c_str());
     return readTranscript(folder / "transcript");
-}
-
-// A frame as 0xRRGGBB pixels.
-inline std::vector<uint32_t> readFrame(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    std::vector<uint32_t> pixels;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return pixels;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return pixels;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-        pixels.push_back(static_cast<uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]));
-    return pixels;
 }
 
 }  // namespace terminal

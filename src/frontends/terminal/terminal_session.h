@@ -66,7 +66,6 @@ public:
 struct ImageAnswer {
     ImageProtocol protocol = ImageProtocol::none;
     std::string typed;
-    bool operator==(const ImageAnswer&) const = default;
 };
 std::optional<ImageAnswer> readImageAnswer(std::string_view got);
 

@@ -49,16 +49,6 @@ Saved saved;
 
 constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-void writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-}
-
 // Only async-signal-safe calls here and below: the handlers use them.
 void holdErrors() {
     if (saved.heldErrors < 0) return;
@@ -73,13 +63,14 @@ void releaseErrors() {
     lseek(saved.heldErrors, 0, SEEK_SET);
     char buffer[512];
     ssize_t n;
-    while ((n = read(saved.heldErrors, buffer, sizeof buffer)) > 0) writeAll(STDERR_FILENO, buffer, static_cast<size_t>(n));
+    while ((n = read(saved.heldErrors, buffer, sizeof buffer)) > 0)
+        status::writeAll(STDERR_FILENO, {buffer, static_cast<size_t>(n)});
 }
 
 void leaveScreen() {
     if (!saved.active) return;
     saved.active = 0;
-    writeAll(saved.output, LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
+    status::writeAll(saved.output, {LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1});
     tcsetattr(saved.input, TCSAFLUSH, &saved.modes);
     releaseErrors();
 }
@@ -92,7 +83,7 @@ void enterScreen() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(saved.input, TCSAFLUSH, &raw);
-    writeAll(saved.output, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
+    status::writeAll(saved.output, {ENTER_SCREEN, sizeof ENTER_SCREEN - 1});
     holdErrors();
     saved.active = 1;
 }
@@ -106,7 +97,7 @@ void wake() {
 
 void onEndingSignal(int signal) {
     leaveScreen();
-    if (signal == SIGINT) writeAll(STDOUT_FILENO, saved.farewell, saved.farewellSize);
+    if (signal == SIGINT) status::writeAll(STDOUT_FILENO, {saved.farewell, saved.farewellSize});
     status::sayLastWords();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
@@ -187,7 +178,7 @@ void TerminalSession::setFarewell(std::string_view line) {
     std::copy_n(line.data(), saved.farewellSize, saved.farewell);
 }
 
-void TerminalSession::write(std::string_view bytes) const { writeAll(saved.output, bytes.data(), bytes.size()); }
+void TerminalSession::write(std::string_view bytes) const { status::writeAll(saved.output, bytes); }
 
 TerminalSession::Size TerminalSession::size() const {
     Size s;

@@ -14,7 +14,6 @@
 #include <optional>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,12 +27,10 @@ using Layers = std::map<std::string, std::set<std::string>>;  // folder: the fol
 // (a dash for none).
 Layers parseLayers(const std::string& markdown) {
     Layers layers;
-    std::istringstream in(markdown);
-    std::string line;
     bool inSection = false;
     const std::regex row(R"re(^\| `([a-z_/]+)` \|(.*)\|\s*$)re");
     const std::regex name("`([a-z_/]+)`");
-    while (std::getline(in, line)) {
+    for (const std::string& line : linesOf(markdown)) {
         if (line.rfind("## ", 0) == 0) inSection = line == "## Layers";
         std::smatch m;
         if (!inSection || !std::regex_match(line, m, row)) continue;
@@ -58,9 +55,7 @@ std::string folderOf(const std::string& path) {
 std::vector<std::string> includesOf(const std::string& text) {
     std::vector<std::string> found;
     const std::regex include(R"re(^\s*#\s*include\s+"([^"]+)")re");
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const std::string& line : linesOf(text)) {
         std::smatch m;
         if (std::regex_search(line, m, include) && !folderOf(m[1]).empty()) found.push_back(m[1]);
     }

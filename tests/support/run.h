@@ -33,6 +33,8 @@ SchemaVerdict validateLines(const std::string& schema, const std::filesystem::pa
 
 // The whole of a file as bytes; empty when it cannot be read.
 std::string slurp(const std::filesystem::path& p);
+// A word for sh, in single quotes: the text exactly as it is.
+std::string quoted(const std::string& s);
 // The lines of a text, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
 

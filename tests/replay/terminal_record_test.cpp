@@ -149,9 +149,7 @@ TEST(TerminalRecording, KeepsThePlayersTimeAtEveryPromptAndReplaysAtThatPace) {
 
     // Every key is in the recording as it is typed. The wait before each of
     // the four keys is the player's pause.
-    std::ifstream in(folder / "recording");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const std::vector<std::string> lines = linesOf(slurp(folder / "recording"));
     std::vector<double> beforeSpace;
     for (size_t k = 1; k < lines.size(); ++k)
         if (lines[k] == "key Space" && lines[k - 1].rfind("wait ", 0) == 0)

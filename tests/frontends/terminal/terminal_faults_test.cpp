@@ -42,13 +42,6 @@ void setUp(const TmuxPane& pane, const std::function<void()>& atChart = [] {}) {
     typeStart(pane, 45);
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 TEST(TerminalFaults, EveryFileThatFailedIsNamedOnceAfterCtrlC) {
     ScratchFolder folder;
     const std::string frames = folder / "frames";

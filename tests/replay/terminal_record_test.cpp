@@ -13,7 +13,6 @@
 namespace {
 
 using terminal::describe;
-using terminal::quoted;
 using terminal::readTranscript;
 using terminal::ScratchFolder;
 using terminal::TmuxPane;

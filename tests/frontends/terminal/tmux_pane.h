@@ -19,14 +19,9 @@
 
 #include "png_pixels.h"
 #include "screen_reader.h"
+#include "support/run.h"
 
 namespace terminal {
-
-inline std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 inline std::string commandOutput(const std::string& command) {
     std::string out;

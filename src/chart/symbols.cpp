@@ -83,7 +83,7 @@ void drawCurrentArrow(Game& g, int colour) {
 void drawPlayerMarker(Game& g, float x, float y, int colour) {
     // A bar of 6 pixels across and a bar of 5 pixels down, both two pixels
     // wide, so the cross stands out from the one-pixel tracks.
-    if (colour != 0) g.pc.playerMarker = Machine::Pixel{roundToWhole(x), roundToWhole(y)};
+    if (colour != CHART_WATER) g.pc.playerMarker = Machine::Pixel{roundToWhole(x), roundToWhole(y)};
     drawLine(g, x - 2, y, x + 2, y, colour);
     drawLine(g, x - 1, y, x + 3, y, colour);
     drawLine(g, x, y - 2, x, y + 2, colour);

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -165,14 +165,13 @@ std::array<Mark, 2> marksOf(const Course& course) {
 std::vector<PlateRow> roundingPlate(const char* name, const Debrief& d, int leg) {
     std::vector<int> order;
     for (int i = 1; i <= YACHTS; ++i)
-        if (d.yacht(i).legs[static_cast<size_t>(leg - 1)].rounded) order.push_back(i);
+        if (d.yacht(i).onLeg(leg).rounded) order.push_back(i);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return d.yacht(a).legs[static_cast<size_t>(leg - 1)].roundedStep <
-               d.yacht(b).legs[static_cast<size_t>(leg - 1)].roundedStep;
+        return d.yacht(a).onLeg(leg).roundedStep < d.yacht(b).onLeg(leg).roundedStep;
     });
     std::vector<PlateRow> rows{{name, COURSE}};
     for (const int i : order)
-        rows.push_back({clockText(d.yacht(i).legs[static_cast<size_t>(leg - 1)].roundedClock),
+        rows.push_back({clockText(d.yacht(i).onLeg(leg).roundedClock),
                         i == 1 ? trackColour(1) : TEXT, i});
     return rows;
 }

@@ -233,10 +233,9 @@ TEST(RacePicture, EachMarkShowsWhoRoundedItWhenInTheOrderOfRounding) {
         SCOPED_TRACE(names[leg - 1]);
         std::vector<int> order;
         for (int i = 1; i <= YACHTS; ++i)
-            if (r.debrief.yacht(i).legs[static_cast<size_t>(leg - 1)].rounded) order.push_back(i);
+            if (r.debrief.yacht(i).onLeg(leg).rounded) order.push_back(i);
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return r.debrief.yacht(a).legs[static_cast<size_t>(leg - 1)].roundedStep <
-                   r.debrief.yacht(b).legs[static_cast<size_t>(leg - 1)].roundedStep;
+            return r.debrief.yacht(a).onLeg(leg).roundedStep < r.debrief.yacht(b).onLeg(leg).roundedStep;
         });
         ASSERT_FALSE(order.empty());
         const auto name = findText(chart, names[leg - 1], 0xFFFFFF);
@@ -244,7 +243,7 @@ TEST(RacePicture, EachMarkShowsWhoRoundedItWhenInTheOrderOfRounding) {
         // Under the name, a row a yacht: its colour, then its time.
         int below = name[0].second;
         for (const int i : order) {
-            const LegDebrief& l = r.debrief.yacht(i).legs[static_cast<size_t>(leg - 1)];
+            const LegDebrief& l = r.debrief.yacht(i).onLeg(leg);
             int found = -1;
             for (const auto& [x, y] : findText(chart, clockText(l.roundedClock), i == 1 ? trackColour(1) : text)) {
                 bool swatch = false;
@@ -283,7 +282,7 @@ TEST(RacePicture, TheLegendFitsHoweverTheRaceEnds) {
             y.leg = y.finished ? LEGS : 2;
             y.place = c.finished ? i : 0;
             for (int leg = 1; leg <= y.leg; ++leg) {
-                LegDebrief& l = y.legs[static_cast<size_t>(leg - 1)];
+                LegDebrief& l = y.onLeg(leg);
                 l.begun = true;
                 l.rounded = leg < y.leg || y.finished;
                 l.roundedClock = 600 + c.minutes * leg / 3;

@@ -1,6 +1,7 @@
 // The headless script: whatever text it is given, an accepted script holds
 // only keys the keyboard knows, stamped in order within the script's time,
-// and reads back the same when written out again; a refused one names a line
+// and reads back the same when written out again; one cut is cut after a line
+// it has; a refused one names a line
 // of the text, in a message that is printable ASCII whatever bytes the text holds.
 #include <cstdint>
 #include <cstdio>
@@ -50,11 +51,12 @@ bool printableOnly(std::string_view text) {
     return true;
 }
 
+// Lines end with LF, CR or CR LF.
 int lineCount(std::string_view text) {
     int lines = 0;
     for (size_t at = 0; at < text.size(); ++lines) {
-        const size_t end = text.find('\n', at);
-        at = end == std::string_view::npos ? text.size() : end + 1;
+        const size_t end = text.find_first_of("\r\n", at);
+        at = end == std::string_view::npos ? text.size() : text.substr(end).starts_with("\r\n") ? end + 2 : end + 1;
     }
     return lines;
 }
@@ -72,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const Script& script = std::get<Script>(parsed);
     expect(printableOnly(scriptOrigin(script).note), "the note on a script's version holds a byte a terminal could obey");
+    expect(!script.cutAfterLine || (script.format >= 3 && *script.cutAfterLine >= 0 && *script.cutAfterLine <= lineCount(text)),
+           "a script is cut after a line it does not have, or cut with no end to lose");
     Micros last = 0;
     for (const ScriptKey& k : script.keys) {
         expect(k.stamp >= last, "a key is stamped before the key ahead of it");

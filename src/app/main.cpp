@@ -51,15 +51,6 @@ struct Mistake {
 // quoted; this holds for the libraries' messages too.
 void say(const std::string& message) { std::cerr << "kelvano: " << printable(message, std::string::npos) << "\n"; }
 
-std::string readScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Fault{"cannot read the script " + printable(path) + ": " + std::strerror(errno)};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw Fault{"cannot read the script " + printable(path)};
-    return text.str();
-}
-
 // The files of a run, whichever frontend plays it: the recording, the
 // transcript with its frames, the trace, the race chart and the debrief, each
 // opened or checked before the game. Their faults are told after the game, one line
@@ -159,15 +150,38 @@ private:
     Outputs& outputs_;
 };
 
+// A script or recording file, as its messages name it.
+struct Source {
+    std::string name;  // "the script race.txt", "the recording race.txt"
+    Script script;
+
+    // The beginning of the line that says it was used up while the game waited.
+    std::string ranOut() const {
+        return script.cutAfterLine ? cut() + ", and ran out" : name + " ran out";
+    }
+    std::string cut() const { return name + " is cut after line " + std::to_string(*script.cutAfterLine); }
+
+    // A cut recording never passes for a whole one: whatever the game's end,
+    // a line says so and the status is 3 (unless it is already not 0).
+    int ended(int status) const {
+        if (!script.cutAfterLine || status == 3) return status;
+        say(cut());
+        return status == 0 ? 3 : status;
+    }
+};
+
 // The keys of a script or recording, or the mistake on its line.
-Script loadScript(const std::string& path) {
-    auto parsed = parseScript(readScript(path));
+Source loadScript(const std::string& path, const char* what) {
+    const std::string name = std::string(what) + " " + printable(path);
+    const ScriptText read = readScriptFile(path);
+    if (!read.fault.empty()) throw Fault{"cannot read " + name + ": " + read.fault};
+    auto parsed = parseScript(read.text);
     if (const auto* e = std::get_if<ScriptError>(&parsed))
         throw Mistake{"script " + printable(path) + " line " + std::to_string(e->line) + ": " + e->message};
     const ScriptOrigin origin = scriptOrigin(std::get<Script>(parsed));
     if (!origin.readable) throw Mistake{printable(path) + ": " + origin.note};
     if (!origin.note.empty()) say(origin.note);
-    return std::get<Script>(std::move(parsed));
+    return {name, std::get<Script>(std::move(parsed))};
 }
 
 // Today's race: the day named by the local date.
@@ -192,7 +206,10 @@ public:
         recorder_ = std::make_unique<Recorder>(file->stream(), seed);
         keyboard_.onPress = [this](KeyCode key, Micros stamp) { recorder_->key(key, stamp); };
     }
-    ~Recording() { keyboard_.onPress = nullptr; }
+    ~Recording() {
+        keyboard_.onPress = nullptr;
+        if (recorder_) recorder_->end();
+    }
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
 
@@ -217,9 +234,9 @@ int play(Game& g, Frontend& frontend, uint32_t seed, Outputs& outputs) {
 }
 
 // A live game, played or replayed: the replay's frontend around the one that shows it.
-int playLive(const Options& o, Game& g, Frontend& live, uint32_t seed, Outputs& outputs) {
-    if (o.play.empty()) return play(g, live, seed, outputs);
-    ReplayFrontend replay(live);
+int playLive(const std::optional<Source>& replayed, Game& g, Frontend& live, uint32_t seed, Outputs& outputs) {
+    if (!replayed) return play(g, live, seed, outputs);
+    ReplayFrontend replay(live, replayed->ranOut());
     return play(g, replay, seed, outputs);
 }
 
@@ -241,8 +258,9 @@ std::string resultLines(const Outputs& outputs) {
 
 // The end of a live game, on the normal screen: why it ended early, the
 // files that failed, the day, the player's result to share, and the debrief.
-int reportLiveEnd(const Game& g, int status, uint32_t seed, Outputs& outputs) {
+int reportLiveEnd(const Game& g, int status, uint32_t seed, Outputs& outputs, const std::optional<Source>& replayed) {
     reportEnd(g, status);
+    if (replayed) status = replayed->ended(status);
     status = outputs.finish(status);
     std::cout << dayLine(seed) << resultLines(outputs) << std::flush;
     return outputs.printDebrief(status);
@@ -256,26 +274,33 @@ void sayLastWordsAndEnd(int signal) {
 }
 
 int runHeadless(const Options& o) {
-    const Script script = loadScript(o.script.empty() ? o.play : o.script);
+    const Source source = o.script.empty() ? loadScript(o.play, "the recording") : loadScript(o.script, "the script");
+    const Script& script = source.script;
     Outputs outputs(o);
     for (const int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, sayLastWordsAndEnd);
     auto game = std::make_unique<Game>();
     Game& g = *game;
     g.pc.stepLimit = o.maxSteps;
     pressScript(script, g.pc.keyboard);
-    headless::HeadlessFrontend headless;
-    const int status = play(g, headless, daySeed(o, script.seed), outputs);
+    headless::HeadlessFrontend headless(source.ranOut());
+    int status = play(g, headless, daySeed(o, script.seed), outputs);
     reportEnd(g, status);
+    status = source.ended(status);
     return outputs.printDebrief(outputs.finish(status));
 }
 
-// The replay's keys in the buffer, locked against the live ones; its seed.
-std::optional<uint32_t> loadReplay(const Options& o, Game& g) {
+// The recording to replay, when there is one.
+std::optional<Source> loadReplay(const Options& o) {
     if (o.play.empty()) return std::nullopt;
-    const Script script = loadScript(o.play);
-    pressScript(script, g.pc.keyboard);
+    return loadScript(o.play, "the recording");
+}
+
+// The replay's keys in the buffer, locked against the live ones; its seed.
+std::optional<uint32_t> pressReplay(const std::optional<Source>& replayed, Game& g) {
+    if (!replayed) return std::nullopt;
+    pressScript(replayed->script, g.pc.keyboard);
     g.pc.keyboard.lock();
-    return script.seed;
+    return replayed->script.seed;
 }
 
 bool hasDisplay() {
@@ -286,10 +311,11 @@ bool hasDisplay() {
 
 int runInTerminal(const Options& o) {
     if (!terminal::TerminalSession::available()) throw Fault{"--terminal needs a terminal: standard input and output are none, and there is no controlling terminal"};
+    const std::optional<Source> replayed = loadReplay(o);
     Outputs outputs(o);
     auto game = std::make_unique<Game>();
     Game& g = *game;
-    const uint32_t seed = daySeed(o, loadReplay(o, g));
+    const uint32_t seed = daySeed(o, pressReplay(replayed, g));
     int status = 0;
     terminal::TerminalSession::setFarewell(dayLine(seed));
     {
@@ -297,9 +323,9 @@ int runInTerminal(const Options& o) {
         const FaultsShown shown(outputs, [&session](const std::string& fault) {
             session.statusLine().set(status::StatusLine::Level::Fault, fault);
         });
-        status = playLive(o, g, session.frontend(), seed, outputs);
+        status = playLive(replayed, g, session.frontend(), seed, outputs);
     }
-    return reportLiveEnd(g, status, seed, outputs);
+    return reportLiveEnd(g, status, seed, outputs, replayed);
 }
 
 // The game in a window; nothing when no window can be opened, the reason in
@@ -307,8 +333,9 @@ int runInTerminal(const Options& o) {
 // another day, on a new seed, in the same window.
 std::optional<int> runInWindow(const Options& o, std::string& why) {
     const auto title = [](uint32_t seed) { return "KELVANO - day " + std::to_string(seed); };
+    const std::optional<Source> replayed = loadReplay(o);
     auto game = std::make_unique<Game>();
-    uint32_t seed = daySeed(o, loadReplay(o, *game));
+    uint32_t seed = daySeed(o, pressReplay(replayed, *game));
     const window::WindowSettings settings{.mute = o.mute,
                                   .squarePixels = o.squarePixels,
                                   .integerScale = o.integerScale,
@@ -322,11 +349,11 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
         int status = 0;
         {
             const FaultsShown shown(outputs, [&frontend](const std::string& fault) { frontend->tellFault(fault); });
-            status = playLive(o, *game, *frontend, seed, outputs);
+            status = playLive(replayed, *game, *frontend, seed, outputs);
         }
         if (status != 0 || !frontend->anotherDayAsked()) {
             frontend.reset();
-            return reportLiveEnd(*game, status, seed, outputs);
+            return reportLiveEnd(*game, status, seed, outputs, replayed);
         }
         std::cout << dayLine(seed) << resultLines(outputs) << std::flush;
         game = std::make_unique<Game>();

@@ -3,5 +3,5 @@
 #include "pc/machine.h"
 
 void ReplayFrontend::awaitKey(Machine& pc) {
-    throw RunEnded{3, "the replay ran out while the game waited for " + pc.awaitedInput()};
+    throw RunEnded{3, ranOut_ + " while the game waited for " + pc.awaitedInput()};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "pc/frontend.h"
 
 // A recorded game on a live frontend: the frontend shows it and sets its pace,
@@ -8,7 +10,9 @@
 // ends as a headless run does.
 class ReplayFrontend : public Frontend {
 public:
-    explicit ReplayFrontend(Frontend& shown) : shown_(shown) {}
+    // `ranOut` begins the line that says the keys ran out: "the recording race.txt ran out".
+    explicit ReplayFrontend(Frontend& shown, std::string ranOut = "the replay ran out")
+        : shown_(shown), ranOut_(std::move(ranOut)) {}
 
     void show(Machine& pc, Wait wait) override { shown_.show(pc, wait); }
     void pass(Machine& pc, Micros until) override { shown_.pass(pc, until); }
@@ -17,4 +21,5 @@ public:
 
 private:
     Frontend& shown_;
+    std::string ranOut_;
 };

@@ -26,4 +26,9 @@ void Recorder::key(KeyCode key, Micros stamp) {
         now_ = stamp;
     }
     out_ << "key " << keys::name(key) << "\n" << std::flush;
+    ++keys_;
 }
+
+std::string Recorder::endLine() const { return "end " + std::to_string(keys_) + "\n"; }
+
+void Recorder::end() { out_ << endLine() << std::flush; }

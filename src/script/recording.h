@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 
 #include "pc/keyboard.h"
 
@@ -9,15 +10,22 @@
 // and the script's format, so that a later program knows what it reads; its
 // seed, then every
 // key with the virtual time that passed before it as a wait, to the
-// microsecond. Played back with the same seed, each key reaches the same read
-// of the game. Every key is flushed at once, so a game ended by a signal
-// leaves its whole recording.
+// microsecond; and when the game has ended, however it ended, the end line
+// with the number of keys, by which a reader tells a whole recording from
+// one cut short. Played back with the same seed, each key reaches the same
+// read of the game. Every key is flushed at once, so a game ended by a
+// signal leaves its keys.
 class Recorder {
 public:
     Recorder(std::ostream& out, uint32_t seed);
     void key(KeyCode key, Micros stamp);
+    // The end line for the keys so far, to be written last: by end(), or by
+    // whoever finishes the file when the stream can no longer be used.
+    std::string endLine() const;
+    void end();
 
 private:
     std::ostream& out_;
     Micros now_ = 0;  // the stamp of the last key written
+    size_t keys_ = 0;
 };

@@ -1,5 +1,11 @@
 #include "script/script.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "pc/printable.h"
 #include "pc/random.h"
 
@@ -49,6 +55,17 @@ std::optional<int> parseFormat(std::string_view s) {
     return n;
 }
 
+// The end line's count of keys: digits, at most ten.
+std::optional<size_t> parseCount(std::string_view s) {
+    if (s.empty() || s.size() > 10 || (s.size() > 1 && s.front() == '0')) return std::nullopt;
+    size_t n = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + static_cast<size_t>(c - '0');
+    }
+    return n;
+}
+
 }  // namespace
 
 std::variant<Script, ScriptError> parseScript(std::string_view text) {
@@ -56,14 +73,20 @@ std::variant<Script, ScriptError> parseScript(std::string_view text) {
     Micros now = 0;
     int number = 0;
     bool formatGiven = false;
+    std::optional<size_t> endCount;  // the end line's count, once it came
     // Some editors begin UTF-8 text with a byte-order mark.
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     while (!text.empty()) {
+        const size_t end = text.find_first_of("\r\n");
+        // A recording is written in whole lines: a last one without its line
+        // end was cut part-way, and its part may mean another wait or key.
+        if (end == std::string_view::npos && script.format >= 3) break;
         ++number;
-        const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const size_t next = end == std::string_view::npos ? text.size()
+                            : text.substr(end).starts_with("\r\n") ? end + 2
+                                                                    : end + 1;
+        text.remove_prefix(next);
 
         const size_t start = line.find_first_not_of(" \t");
         if (start == std::string_view::npos || line[start] == '#') continue;
@@ -75,6 +98,7 @@ std::variant<Script, ScriptError> parseScript(std::string_view text) {
         const auto fail = [&](std::string message) -> std::variant<Script, ScriptError> {
             return ScriptError{number, std::move(message)};
         };
+        if (endCount) return fail("nothing may follow the end line");
 
         if (word == "version") {
             if (script.version) return fail("a second version");
@@ -111,11 +135,42 @@ std::variant<Script, ScriptError> parseScript(std::string_view text) {
             if (!seconds) return fail("a wait takes seconds, such as 2 or 0.25, to the microsecond");
             if (*seconds > MAX_SCRIPT_TIME - now) return fail("the waits add up to more than 1000000000 seconds");
             now += *seconds;
+        } else if (word == "end" && script.format >= 3) {
+            const auto count = parseCount(argument);
+            if (!count) return fail("the end line counts the keys, such as end 120");
+            endCount = *count;
+            if (*endCount != script.keys.size()) script.cutAfterLine = number - 1;
         } else {
-            return fail("unknown event \"" + printable(word) + "\" (seed, line, key, wait, version or format)");
+            return fail("unknown event \"" + printable(word) + "\" (seed, line, key, wait, version, format" +
+                        (script.format >= 3 ? " or end)" : " or format)"));
         }
     }
+    if (script.format >= 3 && !endCount) script.cutAfterLine = number;
     return script;
+}
+
+ScriptText readScriptFile(const std::string& path) {
+    ScriptText read;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {{}, std::strerror(errno)};
+    // A read at a time, up to one byte past the limit: /dev/zero ends there too.
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            read = {{}, std::strerror(errno)};
+            break;
+        }
+        if (n == 0) break;
+        read.text.append(buffer, static_cast<size_t>(n));
+        if (read.text.size() > MAX_SCRIPT_BYTES) {
+            read = {{}, "longer than " + std::to_string(MAX_SCRIPT_BYTES >> 20) + " MiB, far more than any game"};
+            break;
+        }
+    }
+    ::close(fd);
+    return read;
 }
 
 void pressScript(const Script& script, Keyboard& keyboard) {

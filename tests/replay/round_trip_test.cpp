@@ -42,6 +42,7 @@ Recorded playAndRecord(const std::vector<Player::RaceKey>& raceKeys) {
     Player player(g, raceKeys);
     Recorded r;
     r.live = runOn(g, player, SEED);
+    recorder.end();
     r.recording = recording.str();
     r.dialogs = player.dialogsAnswered;
     return r;

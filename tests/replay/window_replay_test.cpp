@@ -41,6 +41,7 @@ std::string recordedSetUp() {
     g.pc.keyboard.onPress = [&](KeyCode k, Micros stamp) { recorder.key(k, stamp); };
     Player player(g, {{1, Player::When::inTheMiddle, 'x'}}, "10");
     runOn(g, player, SEED);
+    recorder.end();
     return recording.str();
 }
 

@@ -18,7 +18,7 @@ TEST(Recording, TheSeedThenEveryKeyWithTheTimeBeforeIt) {
     r.key(keys::F1 + 4, 13'000'002);
     EXPECT_EQ(out.str(),
               "# a game of KELVANO, recorded\n"
-              "version " + std::string(programVersion()) + "\nformat 2\n"
+              "version " + std::string(programVersion()) + "\nformat 3\n"
               "seed 1234\n"
               "wait 2.090000\nkey 5\n"
               "wait 0.433117\nkey Enter\n"
@@ -26,6 +26,9 @@ TEST(Recording, TheSeedThenEveryKeyWithTheTimeBeforeIt) {
               "wait 0.476884\nkey #\n"
               "wait 0.000001\nkey Backspace\n"
               "wait 10.000000\nkey F5\n");
+    // The game over, however it ended: the end line counts the key lines.
+    r.end();
+    EXPECT_TRUE(out.str().ends_with("\nkey F5\nend 6\n")) << out.str();
 }
 
 TEST(Recording, ReadsBackAsTheSameKeysAtTheSameTimes) {
@@ -34,12 +37,15 @@ TEST(Recording, ReadsBackAsTheSameKeysAtTheSameTimes) {
     std::ostringstream out;
     Recorder r(out, 4294967295u);
     for (const ScriptKey& k : keys) r.key(k.key, k.stamp);
+    EXPECT_EQ(r.endLine(), "end 6\n");
+    r.end();
     const auto parsed = parseScript(out.str());
     ASSERT_TRUE(std::holds_alternative<Script>(parsed)) << std::get<ScriptError>(parsed).message;
     const Script& s = std::get<Script>(parsed);
     EXPECT_EQ(s.seed, 4294967295u);
     EXPECT_EQ(s.version, std::string(programVersion()));
     EXPECT_EQ(s.format, SCRIPT_FORMAT);
+    EXPECT_EQ(s.cutAfterLine, std::nullopt);
     ASSERT_EQ(s.keys.size(), keys.size());
     for (size_t i = 0; i < keys.size(); ++i) {
         EXPECT_EQ(s.keys[i].key, keys[i].key) << i;

@@ -3,6 +3,8 @@
 // version lines decide whether and how it plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -55,10 +57,77 @@ TEST(ScriptProgram, HostileBytesNeverReachStandardErrorRaw) {
 
 TEST(ScriptProgram, ARecordingOfALaterFormatIsRefusedInOneLine) {
     const ProgramRun r = runProgram({"--headless", "--play", "script.txt"},
-                                    "version 9.4.1\nformat 3\nseed 12\nsail-to 45 rapidly\n");
+                                    "version 9.4.1\nformat 4\nseed 12\nsail-to 45 rapidly\n");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.errors, "kelvano: script.txt: made by kelvano 9.4.1, format 3; this is " +
-                            std::string(programVersion()) + ", which reads formats up to 2\n");
+    EXPECT_EQ(r.errors, "kelvano: script.txt: made by kelvano 9.4.1, format 4; this is " +
+                            std::string(programVersion()) + ", which reads formats up to 3\n");
+}
+
+TEST(ScriptProgram, AFileThatCannotBeReadWholeIsAFaultBeforeTheGame) {
+    const struct {
+        std::string option, path, line;
+    } cases[] = {
+        {"--script", ".", "kelvano: cannot read the script .: Is a directory\n"},
+        {"--play", ".", "kelvano: cannot read the recording .: Is a directory\n"},
+        {"--script", "missing.txt", "kelvano: cannot read the script missing.txt: No such file or directory\n"},
+        // Memory no one mapped at offset 0: the read itself fails.
+        {"--play", "/proc/self/mem", "kelvano: cannot read the recording /proc/self/mem: Input/output error\n"},
+        // Endless: read up to the limit and no further.
+        {"--script", "/dev/zero", "kelvano: cannot read the script /dev/zero: longer than 16 MiB, far more than any game\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun r = runProgram({"--headless", c.option, c.path, "--trace", "r.jsonl"}, setUpScript());
+        EXPECT_EQ(r.status, 1) << c.path;
+        EXPECT_EQ(r.errors, c.line);
+        EXPECT_FALSE(std::filesystem::exists(r.folder / "r.jsonl")) << "the game began: " << c.path;
+    }
+}
+
+// A recording of format 3 as the program writes one: its keys, then the end line counting them.
+std::string formatThree(const std::string& keys) {
+    const auto parsed = parseScript(keys);
+    const size_t count = std::get<Script>(parsed).keys.size();
+    return "version " + std::string(programVersion()) + "\nformat 3\n" + keys + "end " + std::to_string(count) + "\n";
+}
+
+TEST(ScriptProgram, ACutRecordingPlaysAsFarAsItGoesAndSaysWhereItWasCut) {
+    const std::string race = "seed 3\n" + setUpScript();  // a whole race, to the results
+    const std::string whole = formatThree(race);
+    const std::string withoutEnd = whole.substr(0, whole.rfind("end "));
+    const int lines = static_cast<int>(std::count(withoutEnd.begin(), withoutEnd.end(), '\n'));
+    const std::string name = "the recording script.txt";
+    const struct {
+        std::string text;
+        int status;
+        std::string errors;
+    } cases[] = {
+        {whole, 0, ""},
+        // Every key there, the end line lost: the same race, but never status 0.
+        {withoutEnd, 3, "kelvano: " + name + " is cut after line " + std::to_string(lines) + "\n"},
+        {withoutEnd + "end 3\n", 3, "kelvano: " + name + " is cut after line " + std::to_string(lines) + "\n"},
+        // Cut inside the set-up: it ran out, and the line says both.
+        {withoutEnd.substr(0, withoutEnd.find("line B")) + "li", 3,
+         "kelvano: " + name + " is cut after line " + std::to_string(lines - 3) +
+             ", and ran out while the game waited for the prompt \"ENTER C OR B: \"\n"},
+    };
+    const ProgramRun played = runHeadless(race);
+    ASSERT_EQ(played.status, 0) << played.errors;
+    for (const auto& c : cases) {
+        const ProgramRun r = runProgram({"--headless", "--play", "script.txt", "--trace", "r.jsonl"}, c.text);
+        EXPECT_EQ(r.status, c.status) << c.text;
+        EXPECT_EQ(r.errors, c.errors) << c.text;
+        // As far as it goes, the race the recording holds.
+        const std::string trace = slurp(r.folder / "r.jsonl");
+        EXPECT_FALSE(trace.empty());
+        EXPECT_TRUE(played.trace.starts_with(trace));
+        if (c.errors.find("ran out") == std::string::npos) {
+            EXPECT_EQ(trace, played.trace);
+        }
+    }
+    // A script of format 1 or 2 has no end to lose: it ends as it always did, and the line names the file.
+    const ProgramRun early = runProgram({"--headless", "--script", "script.txt"}, "seed 3\nline 5\n");
+    EXPECT_EQ(early.status, 3);
+    EXPECT_EQ(early.errors, "kelvano: the script script.txt ran out while the game waited for a key\n");
 }
 
 TEST(ScriptProgram, ARecordingOfAnotherVersionPlaysAfterOneLineAndTheVersionLinesNeverChangeTheGame) {

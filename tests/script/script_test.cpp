@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "script/script.h"
 
 namespace {
@@ -31,10 +35,15 @@ TEST(Script, KeysByCharacterOrName) {
     EXPECT_EQ(keysOf(s), expected);
 }
 
-TEST(Script, CommentsBlankLinesAndWindowsLineEndsAreSkipped) {
-    const Script s = parsed("# set-up\n\n   \n  # indented comment\r\nline 5\r\n");
-    const std::vector<KeyCode> expected = {'5', keys::Enter};
-    EXPECT_EQ(keysOf(s), expected);
+TEST(Script, CommentsAndBlankLinesAreSkippedWhateverTheLineEnds) {
+    const std::vector<KeyCode> expected = {'5', keys::Enter, 'x'};
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        std::string text;
+        for (const char* line : {"# set-up", "", "   ", "  # indented comment", "line 5", "key x"}) text += line + std::string(end);
+        EXPECT_EQ(keysOf(parsed(text)), expected) << testing::PrintToString(end);
+    }
+    // Mixed in one file, a lone CR before LF is one line end, not two.
+    EXPECT_EQ(keysOf(parsed("# c\rline 5\r\n\r\nkey x")), expected);
 }
 
 TEST(Script, AByteOrderMarkIsNotPartOfTheFirstLine) {
@@ -68,7 +77,9 @@ TEST(Script, MistakesNameTheirLine) {
         {"wait 999999999\nwait 999999999\n", 2},
         {"version\n", 1},                   {"version 0.1\nversion 0.1\n", 2}, {"version 1..2\n", 1},
         {"version v1\n", 1},                {"format 0\n", 1},     {"format 2\nformat 2\n", 2},
-        {"format two\n", 1},
+        {"format two\n", 1},              {"end 0\n", 1},        {"format 2\nend 0\n", 2},
+        {"format 3\nend\n", 2},            {"format 3\nend 01\n", 2}, {"format 3\nend -1\n", 2},
+        {"format 3\nend 0\nkey a\n", 3},   {"format 3\nend 0\n\n# c\nend 0\n", 5},
     };
     for (const auto& c : cases) {
         const auto result = parseScript(c.text);
@@ -94,10 +105,11 @@ TEST(Script, TheVersionAndFormatSayWhoMadeItAndHowToReadIt) {
          "recorded with kelvano 0.0.9; this is " + self + ", and the day may sail differently"},
         {"format 1\nkey a\n", 1, true, ""},
         // A later format is not read past its format line.
-        {"version 7.3.0\nformat 3\nseed 5\nhoist jib\n", 3, false,
-         "made by kelvano 7.3.0, format 3; this is " + self + ", which reads formats up to 2"},
+        {"version " + self + "\nformat 3\nseed 5\nkey a\nend 1\n", 3, true, ""},
+        {"version 7.3.0\nformat 4\nseed 5\nhoist jib\n", 4, false,
+         "made by kelvano 7.3.0, format 4; this is " + self + ", which reads formats up to 3"},
         {"format 12\nhoist jib\n", 12, false,
-         "made by a later kelvano, format 12; this is " + self + ", which reads formats up to 2"},
+         "made by a later kelvano, format 12; this is " + self + ", which reads formats up to 3"},
     };
     for (const auto& c : cases) {
         const Script s = parsed(c.text);
@@ -108,6 +120,39 @@ TEST(Script, TheVersionAndFormatSayWhoMadeItAndHowToReadIt) {
         if (c.readable) {
             EXPECT_EQ(keysOf(s), std::vector<KeyCode>{'a'}) << c.text;
         }
+    }
+}
+
+TEST(Script, AFormatThreeRecordingIsWholeOnlyWithItsEndLineCountingItsKeys) {
+    const std::string head = "version 0.1.0\nformat 3\nseed 5\n";  // lines 1 to 3
+    const struct {
+        std::string text;
+        std::optional<int> cutAfterLine;
+        std::vector<KeyCode> keys;  // as far as it goes
+    } cases[] = {
+        {head + "key a\nwait 1\nline b\nend 3\n", std::nullopt, {'a', 'b', keys::Enter}},
+        {head + "end 0\n", std::nullopt, {}},
+        {head + "key a\nwait 1\nline b\nend 3\n# a comment after it\n\n", std::nullopt, {'a', 'b', keys::Enter}},
+        // The end line lost, or a key line lost before it.
+        {head + "key a\nwait 1\nline b\n", 6, {'a', 'b', keys::Enter}},
+        {head + "key a\nwait 1\nend 3\n", 5, {'a'}},
+        {head, 3, {}},
+        // Cut part-way through a line: the part is not read, whatever it may say.
+        {head + "key a\nwait 12", 4, {'a'}},
+        {head + "key a\nkey Ent", 4, {'a'}},
+        {head + "key a\nend 1", 4, {'a'}},
+        {head + "key a\r\nend 1\r", std::nullopt, {'a'}},
+    };
+    for (const auto& c : cases) {
+        const Script s = parsed(c.text);
+        EXPECT_EQ(s.cutAfterLine, c.cutAfterLine) << c.text;
+        EXPECT_EQ(keysOf(s), c.keys) << c.text;
+    }
+    // Formats 1 and 2 have no end: whole as far as they go, the last line read with or without its line end.
+    for (const std::string& text : {std::string("seed 5\nkey a"), std::string("format 2\nkey a\nwait 1")}) {
+        const Script s = parsed(text);
+        EXPECT_EQ(s.cutAfterLine, std::nullopt) << text;
+        EXPECT_EQ(keysOf(s), std::vector<KeyCode>{'a'}) << text;
     }
 }
 

@@ -183,6 +183,7 @@ Soak soak(uint32_t seed) {
         g->pc.keyboard.onPress = [&](KeyCode key, Micros stamp) { recorder.key(key, stamp); };
         Skipper skipper(*g, seed);
         s.played = play(*g, skipper, seed);
+        recorder.end();
         s.script = recording.str();
         s.questions = skipper.questions();
     }

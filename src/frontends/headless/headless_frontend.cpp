@@ -5,7 +5,7 @@
 namespace headless {
 
 void HeadlessFrontend::awaitKey(Machine& pc) {
-    throw RunEnded{3, "the script ran out while the game waited for " + pc.awaitedInput()};
+    throw RunEnded{3, ranOut_ + " while the game waited for " + pc.awaitedInput()};
 }
 
 }  // namespace headless

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "pc/frontend.h"
 
 namespace headless {
@@ -9,10 +11,15 @@ namespace headless {
 // the script has none left, the run ends with status 3.
 class HeadlessFrontend : public Frontend {
 public:
+    // `ranOut` begins the line that says so: "the script race.txt ran out".
+    explicit HeadlessFrontend(std::string ranOut = "the script ran out") : ranOut_(std::move(ranOut)) {}
     void show(Machine&, Wait) override {}
     void pass(Machine&, Micros) override {}
     void awaitKey(Machine& pc) override;
     void tone(const Tone&) override {}
+
+private:
+    std::string ranOut_;
 };
 
 }  // namespace headless

@@ -111,6 +111,7 @@ public:
         g.observer = &debriefing;
         runGame(g);
         g.pc.keyboard.onPress = nullptr;
+        recorder.end();
         g.pc.frontend = nullptr;
         g.observer = nullptr;
         // The result once the race finished; the debrief once it began, finished or not.

@@ -91,11 +91,11 @@ TEST(TerminalFaults, ARecordingCutByAFullDiskReplaysToWhereItWasCut) {
     ASSERT_FALSE(cut.empty());
     EXPECT_EQ(cut.back(), '\n');
     EXPECT_LE(cut.size(), 150u);
-    // Every key it kept plays, and then it is used up: status 3, not a mistake in it.
+    // Every key it kept plays, and then it is used up: status 3, not a mistake in it, and known as cut.
     const std::string replay = std::string(KELVANO_BINARY) + " --headless --play " + quoted(folder / "recording") +
                                " 2>" + quoted(folder / "replay-errors");
     EXPECT_EQ(WEXITSTATUS(std::system(replay.c_str())), 3) << slurp(folder / "replay-errors");
-    EXPECT_NE(slurp(folder / "replay-errors").find("the script ran out"), std::string::npos);
+    EXPECT_NE(slurp(folder / "replay-errors").find(" is cut after line "), std::string::npos);
 }
 
 TEST(TerminalOnTheControllingTerminal, StandardOutputRedirectedHoldsOnlyTheLinesAfterTheGame) {

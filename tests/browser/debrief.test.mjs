@@ -29,11 +29,11 @@ async function open(page, name, recording) {
   await (await page.$('#open')).uploadFile(join(folder, name));
 }
 
-// Waits until the game of `day` has ended: the page offers to sail it again.
+// Waits until the replay of `day` has ended: the page offers to sail it again.
 async function gameOver(page, day, timeoutMs = 120000) {
   const end = Date.now() + timeoutMs;
   for (;;) {
-    const over = await page.evaluate((d) => document.title === `KELVANO - day ${d}` && !document.getElementById('after').hidden, day);
+    const over = await page.evaluate((d) => document.title === `KELVANO - replay of day ${d}` && !document.getElementById('after').hidden, day);
     if (over) return;
     if (page.errors.length) throw new Error('the page failed: ' + page.errors.join('; '));
     if (Date.now() > end) throw new Error(`day ${day} did not end`);
@@ -55,6 +55,9 @@ test('a replayed race ends with the result line and the debrief under the pictur
 
   const first = `seed 3\n${SET_UP}`;
   await open(page, 'day-3.txt', first);
+  // While it plays, the page's title and its status line say it is a replay.
+  await page.waitForFunction(() => document.title === 'KELVANO - replay of day 3' &&
+    document.getElementById('status').textContent === 'replay of day 3', { polling: 'mutation', timeout: 60000 });
   await gameOver(page, 3);
   const native = debriefNatively(first);
   assert.match(native.line, /^KELVANO day 3: \dth of 6, ahead of \d, score \d+, race \d h \d+ min$/);

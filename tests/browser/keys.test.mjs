@@ -34,8 +34,14 @@ test('F11 and Ctrl+M never reach the game, Ctrl+R is left to the browser', async
   assert.match(promptOf(after.last), /1 TO 10/);
   const seen = await page.evaluate(() => window.keysSeen.filter(([key]) => key !== 'Control'));
   assert.deepEqual(seen, [['F11', false, true], ['m', true, true], ['r', true, false], ['0', false, true], ['Enter', false, true]]);
-  assert.equal(await page.$eval('#mute', (b) => b.textContent), 'Sound on', 'Ctrl+M muted the sound');
-  assert.equal(await page.$eval('#status', (e) => e.textContent), 'type your answer, then Enter');
+  // Ctrl+M muted the sound: the button shows it, and the status line says so for a few seconds.
+  assert.deepEqual(await page.$eval('#mute', (b) => [b.textContent, b.getAttribute('aria-pressed')]), ['Sound: off', 'false']);
+  assert.equal(await page.$eval('#status', (e) => e.textContent), 'sound off');
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'type your answer, then Enter', { timeout: 30000 });
+  // The button turns it on again.
+  await page.click('#mute');
+  assert.deepEqual(await page.$eval('#mute', (b) => [b.textContent, b.getAttribute('aria-pressed')]), ['Sound: on', 'true']);
+  assert.equal(await page.$eval('#status', (e) => e.textContent), 'sound on');
   assert.deepEqual(page.errors, []);
   await page.close();
 });

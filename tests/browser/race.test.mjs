@@ -5,76 +5,34 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import {
-  pageAndBrowserForTheTests, openPage, nextScreen, typeLine, promptOf, readPicture, frameIs, screenOf,
-  readFramePng, replayNatively, recordingOffered, debriefNatively, debriefShown, RGBI,
+  pageAndBrowserForTheTests, openPage, nextScreen, typeLine, readPicture, frameIs, screenOf,
+  readFramePng, replayNatively, recordingOffered, debriefNatively, debriefShown, RGBI, sameLines, playToTheResults,
 } from './support.mjs';
 
 const site = pageAndBrowserForTheTests();
 
 const DAY = 7, SPEED = 20;
 
-// The page's lines are the native replay's, byte for byte; else the first that differs.
-function sameLines(page, native, what) {
-  const first = page.findIndex((line, i) => line !== native[i]);
-  if (first === -1 && page.length === native.length) return;
-  const at = first === -1 ? Math.min(page.length, native.length) : first;
-  assert.fail(`${what}: line ${at + 1} of ${page.length} (native ${native.length}) differs:\n page:   ${page[at]}\n native: ${native[at]}`);
-}
-
-// What the player answers: the set-up's answers, yes to the first tack, no to the rest.
-function answer(screen, state) {
-  if (screen.wait === 'key') return { key: 'Enter' };
-  const prompt = promptOf(screen);
-  if (/1 TO 10/.test(prompt)) return { line: '5' };
-  if (/C OR B/.test(prompt)) return { line: 'B' };
-  if (/40 TO 50/.test(prompt)) return { line: '45' };
-  if (/1,2,3,4,5,6 OR 7/.test(prompt)) return { line: '1' };
-  if (/H OR L/.test(prompt)) return { line: 'H' };
-  if (/ENTER ANGLE/.test(prompt)) return { line: '30' };
-  if (/Y OR N/.test(prompt)) {
-    const tack = !state.tacked && screen.rows.some((r) => r.startsWith('WANT TO TACK?'));
-    state.tacked ||= tack;
-    return { line: tack ? 'Y' : 'N' };
-  }
-  throw new Error('no answer for ' + prompt);
-}
-
 test('a race played by key events replays natively to the same trace and debrief, and the canvas shows its screens', async () => {
-  const page = await openPage(site.browser, site.server.url, `day=${DAY}&speed=${SPEED}&debug=trace`);
+  // The picture at least twice its size, so that the middle of each of its pixels shows its own colour.
+  const page = await openPage(site.browser, site.server.url, `day=${DAY}&speed=${SPEED}&debug=trace`, { width: 720, height: 660 });
   const pictures = {};  // what the canvas showed at some of the waits, with the screen's number
-  const state = { tacked: false, raceKey: false, setUpDone: false };
-  let seen = 0;
-  for (;;) {
-    let s = await nextScreen(page, seen, 60000);
+  const player = { press: (key) => page.keyboard.press(key), type: (line) => typeLine(page, line), helm: () => page.keyboard.press('x') };
+  const state = await playToTheResults(page, player, async (s, { setUpDone }) => {
     const screen = s.last;
-    if (screen.wait === 'end') {
-      pictures.results ??= { number: s.count, screen, picture: await readPicture(page) };
-      break;
-    }
+    if (screen.wait === 'end') pictures.results ??= { number: s.count, screen, picture: await readPicture(page) };
     if (screen.mode === 'text' && screen.wait === 'key' && !pictures.forecast)
       pictures.forecast = { number: s.count, screen, picture: await readPicture(page) };
     if (screen.mode === 'graphics' && screen.wait === 'key')
       pictures.chart = { number: s.count, screen, picture: await readPicture(page) };
-    if (state.setUpDone && screen.mode === 'graphics' && screen.wait === 'pause') {
-      if (!pictures.step) {
-        // A step of the race holds its picture for a moment only: read it
-        // again when the game has gone on meanwhile.
-        const picture = await readPicture(page);
-        const still = await nextScreen(page, s.count - 1);
-        if (still.count === s.count) pictures.step = { number: s.count, screen, picture };
-      }
-      if (!state.raceKey) {
-        await page.keyboard.press('x');  // a key in the race opens the helm's dialog
-        state.raceKey = true;
-      }
+    if (setUpDone && screen.mode === 'graphics' && screen.wait === 'pause' && !pictures.step) {
+      // A step of the race holds its picture for a moment only: read it
+      // again when the game has gone on meanwhile.
+      const picture = await readPicture(page);
+      const still = await nextScreen(page, s.count - 1);
+      if (still.count === s.count) pictures.step = { number: s.count, screen, picture };
     }
-    seen = s.count;
-    if (screen.wait === 'pause') continue;
-    const a = answer(screen, state);
-    if (screen.mode === 'text' && /1,2,3,4,5,6 OR 7/.test(promptOf(screen))) state.setUpDone = true;
-    if (a.key) await page.keyboard.press(a.key);
-    else await typeLine(page, a.line);
-  }
+  });
   assert.ok(state.tacked, 'the race key opened the tack dialog');
   assert.ok(pictures.step, 'a step of the race was read from the canvas');
 

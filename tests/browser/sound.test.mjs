@@ -72,7 +72,7 @@ test('the tones of a mark rounding are scheduled at their times and frequencies'
       heard = await page.evaluate(() => window.waves.flatMap((w) => w.frequencies.map((f, i) =>
         ({ hz: f.hz, start: f.at, end: i + 1 < w.frequencies.length ? w.frequencies[i + 1].at : w.stop, type: w.type }))));
     }
-    assert.equal(await page.title(), `KELVANO - day ${day}`, 'the recording\'s day plays');
+    assert.equal(await page.title(), `KELVANO - replay of day ${day}`, 'the recording\'s day plays');
     const stretch = 1 / SPEED;
     for (let k = first; k < wanted; k++) {
       const [virtual, real] = [tones[k], heard[k]];

@@ -9,6 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { before, after } from 'node:test';
+import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 
 export const PAGE = process.env.KELVANO_PAGE;        // kelvano.html
@@ -54,9 +55,10 @@ export function pageAndBrowserForTheTests() {
   return shared;
 }
 
-export async function openPage(browser, url, query, { width = 720, height = 600, before } = {}) {
+// `touch`: a phone's screen, touched, not clicked.
+export async function openPage(browser, url, query, { width = 720, height = 600, touch = false, before } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width, height, deviceScaleFactor: 1 });
+  await page.setViewport({ width, height, deviceScaleFactor: 1, hasTouch: touch, isMobile: touch });
   if (before) await page.evaluateOnNewDocument(before);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -250,4 +252,55 @@ export async function recordingOffered(page) {
     const link = document.getElementById('download');
     return link.hidden ? null : (await fetch(link.href)).text();
   });
+}
+
+// The page's lines are the native replay's, byte for byte; else the first that differs.
+export function sameLines(page, native, what) {
+  const first = page.findIndex((line, i) => line !== native[i]);
+  if (first === -1 && page.length === native.length) return;
+  const at = first === -1 ? Math.min(page.length, native.length) : first;
+  assert.fail(`${what}: line ${at + 1} of ${page.length} (native ${native.length}) differs:\n page:   ${page[at]}\n native: ${native[at]}`);
+}
+
+// What the player answers: the set-up's answers, yes to the first tack, no to the rest.
+export function answer(screen, state) {
+  if (screen.wait === 'key') return { key: 'Enter' };
+  const prompt = promptOf(screen);
+  if (/1 TO 10/.test(prompt)) return { line: '5' };
+  if (/C OR B/.test(prompt)) return { line: 'B' };
+  if (/40 TO 50/.test(prompt)) return { line: '45' };
+  if (/1,2,3,4,5,6 OR 7/.test(prompt)) return { line: '1' };
+  if (/H OR L/.test(prompt)) return { line: 'H' };
+  if (/ENTER ANGLE/.test(prompt)) return { line: '30' };
+  if (/Y OR N/.test(prompt)) {
+    const tack = !state.tacked && screen.rows.some((r) => r.startsWith('WANT TO TACK?'));
+    state.tacked ||= tack;
+    return { line: tack ? 'Y' : 'N' };
+  }
+  throw new Error('no answer for ' + prompt);
+}
+
+// Plays a race to its results as `player` answers: `press(key)` at a key
+// wait, `type(line)` at an entry, and `helm()` once, early in the race, for
+// the key that opens the helm's dialog. `look(s, state)` sees each screen
+// before the player answers it. Returns whether the player tacked.
+export async function playToTheResults(page, player, look = async () => {}) {
+  const state = { tacked: false, raceKey: false, setUpDone: false };
+  let seen = 0;
+  for (;;) {
+    const s = await nextScreen(page, seen, 60000);
+    const screen = s.last;
+    await look(s, state);
+    if (screen.wait === 'end') return state;
+    if (state.setUpDone && screen.mode === 'graphics' && screen.wait === 'pause' && !state.raceKey) {
+      await player.helm();
+      state.raceKey = true;
+    }
+    seen = s.count;
+    if (screen.wait === 'pause') continue;
+    const a = answer(screen, state);
+    if (screen.mode === 'text' && /1,2,3,4,5,6 OR 7/.test(promptOf(screen))) state.setUpDone = true;
+    if (a.key) await player.press(a.key);
+    else await player.type(a.line);
+  }
 }

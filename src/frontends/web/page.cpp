@@ -1,6 +1,7 @@
 // The page: the day from the address, the game on the web frontend, then its
 // result and debrief with the offer to sail the day again or to take the
-// recording away; a recording opened on the page plays next, at the page's speed.
+// recording away; a recording opened on the page plays next, at the page's
+// speed, and Enter sails another day.
 #include <emscripten.h>
 
 #include <memory>
@@ -70,13 +71,15 @@ struct Kept {
 };
 
 // One game after another: live when `recording` is empty, else the
-// recording replayed. Returns the recording opened on the page to play next.
+// recording replayed. Returns the recording opened on the page to play
+// next, or nothing for another day.
 class Page {
 public:
     Page(const PageOptions& o, Kept* kept) : options_(o), kept_(kept) {}
 
-    std::string play(const std::optional<std::string>& recording) {
-        uint32_t day = options_.day ? *options_.day : secondsIntoHour();
+    std::optional<std::string> play(const std::optional<std::string>& recording) {
+        // The address's day is the first game's; another day follows the time.
+        uint32_t day = options_.day && !game_ ? *options_.day : secondsIntoHour();
         std::optional<Script> script;
         if (recording) {
             auto parsed = parseScript(*recording);
@@ -84,7 +87,7 @@ public:
                 const std::string why = "the recording, line " + std::to_string(e->line) + ": " + e->message;
                 frontend->fault(why);
                 // The first game is always a live one: its screen, or a later one, holds.
-                return frontend->awaitRecording(game_->pc);
+                return frontend->awaitNext(game_->pc);
             }
             script = std::get<Script>(std::move(parsed));
             if (script->seed) day = *script->seed;
@@ -95,7 +98,8 @@ public:
             pressScript(*script, g.pc.keyboard);
             g.pc.keyboard.lock();
         }
-        pageTitle(("KELVANO - day " + std::to_string(day)).c_str());
+        pageTitle(((script ? "KELVANO - replay of day " : "KELVANO - day ") + std::to_string(day)).c_str());
+        frontend->replaying(script ? std::optional(day) : std::nullopt);
         pagePlaying();
         std::ostringstream taken;
         Recorder recorder(taken, day);
@@ -120,8 +124,8 @@ public:
         pageOffer(day, script ? nullptr : taken.str().c_str(), result.empty() ? nullptr : result.c_str(),
                   debrief.empty() ? nullptr : debrief.c_str());
         // A recording opened during the game plays at once; else the screen holds until one is.
-        if (auto next = frontend->takeRecording()) return std::move(*next);
-        return frontend->awaitRecording(g.pc);
+        if (auto next = frontend->takeRecording()) return next;
+        return frontend->awaitNext(g.pc);
     }
 
 private:

@@ -9,6 +9,7 @@ var kelvanoPage = (function () {
   const muteButton = $('mute'), fullscreenButton = $('fullscreen'), opener = $('open'), touchKeys = $('touch');
   const debrief = $('debrief'), resultLine = $('result-line'), result = $('result'), copy = $('copy');
   const debriefText = $('debrief-text'), toDebrief = $('to-debrief');
+  const keyRow = $('keys'), intro = $('intro'), said = $('said');
   const query = new URLSearchParams(location.search);
   const keepTrace = query.get('debug') === 'trace';
   if (keepTrace) {
@@ -113,15 +114,32 @@ var kelvanoPage = (function () {
   function toggleMute() {
     muted = !muted;
     if (master) master.gain.value = muted ? 0 : 1;
-    muteButton.textContent = muted ? 'Sound on' : 'Sound off';
+    muteButton.textContent = muted ? 'Sound: off' : 'Sound: on';
+    muteButton.setAttribute('aria-pressed', String(!muted));
+    notice(muted ? 'sound off' : 'sound on');
   }
   function toggleFullscreen() {
     const done = document.fullscreenElement ? document.exitFullscreen() : document.documentElement.requestFullscreen();
     if (done) done.catch((e) => status('no fullscreen: ' + e.message));
   }
 
+  // The game's status line, over which a notice shows for a few seconds.
+  let gameStatus = '', noticeTimer = 0;
   function status(text) {
+    gameStatus = text;
+    if (!noticeTimer) statusLine.textContent = text;
+  }
+  function notice(text) {
+    clearTimeout(noticeTimer);
     statusLine.textContent = text;
+    noticeTimer = setTimeout(() => {
+      noticeTimer = 0;
+      statusLine.textContent = gameStatus;
+    }, 3000);
+  }
+  // A new text screen's words, for screen readers.
+  function say(text) {
+    said.textContent = text;
   }
   function keep(which, line) {
     (which === 0 ? window.kelvanoTrace : window.kelvanoTranscript).push(line);
@@ -158,18 +176,55 @@ var kelvanoPage = (function () {
       (e) => status('cannot copy: ' + e.message));
   }
 
+  // The player's first key: the sound may start, and the words of welcome go.
+  function firstKeys() {
+    startAudio();
+    intro.hidden = true;
+  }
   window.addEventListener('keydown', (e) => {
     if (!ready || e.isComposing) return;
-    startAudio();
+    firstKeys();
     if (game.keyDown(e)) e.preventDefault();
   });
-  // A touch screen types through a hidden entry that a tap on the picture focuses.
-  stage.addEventListener('pointerup', (e) => {
-    if (e.pointerType === 'touch') touchKeys.focus();
+
+  // A touch screen's row of the game's keys, by the names the game gives
+  // them; those that do not fit what it waits for are dimmed.
+  const KEYS = '1 2 3 4 5 6 7 8 9 0 . - Y N C B H L'.split(' ').map((k) => [k, k])
+    .concat([['Help', 'F1'], ['Back', 'Escape'], ['\u232b', 'Backspace'], ['go on', 'Space'], ['Enter', 'Enter']]);
+  KEYS.forEach(([label, name]) => {
+    const key = document.createElement('button');
+    key.type = 'button';
+    key.textContent = label;
+    key.dataset.key = name;
+    if (name === 'Backspace') key.setAttribute('aria-label', 'Backspace');
+    if (name === 'Enter') key.className = 'wide';
+    key.addEventListener('click', (e) => {
+      if (!ready) return;
+      firstKeys();
+      game.keyDown({ key: name === 'Space' ? ' ' : name, ctrlKey: false, altKey: false, metaKey: false, timeStamp: e.timeStamp });
+      key.blur();
+    });
+    keyRow.append(key);
+  });
+  function showKeys(fits) {
+    const lit = new Set(fits.split(' '));
+    for (const key of keyRow.children) key.classList.toggle('dim', !lit.has(key.dataset.key));
+  }
+  // The key row shows on a touch screen, and from the first touch on any screen.
+  const touchScreen = () => document.body.classList.add('touch');
+  if (matchMedia('(pointer: coarse)').matches) touchScreen();
+  window.addEventListener('pointerdown', (e) => e.pointerType === 'touch' && touchScreen());
+
+  // A touch screen also types through a hidden entry that a tap on the
+  // picture focuses. The tap's mouse events, which would take the focus
+  // away again, never come.
+  stage.addEventListener('touchend', (e) => {
+    e.preventDefault();
+    touchKeys.focus();
   });
   touchKeys.addEventListener('beforeinput', (e) => {
     if (!ready) return;
-    startAudio();
+    firstKeys();
     if (e.inputType === 'deleteContentBackward') {
       game.keyDown({ key: 'Backspace', ctrlKey: false, altKey: false, metaKey: false, timeStamp: e.timeStamp });
       e.preventDefault();
@@ -205,5 +260,5 @@ var kelvanoPage = (function () {
   onClick(fullscreenButton, toggleFullscreen);
   onClick(copy, copyResult);
 
-  return { sleep, wake, fitCanvas, draw, audioNow, tone, toggleMute, toggleFullscreen, status, keep, offer, playing };
+  return { sleep, wake, fitCanvas, draw, audioNow, tone, toggleMute, toggleFullscreen, status, keyRow: showKeys, say, keep, offer, playing };
 })();

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <utility>
 
 #include "frontends/status/help_page.h"
 #include "frontends/status/wait_hint.h"
+#include "frontends/web/key_row.h"
 #include "pc/machine.h"
 
 namespace web {
@@ -28,6 +31,8 @@ EM_JS(void, pageToggleFullscreen, (), { kelvanoPage.toggleFullscreen(); });
 EM_JS(void, pageToggleMute, (), { kelvanoPage.toggleMute(); });
 EM_JS(void, pageWake, (), { kelvanoPage.wake(); });
 EM_JS(void, pageStatus, (const char* text), { kelvanoPage.status(UTF8ToString(text)); });
+EM_JS(void, pageKeyRow, (const char* fits), { kelvanoPage.keyRow(UTF8ToString(fits)); });
+EM_JS(void, pageSay, (const char* text), { kelvanoPage.say(UTF8ToString(text)); });
 // Sleeps until the page has an event for the game or `ms` have passed (-1: no limit).
 EM_ASYNC_JS(void, pageSleep, (int ms), { await kelvanoPage.sleep(ms); });
 
@@ -35,6 +40,22 @@ constexpr double MAX_LATE_MS = 250;
 
 // The page's own keys, on the help page after F1 and Escape.
 constexpr status::HelpKey PAGE_KEYS[] = {{"F11", "fullscreen or the page"}, {"Ctrl+M", "sound off or on"}};
+
+// After a game the keys are the browser's, but for Enter and F1.
+constexpr std::string_view RESULTS_HINT = "Enter: another day \xC2\xB7 F1: help \xC2\xB7 Page Down: the debrief";
+
+// A text screen's rows with something on them, without their trailing blanks.
+std::string wordsOf(const TextScreen& text) {
+    std::string words;
+    for (int row = 1; row <= TextScreen::ROWS; ++row) {
+        const std::string line = text.rowText(row);
+        const size_t end = line.find_last_not_of(' ');
+        if (end == std::string::npos) continue;
+        if (!words.empty()) words.push_back('\n');
+        words.append(line, 0, end + 1);
+    }
+    return words;
+}
 
 }  // namespace
 
@@ -85,8 +106,36 @@ void WebFrontend::showStatus() {
 }
 
 void WebFrontend::hint(const Machine& pc) {
-    status_.set(status::StatusLine::Level::Hint, std::string(status::waitHint(pc, wait_)));
+    std::string text = wait_ == Wait::end         ? std::string(RESULTS_HINT)
+                       : pc.keyboard.locked()     ? replayHint_
+                                                  : std::string(status::waitHint(pc, wait_));
+    status_.set(status::StatusLine::Level::Hint, std::move(text));
     showStatus();
+    showKeyRow(pc);
+}
+
+void WebFrontend::showKeyRow(const Machine& pc) {
+    std::string fits = fittingKeys({.wait = wait_,
+                                    .prompt = pc.awaitedInput(),
+                                    .helm = pc.pollsKeys(),
+                                    .replay = pc.keyboard.locked(),
+                                    .helpShown = helpShown_});
+    if (fits == keyRowShown_) return;
+    keyRowShown_ = std::move(fits);
+    pageKeyRow(keyRowShown_.c_str());
+}
+
+// Each new text screen once: an entry's echo or the same screen shown again says nothing new.
+void WebFrontend::sayText(const Machine& pc) {
+    if (pc.graphicsShown()) return;
+    std::string words = wordsOf(pc.text);
+    if (words == textSaid_) return;
+    textSaid_ = std::move(words);
+    pageSay(textSaid_.c_str());
+}
+
+void WebFrontend::replaying(std::optional<uint32_t> day) {
+    replayHint_ = day ? "replay of day " + std::to_string(*day) : std::string();
 }
 
 void WebFrontend::fault(std::string text) {
@@ -105,7 +154,10 @@ void WebFrontend::toggleHelp(double realMs) {
         status_.clear(status::StatusLine::Level::Help);
     }
     showStatus();
-    if (shown_) refresh(*shown_);
+    if (shown_) {
+        showKeyRow(*shown_);
+        refresh(*shown_);
+    }
     pageWake();
 }
 
@@ -135,6 +187,7 @@ void WebFrontend::show(Machine& pc, Wait wait) {
     epoch_ = emscripten_get_now();  // a screen starts with the cursor lit
     wait_ = wait;
     hint(pc);
+    sayText(pc);
     refresh(pc);
 }
 
@@ -189,7 +242,12 @@ bool WebFrontend::keyDown(std::string_view key, Modifiers held, double realMs) {
     case PageKey::Kind::mute: pageToggleMute(); return true;
     case PageKey::Kind::help: toggleHelp(realMs); return true;
     case PageKey::Kind::game:
-        if (over_ && !helpShown_) return false;
+        if (over_ && !helpShown_) {
+            if (k.key != keys::Enter) return false;
+            anotherDay_ = true;
+            pageWake();
+            return true;
+        }
         break;
     }
     // While the help shows, the keys are for it alone: Escape closes it.
@@ -220,13 +278,18 @@ void WebFrontend::openRecording(std::string text) {
 
 std::optional<std::string> WebFrontend::takeRecording() { return std::exchange(recording_, std::nullopt); }
 
-std::string WebFrontend::awaitRecording(const Machine& pc) {
+std::optional<std::string> WebFrontend::awaitNext(const Machine& pc) {
     over_ = true;
+    anotherDay_ = false;
     for (;;) {
         typed_.clear();  // what a touch screen types after the game goes nowhere
         if (auto r = takeRecording()) {
             over_ = false;
-            return std::move(*r);
+            return r;
+        }
+        if (anotherDay_) {
+            over_ = false;
+            return std::nullopt;
         }
         refresh(pc);
         pageSleep(untilBlinkMs(pc));

@@ -19,7 +19,9 @@ namespace web {
 // through Web Audio, the page's key events into the key buffer. Waits
 // sleep in the browser's event loop (ASYNCIFY), never spinning. The page's
 // own keys (F11 fullscreen, Ctrl+M the sound, F1 the help page) never reach
-// the game. Below the picture the status line says what the game waits for.
+// the game. Below the picture the status line says what the game waits for,
+// a touch screen's row of keys lights the keys that fit it, and a text
+// screen's words go to the page for screen readers.
 class WebFrontend : public Frontend {
 public:
     explicit WebFrontend(double realSecondsPerVirtualSecond);
@@ -32,7 +34,8 @@ public:
     // The page's events, handed over while the game sleeps. `realMs` is the
     // event's time on the page's clock. Returns whether the page takes the
     // key, so that the browser does nothing more with it: once a game is
-    // over, the game's keys are the browser's again, to scroll to the debrief.
+    // over, the game's keys are the browser's again, to scroll to the debrief;
+    // Enter alone sails another day.
     bool keyDown(std::string_view key, Modifiers held, double realMs);
     void typed(std::string_view text, double realMs);  // the hidden entry of a touch screen
     void resized();
@@ -40,9 +43,12 @@ public:
     void openRecording(std::string text);
     // A fault of the page's surroundings, on the status line until the next one.
     void fault(std::string text);
+    // The game that plays next is the replay of a recording of `day`, or, without one, a live game.
+    void replaying(std::optional<uint32_t> day);
 
-    // After a game: the screen held, blinking, until a recording is opened; its text.
-    std::string awaitRecording(const Machine& pc);
+    // After a game: the screen held, blinking, until a recording is opened
+    // (its text) or Enter asks for another day (nothing).
+    std::optional<std::string> awaitNext(const Machine& pc);
     std::optional<std::string> takeRecording();
 
 private:
@@ -61,6 +67,8 @@ private:
     void refresh(const Machine& pc);
     void showStatus();
     void hint(const Machine& pc);
+    void showKeyRow(const Machine& pc);
+    void sayText(const Machine& pc);
     // F1 shows the help page over the game and F1 or Escape takes it away;
     // meanwhile the game's time stands still.
     void toggleHelp(double realMs);
@@ -77,9 +85,12 @@ private:
     const Machine* shown_ = nullptr;  // the machine whose screen the canvas shows
     status::StatusLine status_;
     std::string statusShown_;
+    std::string replayHint_;  // in a replay: which day it is
+    std::string keyRowShown_, textSaid_;
     Wait wait_ = Wait::pause;
     bool helpShown_ = false;
-    bool over_ = false;  // the game ended; the page waits for a recording
+    bool over_ = false;  // the game ended; the page waits for a recording or Enter
+    bool anotherDay_ = false;
     double helpSince_ = 0;  // real milliseconds
     std::unique_ptr<picture::Picture> helpPage_;
     double epoch_ = 0;                // real milliseconds the cursor blinks from

@@ -1,0 +1,122 @@
+// The page on a phone (390 x 844, touched): a tap on the picture brings up
+// the keyboard, and a whole race is played by taps on the page's row of the
+// game's keys alone, whose recording replays natively to the same trace.
+// The picture, the keys and the status line fit the phone's width and
+// height, and the results and the debrief fit it with no sideways scrolling.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  pageAndBrowserForTheTests, openPage, nextScreen, screens, promptOf, replayNatively, recordingOffered,
+  sameLines, playToTheResults,
+} from './support.mjs';
+
+const site = pageAndBrowserForTheTests();
+
+const PHONE = { width: 390, height: 844, touch: true };
+
+const tapKey = async (page, name) => (await page.$(`#keys button[data-key="${name}"]`)).tap();
+// The key row's keys that are not dimmed, in the row's order.
+const litKeys = (page) => page.$$eval('#keys button:not(.dim)', (keys) => keys.map((k) => k.dataset.key));
+
+// Where an element lies in the window, in CSS pixels.
+const box = (page, selector) => page.$eval(selector, (e) => {
+  const r = e.getBoundingClientRect();
+  return { top: r.top, bottom: r.bottom, left: r.left, right: r.right, width: r.width, lines: e.getClientRects().length };
+});
+
+// The contrast of an element's text on the bar's background, by the relative luminance of sRGB colours.
+const contrastOnTheBar = (page, selector) => page.evaluate((selector) => {
+  const rgb = (e, what) => getComputedStyle(e)[what].match(/\d+/g).slice(0, 3).map(Number);
+  const luminance = ([r, g, b]) => {
+    const linear = (c) => (c /= 255) <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+  };
+  const [a, b] = [luminance(rgb(document.querySelector(selector), 'color')), luminance(rgb(document.getElementById('bar'), 'backgroundColor'))];
+  return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+}, selector);
+
+async function untilLineEntry(page) {
+  let s = await nextScreen(page, 0);
+  while (s.last.wait !== 'line') s = await nextScreen(page, s.count);
+  return s;
+}
+
+test('a tap on the picture leaves the hidden entry focused, and what the keyboard types there reaches the game', async () => {
+  const page = await openPage(site.browser, site.server.url, 'day=3&debug=trace', PHONE);
+  const s = await untilLineEntry(page);
+  assert.match(promptOf(s.last), /1 TO 10/);
+  const stage = await box(page, '#stage');
+  await page.touchscreen.tap(stage.left + stage.width / 2, (stage.top + stage.bottom) / 2);
+  // The tap's mouse events come after its touch events: none of them takes the focus away.
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 100)));
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'touch');
+  await page.keyboard.sendCharacter('0');
+  await tapKey(page, 'Enter');
+  const after = await nextScreen(page, s.count);
+  assert.ok(after.last.rows.some((r) => r.trimEnd() === 'ENTER A NUMBER FROM 1 TO 10 :0'), 'the 0 typed reached the entry');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a race played by taps on the key row alone replays natively to the same trace, and the phone shows it all', async () => {
+  const DAY = 7;
+  const page = await openPage(site.browser, site.server.url, `day=${DAY}&speed=20&debug=trace`, PHONE);
+  const tapLine = async (line) => {
+    for (const c of line) await tapKey(page, c);
+    await tapKey(page, 'Enter');
+  };
+  const player = { press: () => tapKey(page, 'Space'), type: tapLine, helm: () => tapKey(page, 'Space') };
+  const lit = {};  // the keys lit at some of the waits
+  const state = await playToTheResults(page, player, async (s) => {
+    const prompt = s.last.wait === 'line' ? promptOf(s.last) : '';
+    if (/Y OR N/.test(prompt)) lit.yesOrNo ??= await litKeys(page);
+    if (/40 TO 50/.test(prompt)) lit.number ??= await litKeys(page);
+    if (s.last.wait === 'key') lit.key ??= await litKeys(page);
+  });
+  assert.ok(state.tacked, 'the race key opened the tack dialog');
+  assert.deepEqual(lit, {
+    key: ['F1', 'Space'],
+    number: ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '.', '-', 'F1', 'Backspace', 'Enter'],
+    yesOrNo: ['Y', 'N', 'F1', 'Backspace', 'Enter'],
+  });
+
+  // The results: the picture and the key row as wide as the phone, the
+  // status line in sight, saying what the keys do, readable on its bar.
+  await page.waitForFunction(() => !document.getElementById('after').hidden);
+  const [stage, keys, status] = [await box(page, '#stage'), await box(page, '#keys'), await box(page, '#status')];
+  assert.equal(stage.width, 390);
+  assert.equal(keys.width, 390);
+  assert.ok(stage.bottom <= keys.top && keys.bottom <= status.top && status.bottom <= 844, `picture to ${stage.bottom}, keys ${keys.top}-${keys.bottom}, status ${status.top}-${status.bottom}`);
+  assert.equal(await page.$eval('#status', (e) => e.textContent), 'Enter: another day \u00b7 F1: help \u00b7 Page Down: the debrief');
+  const contrast = await contrastOnTheBar(page, '#status');
+  assert.ok(contrast >= 4.5, `the status line's contrast is ${contrast.toFixed(2)}`);
+  assert.deepEqual(await litKeys(page), ['F1', 'Enter']);
+  // The offers each on one line; the debrief as wide as the phone at most.
+  for (const offer of ['#again', '#download', '#to-debrief']) assert.equal((await box(page, offer)).lines, 1, offer);
+  const fits = await page.evaluate(() => {
+    const text = document.getElementById('debrief-text');
+    return { page: document.documentElement.scrollWidth, text: text.scrollWidth, shown: text.clientWidth, font: parseFloat(getComputedStyle(text).fontSize) };
+  });
+  assert.ok(fits.page <= 390 && fits.text <= fits.shown, `the page is ${fits.page} pixels wide, the debrief ${fits.text} of ${fits.shown}`);
+  assert.ok(fits.font >= 7, `the debrief's font is ${fits.font} pixels`);
+
+  const recording = await recordingOffered(page);
+  assert.match(recording, new RegExp(`^seed ${DAY}$`, 'm'));
+  const pageTrace = await page.evaluate(() => window.kelvanoTrace);
+  const native = replayNatively(recording);
+  try {
+    assert.ok(pageTrace.length > 1000);
+    sameLines(pageTrace, native.trace, 'the trace');
+  } finally {
+    native.remove();
+  }
+
+  // Enter after the results sails another day.
+  const seen = (await screens(page)).count;
+  await tapKey(page, 'Enter');
+  await page.waitForFunction(() => document.getElementById('after').hidden && document.getElementById('debrief').hidden);
+  await nextScreen(page, seen);
+  assert.match(await page.title(), /^KELVANO - day \d+$/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});

@@ -131,7 +131,9 @@ TEST(Install, IntoAPrefixGivesTheLayoutAndAProgramThatPlaysFromIt) {
         if (f.is_regular_file()) files.insert(fs::relative(f.path(), prefix).string());
     std::set<std::string> expected = {
         "bin/kelvano",
+        "bin/kelvano-board",
         "share/man/man6/kelvano.6",
+        "share/man/man6/kelvano-board.6",
         "share/applications/" + ID + ".desktop",
         "share/metainfo/" + ID + ".metainfo.xml",
         "share/icons/hicolor/scalable/apps/" + ID + ".svg",

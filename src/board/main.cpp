@@ -1,0 +1,123 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/options.h"
+#include "board/board.h"
+#include "board/board_options.h"
+#include "board/built_in_page.h"
+#include "board/days.h"
+#include "board/server.h"
+#include "board/sqlite_store.h"
+#include "pc/printable.h"
+
+namespace {
+
+struct Fault {
+    std::string message;
+};
+
+std::string readFile(const std::string& what, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Fault{"cannot read " + what + " " + printable(path) + ": " + std::strerror(errno)};
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw Fault{"cannot read " + what + " " + printable(path)};
+    return text.str();
+}
+
+// The token, from a file that only its owner may read: never from the
+// command line, which every user of the machine can see.
+std::string readAdminToken(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        throw Fault{"cannot read the admin token file " + printable(path) + ": " + std::strerror(errno)};
+    if (st.st_mode & (S_IRWXG | S_IRWXO))
+        throw Fault{"the admin token file " + printable(path) + " is open to others than its owner: chmod 600 it"};
+    std::string token = readFile("the admin token file", path);
+    while (!token.empty() && (token.back() == '\n' || token.back() == '\r' || token.back() == ' ')) token.pop_back();
+    if (token.size() < 16) throw Fault{"the admin token in " + printable(path) + " is shorter than 16 characters"};
+    return token;
+}
+
+// Unix seconds: the clock, or the time KELVANO_BOARD_TIME holds it at.
+std::function<int64_t()> boardClock() {
+    const char* fixed = std::getenv("KELVANO_BOARD_TIME");
+    if (!fixed || !*fixed) return [] { return static_cast<int64_t>(std::time(nullptr)); };
+    const auto when = board::parseIsoTime(fixed);
+    if (!when) throw Fault{"KELVANO_BOARD_TIME is a time such as 2026-12-25T09:30:00Z"};
+    return [t = *when] { return t; };
+}
+
+int serve(const board::BoardOptions& o) {
+    board::BoardSettings settings;
+    if (!o.page.empty())
+        settings.page = board::servedPage(readFile("the page", o.page));
+    else if (!board::builtInPage().empty())
+        settings.page = board::servedPage(std::string(board::builtInPage()));
+    settings.postsPerMinute = o.postsPerMinute;
+    if (!o.adminTokenFile.empty()) settings.adminToken = readAdminToken(o.adminTokenFile);
+    settings.stepCap = DEFAULT_MAX_STEPS;
+    settings.now = boardClock();
+
+    // SIGINT and SIGTERM end the board, after the requests in hand.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    board::SqliteStore store(o.database);
+    board::Board handlers(store, std::move(settings));
+    board::ServerSettings s;
+    s.address = o.address;
+    s.port = o.port;
+    s.threads = o.threads;
+    s.connections = o.connections;
+    s.maxBody = board::MAX_RECORDING_BYTES;
+    board::Server server(s, [&handlers](const board::Request& r) { return handlers.handle(r); });
+    const std::string host = o.address.find(':') == std::string::npos ? o.address : "[" + o.address + "]";
+    std::cout << "kelvano-board: serving http://" << host << ":" << server.port() << "/ with the entries in "
+              << printable(o.database) << std::endl;
+    int signal = 0;
+    sigwait(&stop, &signal);
+    return 0;
+}
+
+void say(const std::string& message) { std::cerr << "kelvano-board: " << printable(message, std::string::npos) << "\n"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const auto parsed = board::parseBoardOptions(arguments);
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+        say(*error + " (kelvano-board --help lists the options)");
+        return 2;
+    }
+    const board::BoardOptions& o = std::get<board::BoardOptions>(parsed);
+    if (o.help) {
+        std::cout << board::boardUsage();
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "kelvano-board " << KELVANO_VERSION << "\n";
+        return 0;
+    }
+    try {
+        return serve(o);
+    } catch (const Fault& e) {
+        say(e.message);
+    } catch (const std::exception& e) {
+        say(e.what());
+    }
+    return 1;
+}

@@ -1,0 +1,32 @@
+#include "board/rate_limit.h"
+
+#include <algorithm>
+
+namespace board {
+
+namespace {
+
+constexpr auto WINDOW = std::chrono::seconds(60);
+
+}  // namespace
+
+int RateLimit::take(const std::string& client, Clock::time_point now) {
+    if (perMinute_ <= 0) return 0;
+    const std::lock_guard lock(mutex_);
+    // Now and then the addresses that posted nothing for a minute go, so
+    // that many addresses cannot fill the memory.
+    if (now - lastSweep_ >= WINDOW) {
+        std::erase_if(posts_, [&](const auto& kept) { return now - kept.second.back() >= WINDOW; });
+        lastSweep_ = now;
+    }
+    std::deque<Clock::time_point>& times = posts_[client];
+    while (!times.empty() && now - times.front() >= WINDOW) times.pop_front();
+    if (static_cast<int>(times.size()) >= perMinute_) {
+        const auto wait = std::chrono::ceil<std::chrono::seconds>(times.front() + WINDOW - now);
+        return std::max(1, static_cast<int>(wait.count()));
+    }
+    times.push_back(now);
+    return 0;
+}
+
+}  // namespace board

@@ -1,0 +1,136 @@
+#include "board/server.h"
+
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace board {
+
+namespace {
+
+// What one request gathers while its body comes in.
+struct Pending {
+    std::string body;
+    bool tooLarge = false;
+};
+
+std::string addressOf(const sockaddr* a) {
+    char text[INET6_ADDRSTRLEN] = "";
+    if (!a) return "unknown";
+    if (a->sa_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a)->sin_addr, text, sizeof text);
+    else if (a->sa_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr, text, sizeof text);
+    return text[0] ? text : "unknown";
+}
+
+MHD_Result collect(void* cls, MHD_ValueKind, const char* key, size_t keyLength, const char* value, size_t valueLength) {
+    auto* pairs = static_cast<std::vector<std::pair<std::string, std::string>>*>(cls);
+    pairs->emplace_back(std::string(key, keyLength), value ? std::string(value, valueLength) : std::string());
+    return MHD_YES;
+}
+
+MHD_Result answer(MHD_Connection* connection, const Response& r) {
+    MHD_Response* response = MHD_create_response_from_buffer(r.body.size(), const_cast<char*>(r.body.data()),
+                                                             MHD_RESPMEM_MUST_COPY);
+    if (!response) return MHD_NO;
+    if (!r.contentType.empty()) MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, r.contentType.c_str());
+    for (const auto& [name, value] : r.headers) MHD_add_response_header(response, name.c_str(), value.c_str());
+    const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(r.status), response);
+    MHD_destroy_response(response);
+    return queued;
+}
+
+}  // namespace
+
+// libmicrohttpd's callbacks, which reach the server's own.
+struct ServerCalls {
+    static MHD_Result access(void* cls, MHD_Connection* connection, const char* url, const char* method,
+                             const char*, const char* upload, size_t* uploadSize, void** context) {
+        auto& server = *static_cast<Server*>(cls);
+        if (!*context) {
+            *context = new Pending;
+            // A body announced too large is refused before it is read.
+            const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+            if (length && std::strlen(length) > 0) {
+                char* end = nullptr;
+                const unsigned long long n = std::strtoull(length, &end, 10);
+                if (*end == '\0' && n > server.settings_.maxBody) static_cast<Pending*>(*context)->tooLarge = true;
+            }
+            if (!static_cast<Pending*>(*context)->tooLarge) return MHD_YES;
+        }
+        auto& pending = *static_cast<Pending*>(*context);
+        // A body that grows too large is answered at once: the rest is not read.
+        if (*uploadSize > 0 && !pending.tooLarge) {
+            if (pending.body.size() + *uploadSize <= server.settings_.maxBody) {
+                pending.body.append(upload, *uploadSize);
+                *uploadSize = 0;
+                return MHD_YES;
+            }
+            pending.tooLarge = true;
+            pending.body.clear();
+        }
+        Request request;
+        request.method = method;
+        request.path = url;
+        MHD_get_connection_values_n(connection, MHD_GET_ARGUMENT_KIND, collect, &request.query);
+        MHD_get_connection_values_n(connection, MHD_HEADER_KIND, collect, &request.headers);
+        request.body = std::move(pending.body);
+        request.bodyTooLarge = pending.tooLarge;
+        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+        request.client = addressOf(info ? info->client_addr : nullptr);
+        *uploadSize = 0;
+        return answer(connection, server.handler_(request));
+    }
+
+    static void completed(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+        delete static_cast<Pending*>(*context);
+        *context = nullptr;
+    }
+};
+
+Server::Server(const ServerSettings& settings, Handler handler) : settings_(settings), handler_(std::move(handler)) {
+    sockaddr_storage bound{};
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&bound);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&bound);
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ERROR_LOG;
+    if (inet_pton(AF_INET, settings.address.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(settings.port);
+    } else if (inet_pton(AF_INET6, settings.address.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(settings.port);
+        flags |= MHD_USE_IPv6;
+    } else {
+        throw ServerFault("not a numeric IPv4 or IPv6 address: " + settings.address);
+    }
+    daemon_ = MHD_start_daemon(flags, settings.port, nullptr, nullptr, &ServerCalls::access, this,
+                               MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&bound),
+                               MHD_OPTION_THREAD_POOL_SIZE, settings.threads,
+                               MHD_OPTION_CONNECTION_LIMIT, settings.connections,
+                               MHD_OPTION_CONNECTION_TIMEOUT, settings.idleSeconds,
+                               MHD_OPTION_NOTIFY_COMPLETED, &ServerCalls::completed, nullptr,
+                               // Its clients are browsers and curl: HTTP/1.1 without a Host is refused.
+                               MHD_OPTION_STRICT_FOR_CLIENT, 1,
+                               MHD_OPTION_END);
+    if (!daemon_)
+        throw ServerFault("cannot serve on " + settings.address + ":" + std::to_string(settings.port) + ": " +
+                          std::strerror(errno));
+}
+
+Server::~Server() {
+    if (daemon_) MHD_stop_daemon(daemon_);
+}
+
+uint16_t Server::port() const {
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
+    return info ? info->port : 0;
+}
+
+}  // namespace board

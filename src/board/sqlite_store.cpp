@@ -1,0 +1,218 @@
+#include "board/sqlite_store.h"
+
+#include <sqlite3.h>
+
+namespace board {
+
+namespace {
+
+// The entries, one row each; (day, sha256) is unique, so that two posts of
+// one recording at the same moment still make one row.
+constexpr const char* SCHEMA = R"(
+CREATE TABLE IF NOT EXISTS entries (
+  id INTEGER PRIMARY KEY,
+  day INTEGER NOT NULL,
+  sha256 TEXT NOT NULL,
+  name TEXT NOT NULL,
+  recording BLOB NOT NULL,
+  difficulty INTEGER NOT NULL,
+  place INTEGER NOT NULL,
+  score INTEGER NOT NULL,
+  race_minutes REAL NOT NULL,
+  debrief TEXT NOT NULL,
+  format INTEGER NOT NULL,
+  recorded_by TEXT NOT NULL,
+  replayed_by TEXT NOT NULL,
+  posted_at INTEGER NOT NULL,
+  hidden INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (day, sha256)
+);
+CREATE INDEX IF NOT EXISTS entries_ranked ON entries (day, hidden, score DESC, race_minutes, posted_at, id);
+PRAGMA user_version = 1;
+)";
+
+// The shown entries of a day, ranked.
+constexpr const char* RANKED = R"(
+SELECT id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, posted_at,
+       ROW_NUMBER() OVER (ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC) AS rank
+FROM entries WHERE day = ?1 AND hidden = 0
+)";
+
+}  // namespace
+
+// One prepared statement, its values bound by number; reset when done with.
+class SqliteStore::Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s_, nullptr) != SQLITE_OK) fail();
+    }
+    ~Statement() { sqlite3_finalize(s_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int at, int64_t v) { return check(sqlite3_bind_int64(s_, at, v)); }
+    Statement& bind(int at, double v) { return check(sqlite3_bind_double(s_, at, v)); }
+    Statement& bind(int at, const std::string& v) {
+        return check(sqlite3_bind_text(s_, at, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+    }
+    Statement& bindBlob(int at, const std::string& v) {
+        return check(sqlite3_bind_blob(s_, at, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+    }
+    Statement& bindNull(int at) { return check(sqlite3_bind_null(s_, at)); }
+
+    // The next row; false when there is none.
+    bool step() {
+        const int r = sqlite3_step(s_);
+        if (r == SQLITE_ROW) return true;
+        if (r != SQLITE_DONE) fail();
+        return false;
+    }
+    int64_t integer(int column) const { return sqlite3_column_int64(s_, column); }
+    double real(int column) const { return sqlite3_column_double(s_, column); }
+    std::string text(int column) const {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(s_, column));
+        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s_, column))) : std::string();
+    }
+
+    Entry entry() const {
+        Entry e;
+        e.id = integer(0);
+        e.day = static_cast<uint32_t>(integer(1));
+        e.name = text(2);
+        e.difficulty = static_cast<int>(integer(3));
+        e.place = static_cast<int>(integer(4));
+        e.score = static_cast<int>(integer(5));
+        e.raceMinutes = real(6);
+        e.format = static_cast<int>(integer(7));
+        e.recordedBy = text(8);
+        e.replayedBy = text(9);
+        e.postedAt = integer(10);
+        e.rank = integer(11);
+        return e;
+    }
+
+private:
+    Statement& check(int r) {
+        if (r != SQLITE_OK) fail();
+        return *this;
+    }
+    [[noreturn]] void fail() const { throw StoreFault(std::string("the database: ") + sqlite3_errmsg(db_)); }
+
+    sqlite3* db_;
+    sqlite3_stmt* s_ = nullptr;
+};
+
+SqliteStore::SqliteStore(const std::string& path) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        throw StoreFault("cannot open the database " + path + ": " + why);
+    }
+    try {
+        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_extended_result_codes(db_, 1);
+        if (path != ":memory:") execute("PRAGMA journal_mode = WAL");
+        execute("PRAGMA foreign_keys = ON");
+        execute(SCHEMA);
+    } catch (...) {
+        sqlite3_close(db_);
+        throw;
+    }
+}
+
+SqliteStore::~SqliteStore() { sqlite3_close(db_); }
+
+void SqliteStore::execute(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string why = error ? error : sqlite3_errmsg(db_);
+        sqlite3_free(error);
+        throw StoreFault("the database: " + why);
+    }
+}
+
+std::optional<Entry> SqliteStore::ranked(int64_t id) {
+    Statement s(db_, std::string("SELECT * FROM (") + RANKED + ") WHERE id = ?2");
+    Statement day(db_, "SELECT day FROM entries WHERE id = ?1 AND hidden = 0");
+    day.bind(1, id);
+    if (!day.step()) return std::nullopt;
+    s.bind(1, day.integer(0)).bind(2, id);
+    if (!s.step()) return std::nullopt;
+    return s.entry();
+}
+
+std::variant<Posted, HiddenDuplicate> SqliteStore::insertOrFind(const NewEntry& e) {
+    const std::lock_guard lock(mutex_);
+    execute("BEGIN IMMEDIATE");
+    try {
+        Statement insert(db_,
+                         "INSERT INTO entries (day, sha256, name, recording, difficulty, place, score, race_minutes, "
+                         "debrief, format, recorded_by, replayed_by, posted_at) "
+                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13) "
+                         "ON CONFLICT (day, sha256) DO NOTHING RETURNING id");
+        insert.bind(1, static_cast<int64_t>(e.day)).bind(2, e.sha256).bind(3, e.name).bindBlob(4, e.recording);
+        insert.bind(5, static_cast<int64_t>(e.difficulty)).bind(6, static_cast<int64_t>(e.place));
+        insert.bind(7, static_cast<int64_t>(e.score)).bind(8, e.raceMinutes).bind(9, e.debrief);
+        insert.bind(10, static_cast<int64_t>(e.format)).bind(11, e.recordedBy).bind(12, e.replayedBy);
+        insert.bind(13, e.postedAt);
+        const bool created = insert.step();
+        int64_t id = created ? insert.integer(0) : 0;
+        while (created && insert.step()) {
+        }
+        if (!created) {
+            Statement first(db_, "SELECT id, hidden FROM entries WHERE day = ?1 AND sha256 = ?2");
+            first.bind(1, static_cast<int64_t>(e.day)).bind(2, e.sha256);
+            if (!first.step()) throw StoreFault("the database: an entry refused as a duplicate is not there");
+            id = first.integer(0);
+            if (first.integer(1) != 0) {
+                execute("COMMIT");
+                return HiddenDuplicate{};
+            }
+        }
+        auto entry = ranked(id);
+        if (!entry) throw StoreFault("the database: an entry just stored is not there");
+        execute("COMMIT");
+        return Posted{std::move(*entry), created};
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+DayPage SqliteStore::day(const DayQuery& q) {
+    const std::lock_guard lock(mutex_);
+    DayPage page;
+    Statement rows(db_, std::string("SELECT * FROM (") + RANKED +
+                            ") WHERE ?2 IS NULL OR difficulty = ?2 ORDER BY rank LIMIT ?3 OFFSET ?4");
+    Statement count(db_, "SELECT COUNT(*) FROM entries WHERE day = ?1 AND hidden = 0 AND (?2 IS NULL OR difficulty = ?2)");
+    for (Statement* s : {&rows, &count}) {
+        s->bind(1, static_cast<int64_t>(q.day));
+        if (q.difficulty)
+            s->bind(2, static_cast<int64_t>(*q.difficulty));
+        else
+            s->bindNull(2);
+    }
+    rows.bind(3, q.limit).bind(4, q.offset);
+    while (rows.step()) page.entries.push_back(rows.entry());
+    if (count.step()) page.total = count.integer(0);
+    return page;
+}
+
+std::optional<StoredFiles> SqliteStore::files(int64_t id) {
+    const std::lock_guard lock(mutex_);
+    Statement s(db_, "SELECT day, recording, debrief FROM entries WHERE id = ?1 AND hidden = 0");
+    s.bind(1, id);
+    if (!s.step()) return std::nullopt;
+    return StoredFiles{static_cast<uint32_t>(s.integer(0)), s.text(1), s.text(2)};
+}
+
+bool SqliteStore::hide(int64_t id) {
+    const std::lock_guard lock(mutex_);
+    Statement s(db_, "UPDATE entries SET hidden = 1 WHERE id = ?1 AND hidden = 0");
+    s.bind(1, id);
+    s.step();
+    return sqlite3_changes(db_) > 0;
+}
+
+}  // namespace board

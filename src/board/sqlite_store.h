@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+#include "board/store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace board {
+
+// The entries in one SQLite file, through one connection taken in turn:
+// each operation is short, and the replays run outside it.
+class SqliteStore : public Store {
+public:
+    // Opens or creates the file (":memory:" for none); throws StoreFault.
+    explicit SqliteStore(const std::string& path);
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    std::variant<Posted, HiddenDuplicate> insertOrFind(const NewEntry& entry) override;
+    DayPage day(const DayQuery& query) override;
+    std::optional<StoredFiles> files(int64_t id) override;
+    bool hide(int64_t id) override;
+
+private:
+    class Statement;
+    void execute(const char* sql);
+    std::optional<Entry> ranked(int64_t id);
+
+    std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+};
+
+// A store that cannot do what it is asked: its file cannot be opened, or SQLite failed.
+struct StoreFault : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace board

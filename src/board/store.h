@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace board {
+
+// An entry as it is posted: the recording's bytes and their SHA-256, the
+// result its replay gave, who posted it and when.
+struct NewEntry {
+    uint32_t day = 0;
+    std::string name;
+    std::string recording;
+    std::string sha256;  // lowercase hex of the recording's bytes
+    int difficulty = 0;
+    int place = 0;
+    int score = 0;
+    double raceMinutes = 0;
+    std::string debrief;
+    int format = 0;
+    std::string recordedBy;    // the version the recording names; empty when none
+    std::string replayedBy;    // the board's version, whose replay gave the result
+    int64_t postedAt = 0;      // Unix seconds
+};
+
+// An entry as the board shows it, with its rank on its day: score highest
+// first, then race time shortest first, then the earlier post. Hidden
+// entries are not ranked and not shown.
+struct Entry {
+    int64_t id = 0;
+    uint32_t day = 0;
+    std::string name;
+    int difficulty = 0;
+    int place = 0;
+    int score = 0;
+    double raceMinutes = 0;
+    int format = 0;
+    std::string recordedBy;
+    std::string replayedBy;
+    int64_t postedAt = 0;
+    int64_t rank = 0;
+};
+
+// A post taken: the entry, new or the one the same recording made before.
+struct Posted {
+    Entry entry;
+    bool created = false;
+};
+// The same recording again, under an entry the moderators hid.
+struct HiddenDuplicate {};
+
+struct DayQuery {
+    uint32_t day = 0;
+    std::optional<int> difficulty;  // only the entries sailed at it
+    int64_t offset = 0;
+    int64_t limit = 100;
+};
+struct DayPage {
+    std::vector<Entry> entries;  // by rank
+    int64_t total = 0;           // of the query's entries, on every page
+};
+
+struct StoredFiles {
+    uint32_t day = 0;
+    std::string recording;
+    std::string debrief;
+};
+
+// Where the board keeps its entries. Every operation is one transaction;
+// an implementation may be called from many threads at once.
+class Store {
+public:
+    virtual ~Store() = default;
+    // Stores the entry, unless the day already holds the recording (by its
+    // SHA-256): then that entry, under its first name.
+    virtual std::variant<Posted, HiddenDuplicate> insertOrFind(const NewEntry& entry) = 0;
+    virtual DayPage day(const DayQuery& query) = 0;
+    // A shown entry's recording and debrief.
+    virtual std::optional<StoredFiles> files(int64_t id) = 0;
+    // Hides a shown entry; false when there is none of that id to hide.
+    virtual bool hide(int64_t id) = 0;
+};
+
+}  // namespace board

@@ -1,0 +1,159 @@
+#include "board_process.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "script/recording.h"
+#include "script/script.h"
+#include "support/run.h"
+
+namespace {
+
+int exitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
+
+// Runs the board with its standard output into a pipe and its errors into errors.txt.
+pid_t spawn(const std::filesystem::path& folder, const std::vector<std::string>& arguments, const std::string& time,
+            int& output) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("cannot fork");
+    if (pid == 0) {
+        dup2(pipeEnds[1], 1);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        const std::string errors = (folder / "errors.txt").string();
+        if (!freopen(errors.c_str(), "a", stderr)) _exit(126);
+        if (time.empty())
+            unsetenv("KELVANO_BOARD_TIME");
+        else
+            setenv("KELVANO_BOARD_TIME", time.c_str(), 1);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(KELVANO_BOARD_BINARY));
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(KELVANO_BOARD_BINARY, argv.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    output = pipeEnds[0];
+    return pid;
+}
+
+}  // namespace
+
+TestFolder::TestFolder() {
+    std::string name = (std::filesystem::temp_directory_path() / "kelvano-board-XXXXXX").string();
+    if (!mkdtemp(name.data())) throw std::runtime_error("cannot make a folder for the test");
+    path = name;
+    cleanup = std::shared_ptr<void>(nullptr, [p = path](void*) { std::filesystem::remove_all(p); });
+}
+
+BoardProcess::BoardProcess(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
+                           const std::string& time) {
+    std::vector<std::string> all = {"--listen", "127.0.0.1:0"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    int output = -1;
+    pid_t pid = spawn(folder, all, time, output);
+    pid_ = pid;
+    // The line that says where it serves, within a generous time.
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{output, POLLIN, 0};
+        if (poll(&p, 1, 1000) <= 0) continue;
+        char buffer[256];
+        const ssize_t n = read(output, buffer, sizeof buffer);
+        if (n <= 0) break;
+        line.append(buffer, static_cast<size_t>(n));
+    }
+    close(output);
+    const size_t at = line.find("http://127.0.0.1:");
+    if (at == std::string::npos) {
+        stop();
+        throw std::runtime_error("the board did not start: " + line + slurp(folder / "errors.txt"));
+    }
+    port_ = std::stoi(line.substr(at + std::strlen("http://127.0.0.1:")));
+}
+
+BoardProcess::~BoardProcess() { stop(); }
+
+bool BoardProcess::running() {
+    if (pid_ < 0) return false;
+    return waitpid(pid_, nullptr, WNOHANG) == 0;
+}
+
+int BoardProcess::stop() {
+    if (pid_ < 0) return -1;
+    kill(pid_, SIGTERM);
+    int raw = 0;
+    // A board that will not stop on SIGTERM is killed after a generous wait.
+    for (int i = 0; i < 600; ++i) {
+        if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+            pid_ = -1;
+            return exitStatus(raw);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &raw, 0);
+    pid_ = -1;
+    return exitStatus(raw);
+}
+
+FailedStart startFails(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+    std::vector<std::string> all = {"--listen", "127.0.0.1:0"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    int output = -1;
+    const pid_t pid = spawn(folder, all, "", output);
+    // A board that does start is stopped at once: the caller finds status 0 or a signal's.
+    pollfd p{output, POLLIN, 0};
+    if (poll(&p, 1, 60000) > 0) {
+        char buffer[256];
+        if (read(output, buffer, sizeof buffer) > 0) kill(pid, SIGTERM);
+    }
+    close(output);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    return {exitStatus(raw), slurp(folder / "errors.txt")};
+}
+
+std::string recordingOf(const std::string& script, uint32_t seed) {
+    const auto parsed = parseScript(script);
+    if (!std::holds_alternative<Script>(parsed)) throw std::runtime_error("the test's script does not parse");
+    std::ostringstream out;
+    Recorder recorder(out, seed);
+    for (const ScriptKey& k : std::get<Script>(parsed).keys) recorder.key(k.key, k.stamp);
+    return out.str();
+}
+
+std::string setUpScript(int difficulty, int sailPower) {
+    return "line " + std::to_string(difficulty) +
+           "\nwait 1.5\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nline B\nline 45\nline " +
+           std::to_string(sailPower) + "\n";
+}
+
+int64_t rowsIn(const std::filesystem::path& database) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    sqlite3_stmt* s = nullptr;
+    int64_t rows = -1;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM entries", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        rows = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return rows;
+}

@@ -1,0 +1,110 @@
+// The SQLite store: one row a recording and day, the ranking, the filter,
+// the pages and hiding, in a real file.
+#include <gtest/gtest.h>
+
+#include "board/sqlite_store.h"
+#include "board_process.h"
+
+#include <fstream>
+
+namespace {
+
+using namespace board;
+
+NewEntry entry(const std::string& recording, int score, double minutes, int64_t postedAt, int difficulty = 5) {
+    NewEntry e;
+    e.day = 9855;
+    e.name = "sailor " + recording;
+    e.recording = recording;
+    e.sha256 = recording + "-hash";
+    e.difficulty = difficulty;
+    e.place = 3;
+    e.score = score;
+    e.raceMinutes = minutes;
+    e.debrief = "debrief of " + recording;
+    e.format = 2;
+    e.recordedBy = "0.2.0";
+    e.replayedBy = "0.2.0";
+    e.postedAt = postedAt;
+    return e;
+}
+
+int64_t idOf(const std::variant<Posted, HiddenDuplicate>& r) { return std::get<Posted>(r).entry.id; }
+
+TEST(BoardStore, RanksByScoreThenRaceTimeThenTheEarlierPost) {
+    TestFolder folder;
+    SqliteStore store((folder.path / "s.sqlite").string());
+    const int64_t slow = idOf(store.insertOrFind(entry("slow", 50, 300, 100)));
+    const int64_t best = idOf(store.insertOrFind(entry("best", 80, 320, 300)));
+    const int64_t later = idOf(store.insertOrFind(entry("later", 50, 280, 200)));
+    const int64_t tieLate = idOf(store.insertOrFind(entry("tie-late", 50, 280, 250)));
+    const auto ranked = store.insertOrFind(entry("tie-early", 50, 280, 150));
+    ASSERT_TRUE(std::get<Posted>(ranked).created);
+    EXPECT_EQ(std::get<Posted>(ranked).entry.rank, 2);
+    const int64_t tieEarly = idOf(ranked);
+    const DayPage page = store.day({9855, std::nullopt, 0, 100});
+    ASSERT_EQ(page.total, 5);
+    std::vector<int64_t> order;
+    for (const Entry& e : page.entries) order.push_back(e.id);
+    EXPECT_EQ(order, (std::vector<int64_t>{best, tieEarly, later, tieLate, slow}));
+    for (size_t i = 0; i < page.entries.size(); ++i) EXPECT_EQ(page.entries[i].rank, static_cast<int64_t>(i + 1));
+}
+
+TEST(BoardStore, TheSameRecordingIsOneRowUnderItsFirstName) {
+    SqliteStore store(":memory:");
+    const auto first = std::get<Posted>(store.insertOrFind(entry("one", 50, 300, 100)));
+    NewEntry again = entry("one", 50, 300, 200);
+    again.name = "someone else";
+    const auto second = std::get<Posted>(store.insertOrFind(again));
+    EXPECT_TRUE(first.created);
+    EXPECT_FALSE(second.created);
+    EXPECT_EQ(second.entry.id, first.entry.id);
+    EXPECT_EQ(second.entry.name, "sailor one");
+    EXPECT_EQ(second.entry.postedAt, 100);
+    // Another day holds its own.
+    NewEntry otherDay = entry("one", 50, 300, 200);
+    otherDay.day = 9856;
+    EXPECT_TRUE(std::get<Posted>(store.insertOrFind(otherDay)).created);
+    EXPECT_EQ(store.day({9855, std::nullopt, 0, 100}).total, 1);
+}
+
+TEST(BoardStore, FiltersByDifficultyKeepTheDaysRankAndPagesHoldTheirShare) {
+    SqliteStore store(":memory:");
+    for (int i = 0; i < 250; ++i) store.insertOrFind(entry("r" + std::to_string(i), 1000 - i, 300, i, i % 2 ? 3 : 7));
+    const DayPage threes = store.day({9855, 3, 0, 100});
+    EXPECT_EQ(threes.total, 125);
+    ASSERT_EQ(threes.entries.size(), 100u);
+    EXPECT_EQ(threes.entries[0].rank, 2);
+    EXPECT_EQ(threes.entries[1].rank, 4);
+    const DayPage last = store.day({9855, std::nullopt, 200, 100});
+    EXPECT_EQ(last.total, 250);
+    ASSERT_EQ(last.entries.size(), 50u);
+    EXPECT_EQ(last.entries[0].rank, 201);
+    EXPECT_TRUE(store.day({9855, 10, 0, 100}).entries.empty());
+}
+
+TEST(BoardStore, AHiddenEntryIsNeitherShownNorRankedNorPostedAgain) {
+    SqliteStore store(":memory:");
+    const int64_t top = idOf(store.insertOrFind(entry("top", 90, 300, 1)));
+    const int64_t next = idOf(store.insertOrFind(entry("next", 80, 300, 2)));
+    EXPECT_TRUE(store.hide(top));
+    EXPECT_FALSE(store.hide(top));
+    EXPECT_FALSE(store.hide(12345));
+    const DayPage page = store.day({9855, std::nullopt, 0, 100});
+    ASSERT_EQ(page.total, 1);
+    EXPECT_EQ(page.entries[0].id, next);
+    EXPECT_EQ(page.entries[0].rank, 1);
+    EXPECT_FALSE(store.files(top));
+    EXPECT_EQ(store.files(next)->recording, "next");
+    EXPECT_EQ(store.files(next)->debrief, "debrief of next");
+    EXPECT_TRUE(std::holds_alternative<HiddenDuplicate>(store.insertOrFind(entry("top", 90, 300, 5))));
+}
+
+TEST(BoardStore, AFileThatIsNoDatabaseIsAFault) {
+    TestFolder folder;
+    std::ofstream(folder.path / "junk.sqlite") << std::string(4096, 'x');
+    EXPECT_THROW(SqliteStore((folder.path / "junk.sqlite").string()), StoreFault);
+    EXPECT_THROW(SqliteStore((folder.path / "no/such/folder/x.sqlite").string()), StoreFault);
+}
+
+}  // namespace

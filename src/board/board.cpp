@@ -178,6 +178,7 @@ Response Board::post(const Request& request, uint32_t day) {
     e.debrief = race.debrief;
     e.format = race.format;
     e.recordedBy = race.recordedBy;
+    e.cut = race.cut;
     e.replayedBy = std::string(programVersion());
     e.postedAt = now;
     const auto stored = store_.insertOrFind(e);

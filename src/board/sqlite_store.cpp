@@ -22,6 +22,7 @@ CREATE TABLE IF NOT EXISTS entries (
   debrief TEXT NOT NULL,
   format INTEGER NOT NULL,
   recorded_by TEXT NOT NULL,
+  cut INTEGER NOT NULL,
   replayed_by TEXT NOT NULL,
   posted_at INTEGER NOT NULL,
   hidden INTEGER NOT NULL DEFAULT 0,
@@ -33,7 +34,7 @@ PRAGMA user_version = 1;
 
 // The shown entries of a day, ranked.
 constexpr const char* RANKED = R"(
-SELECT id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, posted_at,
+SELECT id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, posted_at, cut,
        ROW_NUMBER() OVER (ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC) AS rank
 FROM entries WHERE day = ?1 AND hidden = 0
 )";
@@ -87,7 +88,8 @@ public:
         e.recordedBy = text(8);
         e.replayedBy = text(9);
         e.postedAt = integer(10);
-        e.rank = integer(11);
+        e.cut = integer(11) != 0;
+        e.rank = integer(12);
         return e;
     }
 
@@ -148,14 +150,14 @@ std::variant<Posted, HiddenDuplicate> SqliteStore::insertOrFind(const NewEntry& 
     try {
         Statement insert(db_,
                          "INSERT INTO entries (day, sha256, name, recording, difficulty, place, score, race_minutes, "
-                         "debrief, format, recorded_by, replayed_by, posted_at) "
-                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13) "
+                         "debrief, format, recorded_by, replayed_by, posted_at, cut) "
+                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14) "
                          "ON CONFLICT (day, sha256) DO NOTHING RETURNING id");
         insert.bind(1, static_cast<int64_t>(e.day)).bind(2, e.sha256).bind(3, e.name).bindBlob(4, e.recording);
         insert.bind(5, static_cast<int64_t>(e.difficulty)).bind(6, static_cast<int64_t>(e.place));
         insert.bind(7, static_cast<int64_t>(e.score)).bind(8, e.raceMinutes).bind(9, e.debrief);
         insert.bind(10, static_cast<int64_t>(e.format)).bind(11, e.recordedBy).bind(12, e.replayedBy);
-        insert.bind(13, e.postedAt);
+        insert.bind(13, e.postedAt).bind(14, static_cast<int64_t>(e.cut));
         const bool created = insert.step();
         int64_t id = created ? insert.integer(0) : 0;
         while (created && insert.step()) {

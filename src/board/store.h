@@ -22,6 +22,7 @@ struct NewEntry {
     std::string debrief;
     int format = 0;
     std::string recordedBy;    // the version the recording names; empty when none
+    bool cut = false;          // the recording is cut, yet finishes the race
     std::string replayedBy;    // the board's version, whose replay gave the result
     int64_t postedAt = 0;      // Unix seconds
 };
@@ -39,6 +40,7 @@ struct Entry {
     double raceMinutes = 0;
     int format = 0;
     std::string recordedBy;
+    bool cut = false;
     std::string replayedBy;
     int64_t postedAt = 0;
     int64_t rank = 0;

@@ -39,7 +39,7 @@ std::variant<VerifiedRace, Refusal> sailRecording(const Script& recording, int32
     Game& g = *game;
     g.pc.stepLimit = stepCap;
     pressScript(recording, g.pc.keyboard);
-    headless::HeadlessFrontend headless;
+    headless::HeadlessFrontend headless("the recording ran out");
     g.pc.frontend = &headless;
     g.pc.daySeed = *recording.seed;
     DebriefObserver observer(g.pc.daySeed);
@@ -54,6 +54,7 @@ std::variant<VerifiedRace, Refusal> sailRecording(const Script& recording, int32
     return VerifiedRace{.day = d.day,
                         .format = recording.format,
                         .recordedBy = recording.version.value_or(""),
+                        .cut = recording.cutAfterLine.has_value(),
                         .difficulty = d.difficulty,
                         .place = d.playerPlace(),
                         .score = d.score,

@@ -15,7 +15,8 @@ struct Refusal {
     std::string reason;
 };
 
-// A recording as the board takes it: any program's format 2 or 3 with a seed.
+// A recording as the board takes it: any program's format 2 or later, up
+// to the latest this program reads, with a seed.
 std::variant<Script, Refusal> readRecording(std::string_view bytes);
 
 // What a recording sails, replayed here, with no screen, within `stepCap`
@@ -24,6 +25,7 @@ struct VerifiedRace {
     uint32_t day = 0;
     int format = 0;
     std::string recordedBy;  // the version the recording names, empty when none
+    bool cut = false;         // format 3 on: it lacks its end line or some of its keys, yet finishes the race
     int difficulty = 0;
     int place = 0;            // 1 to 6
     int score = 0;

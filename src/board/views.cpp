@@ -30,6 +30,7 @@ json entryObject(const Entry& e) {
                 {"postedAt", isoTime(e.postedAt)},
                 {"format", e.format},
                 {"recordedBy", e.recordedBy},
+                {"cut", e.cut},
                 {"replayedBy", e.replayedBy},
                 {"recording", recordingPath(e.id)},
                 {"debrief", debriefPath(e.id)},

@@ -134,6 +134,7 @@ std::string recordingOf(const std::string& script, uint32_t seed) {
     std::ostringstream out;
     Recorder recorder(out, seed);
     for (const ScriptKey& k : std::get<Script>(parsed).keys) recorder.key(k.key, k.stamp);
+    recorder.end();
     return out.str();
 }
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "board/text.h"
+#include "script/script.h"
 #include "board_process.h"
 #include "support/json.h"
 #include "support/run.h"
@@ -119,6 +120,44 @@ TEST(BoardServer, APostedRecordingStandsWithTheResultTheNativeReplayGives) {
     }
 }
 
+// A format 2 recording of another version, and a format 3 one cut after
+// the race was sailed, are races like any other: the board's own version
+// replays them, and the entry says so.
+TEST(BoardServer, RecordingsOfFormats2And3FromOtherVersionsAreSailedByTheBoardsOwn) {
+    Board board;
+    const std::string whole = recordingOf(setUpScript(5), DAY);
+    std::string older = recordingOf(setUpScript(6), DAY);
+    older.replace(older.find("format 3"), 8, "format 2");
+    older.replace(older.find("version 0"), older.find('\n', older.find("version 0")) - older.find("version 0"), "version 0.1.0");
+    older.erase(older.rfind("end "));
+    std::string cut = recordingOf(setUpScript(7), DAY);
+    cut.erase(cut.rfind("end "));
+    struct Case {
+        const char* what;
+        std::string recording;
+        int format;
+        std::string recordedBy;
+        bool cut;
+    } cases[] = {{"whole, format 3", whole, 3, std::string(programVersion()), false},
+                 {"format 2 of 0.1.0", older, 2, "0.1.0", false},
+                 {"format 3, its end line cut", cut, 3, std::string(programVersion()), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = board.post(c.recording);
+        ASSERT_EQ(r->status, 201) << r->body;
+        const Json entry = Json::parse(r->body);
+        EXPECT_EQ(entry.at("format"), c.format);
+        EXPECT_EQ(entry.at("recordedBy"), c.recordedBy);
+        EXPECT_EQ(entry.at("replayedBy"), std::string(programVersion()));
+        EXPECT_EQ(entry.at("cut"), c.cut);
+        const ProgramRun native = runProgram({"--headless", "--play", "script.txt", "--debrief", "d.json"}, c.recording);
+        EXPECT_EQ(native.status, c.cut ? 3 : 0) << native.errors;
+        const Json debrief = Json::parse(slurp(native.folder / "d.json"));
+        EXPECT_EQ(entry.at("score"), debrief.at("result").at("score"));
+        EXPECT_EQ(entry.at("place"), debrief.at("result").at("place"));
+    }
+}
+
 // What the API writes is what docs/formats says it writes.
 TEST(BoardServer, TheAnswersFollowTheirSchemas) {
     Board board;
@@ -167,11 +206,12 @@ TEST(BoardServer, EveryRefusalAnswersItsStatusAndReasonAndStoresNothing) {
     const std::string good = recordingOf(setUpScript(6), DAY);
     std::string truncated = good.substr(0, good.find("key B"));
     std::string laterFormat = good;
-    laterFormat.replace(laterFormat.find("format 2"), 8, "format 99");
+    laterFormat.replace(laterFormat.find("format 3"), 8, "format 99");
     std::string oversized = good;
     while (oversized.size() <= 64 * 1024) oversized += "# padding the recording out past the limit of the board\n";
     std::string noFormat = good;
-    noFormat.erase(noFormat.find("format 2\n"), 9);
+    noFormat.erase(noFormat.find("format 3\n"), 9);
+    noFormat.erase(noFormat.rfind("end "));
     std::string noSeed = good;
     noSeed.erase(noSeed.find("seed"), noSeed.find('\n', noSeed.find("seed")) - noSeed.find("seed") + 1);
     const std::string junk("\x7f" "ELF\x02\x01\x01\0\0\0garbage\xff\xfe\n", 20);

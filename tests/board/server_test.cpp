@@ -214,7 +214,8 @@ TEST(BoardServer, EveryRefusalAnswersItsStatusAndReasonAndStoresNothing) {
     noFormat.erase(noFormat.rfind("end "));
     std::string noSeed = good;
     noSeed.erase(noSeed.find("seed"), noSeed.find('\n', noSeed.find("seed")) - noSeed.find("seed") + 1);
-    const std::string junk("\x7f" "ELF\x02\x01\x01\0\0\0garbage\xff\xfe\n", 20);
+    static constexpr char JUNK[] = "\x7f" "ELF\x02\x01\x01\0\0\0garbage\xff\xfe\n";
+    const std::string junk(JUNK, sizeof JUNK - 1);
     struct Case {
         const char* what;
         std::string body;
@@ -408,8 +409,9 @@ TEST(BoardServer, MalformedHttpGetsA400AndTheBoardServesOn) {
         EXPECT_TRUE(answer.starts_with(status)) << answer;
     }
     // What is no request line at all is not answered: the connection is closed.
+    static constexpr char HELLO[] = "\x16\x03\x01\x02\0\x01\0\x01\xfc\x03\x03\r\n\r\n";  // TLS, not HTTP
     for (const std::string& junk : {std::string("GARBAGE\r\n\r\n"), std::string("GET /to day HTTP/1.1\r\nHost: x\r\n\r\n"),
-                                    std::string("\x16\x03\x01\x02\0\x01\0\x01\xfc\x03\x03\r\n\r\n", 17)}) {
+                                    std::string(HELLO, sizeof HELLO - 1)}) {
         const std::string answer = exchange(board.process->port(), junk);
         EXPECT_TRUE(answer.empty() || answer.starts_with("HTTP/1.1 400")) << answer;
     }

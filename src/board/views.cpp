@@ -56,7 +56,7 @@ const char* const DAY_STYLE =
     "body{margin:1em auto;max-width:62em;padding:0 1em;background:#000;color:#ccc;font:15px/1.5 monospace}"
     "a{color:#5ff}h1{font-size:1.3em;color:#fff}table{border-collapse:collapse;width:100%}"
     "th,td{padding:2px 8px;text-align:left;border-bottom:1px solid #333;white-space:nowrap}"
-    "td.name{white-space:normal;overflow-wrap:anywhere}th{color:#fff}.chosen{color:#fff;font-weight:bold}"
+    "td.name{white-space:normal;overflow-wrap:anywhere;min-width:14em}th{color:#fff}.chosen{color:#fff;font-weight:bold}"
     "td.n{text-align:right}";
 
 std::string placeText(int place) { return ordinal(place) + " of " + std::to_string(YACHTS); }

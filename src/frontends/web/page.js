@@ -19,7 +19,10 @@ var kelvanoPage = (function () {
   // The game reads the page's address as its one argument.
   Module.arguments = [location.search];
   let ready = false;
-  Module.onRuntimeInitialized = () => { ready = true; };
+  Module.onRuntimeInitialized = () => {
+    ready = true;
+    kelvanoBoard.ready();
+  };
 
   // The game's exported functions, called directly: while the game sleeps
   // Emscripten's ccall would take any call for an asynchronous one.
@@ -161,6 +164,7 @@ var kelvanoPage = (function () {
     copy.textContent = 'Copy';
     debriefText.textContent = text || '';
     debrief.hidden = toDebrief.hidden = text === null;
+    kelvanoBoard.offer(day, recording, line);
     after.hidden = false;
   }
   function playing() {
@@ -260,5 +264,10 @@ var kelvanoPage = (function () {
   onClick(fullscreenButton, toggleFullscreen);
   onClick(copy, copyResult);
 
-  return { sleep, wake, fitCanvas, draw, audioNow, tone, toggleMute, toggleFullscreen, status, keyRow: showKeys, say, keep, offer, playing };
+  function openRecording(text) {
+    if (ready) game.open(text);
+  }
+
+  return { sleep, wake, fitCanvas, draw, audioNow, tone, toggleMute, toggleFullscreen, status, keyRow: showKeys, say, keep, offer,
+    playing, openRecording };
 })();

@@ -18,15 +18,18 @@ constexpr char32_t LIGHT_SHADE = U'\u2591';
 // The braille dot of each pixel of a 2 x 4 cell, by row and column.
 constexpr uint8_t BRAILLE_DOT[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
 
-bool rowHasText(const TextScreen& text, int row) {
-    for (int c = 1; c <= TextScreen::COLUMNS; ++c)
-        if (text.cell(row, c).ch != ' ') return true;
-    return false;
-}
-
 char32_t glyphOf(char ch) {
     const auto u = static_cast<unsigned char>(ch);
     return u >= 32 && u <= 126 ? char32_t{u} : U' ';
+}
+
+// A row shows something where a cell holds a glyph or stands out from the border.
+bool rowShows(const TextScreen& text, int row) {
+    for (int c = 1; c <= TextScreen::COLUMNS; ++c) {
+        const Cell& cell = text.cell(row, c);
+        if (glyphOf(cell.ch) != U' ' || rgbiColour(cell.bg) != rgbiColour(text.border())) return true;
+    }
+    return false;
 }
 
 // The most frequent pixel value among count[], leaving out `skip`; ties go to the lower value.
@@ -130,30 +133,68 @@ Picture withStatusLine(const Picture& picture, std::string_view text) {
     return p;
 }
 
-int firstShownRow(const TextScreen& text, int rows) {
-    if (rows >= TextScreen::ROWS) return 1;
-    const bool cursorOnLastRow = text.cursorShown() && text.row() == TextScreen::ROWS;
-    return cursorOnLastRow || rowHasText(text, TextScreen::ROWS) ? 2 : 1;
+std::vector<int> rowsToSee(const TextScreen& text) {
+    std::vector<int> seen;
+    for (int r = 1; r <= TextScreen::ROWS; ++r)
+        if (rowShows(text, r) || (text.cursorShown() && text.row() == r)) seen.push_back(r);
+    return seen;
 }
 
-Picture textPicture(const TextScreen& text, int columns, int rows) {
+std::vector<int> shownRows(const TextScreen& text, int rows, int from) {
+    std::vector<int> shown;
+    const std::vector<int> seen = rowsToSee(text);
+    const int count = static_cast<int>(seen.size());
+    if (count <= rows) {
+        // Blank rows give way from the bottom up until the rest fits.
+        int leftOut = std::max(0, TextScreen::ROWS - rows);
+        for (int r = TextScreen::ROWS; r >= 1; --r) {
+            if (leftOut > 0 && std::find(seen.begin(), seen.end(), r) == seen.end()) {
+                --leftOut;
+                continue;
+            }
+            shown.insert(shown.begin(), r);
+        }
+        return shown;
+    }
+    int first = std::clamp(from, 0, count - rows), last = first + rows - 1;  // of seen[]
+    if (text.cursorShown()) {
+        // Outwards from the cursor's row, the nearer row first.
+        const auto cursor = std::find(seen.begin(), seen.end(), text.row());
+        first = last = static_cast<int>(cursor - seen.begin());
+        while (last - first + 1 < rows) {
+            const bool above = first > 0 && (last + 1 >= count || text.row() - seen[static_cast<size_t>(first - 1)] <=
+                                                                      seen[static_cast<size_t>(last + 1)] - text.row());
+            if (above)
+                --first;
+            else
+                ++last;
+        }
+    }
+    shown.assign(seen.begin() + first, seen.begin() + last + 1);
+    return shown;
+}
+
+bool statusRowBelowText(const TextScreen& text, int rows) {
+    return rows >= STATUS_MIN_ROWS || static_cast<int>(rowsToSee(text).size()) < rows;
+}
+
+Picture textPicture(const TextScreen& text, int columns, int rows, int from) {
     const uint32_t border = rgbiColour(text.border());
     Picture p(columns, rows, TermCell{U' ', border, border});
-    const int first = firstShownRow(text, rows);
-    const int shown = std::min(rows, TextScreen::ROWS);
+    const std::vector<int> shown = shownRows(text, rows, from);
     const int left = (columns - TextScreen::COLUMNS) / 2;
-    const int top = (rows - shown) / 2;
-    for (int r = 0; r < shown; ++r)
+    const int top = (rows - static_cast<int>(shown.size())) / 2;
+    for (size_t r = 0; r < shown.size(); ++r) {
+        const int y = top + static_cast<int>(r);
         for (int c = 0; c < TextScreen::COLUMNS; ++c) {
-            const Cell& cell = text.cell(first + r, c + 1);
+            const Cell& cell = text.cell(shown[r], c + 1);
             const char32_t glyph = glyphOf(cell.ch);
             const uint32_t bg = rgbiColour(cell.bg);
             // A blank shows no foreground: blanks of one background are the same cell.
-            p.at(left + c, top + r) = TermCell{glyph, glyph == U' ' ? bg : rgbiColour(cell.fg), bg};
+            p.at(left + c, y) = TermCell{glyph, glyph == U' ' ? bg : rgbiColour(cell.fg), bg};
         }
-    const int cursorRow = text.row() - first;
-    if (text.cursorShown() && cursorRow >= 0 && cursorRow < shown)
-        p.cursor = CellPosition{left + text.column() - 1, top + cursorRow};
+        if (text.cursorShown() && shown[r] == text.row()) p.cursor = CellPosition{left + text.column() - 1, y};
+    }
     return p;
 }
 
@@ -174,6 +215,14 @@ ChartLayout chartLayoutFor(int columns, int rows, bool braille) {
         layout.width = layout.height * Graphics::WIDTH / Graphics::HEIGHT;
     }
     return layout;
+}
+
+bool statusRowBelowChart(int columns, int rows, bool braille) {
+    const ChartLayout all = chartLayoutFor(columns, rows, braille), fewer = chartLayoutFor(columns, rows - 1, braille);
+    // The chart of one row fewer is the same one where it left the last row blank.
+    if (fewer == all) return true;
+    const bool whole = all.width == Graphics::WIDTH, wholeInFewer = fewer.width == Graphics::WIDTH;
+    return rows >= STATUS_MIN_ROWS && !(whole && !wholeInFewer);
 }
 
 std::vector<uint8_t> reduceChart(const Graphics::Image& image, int width, int height) {

@@ -38,12 +38,14 @@ struct Picture {
     const TermCell& at(int column, int row) const { return cells[static_cast<size_t>(row * columns + column)]; }
 };
 
-// The smallest terminal the game plays in.
+// The smallest terminal the game plays in: the 40 x 25 screen fits 20 rows
+// by leaving out blank rows.
 constexpr int MIN_COLUMNS = TextScreen::COLUMNS;
-constexpr int MIN_ROWS = TextScreen::ROWS - 1;
+constexpr int MIN_ROWS = 20;
 
-// A terminal with a row to spare below the 40 x 25 screen shows a status
-// line there: what the game waits for, or what the help is.
+// A terminal with a row to spare below the 40 x 25 screen always shows a
+// status line there: what the game waits for, or what the help is. A
+// smaller one shows it in the place of a row the picture leaves blank.
 constexpr int STATUS_MIN_ROWS = TextScreen::ROWS + 1;
 constexpr uint32_t STATUS_TEXT = 0xAAAAAA, STATUS_GROUND = 0x000000;
 
@@ -51,12 +53,24 @@ constexpr uint32_t STATUS_TEXT = 0xAAAAAA, STATUS_GROUND = 0x000000;
 // grey on black (a UTF-8 text).
 Picture withStatusLine(const Picture& picture, std::string_view text);
 
-// The text screen rows a terminal of `rows` rows shows: all 25, or with 24
-// rows the first 24, or rows 2 to 25 while the cursor or any text is on row 25.
-int firstShownRow(const TextScreen& text, int rows);
+// The rows of the text screen that must be seen, top to bottom: those that
+// show something, and the cursor's.
+std::vector<int> rowsToSee(const TextScreen& text);
 
-// The text screen centred in the terminal, the rest of it in the border colour.
-Picture textPicture(const TextScreen& text, int columns, int rows);
+// The text screen's rows a terminal of `rows` rows shows, top to bottom: all
+// 25 where they fit. In fewer rows the screen leaves out blank rows, the
+// lowest first. Where more rows must be seen than there are, it shows the
+// cursor's row and those nearest it (the upper of two as near), so that what
+// is typed is seen; without a cursor, those from the `from`th (from 0) on.
+std::vector<int> shownRows(const TextScreen& text, int rows, int from = 0);
+
+// Whether the last of `rows` rows is the status line's below the text
+// screen: from STATUS_MIN_ROWS on, and in fewer where a blank row can give way.
+bool statusRowBelowText(const TextScreen& text, int rows);
+
+// The text screen's rows shown (shownRows) centred in the terminal, the rest
+// of it in the border colour.
+Picture textPicture(const TextScreen& text, int columns, int rows, int from = 0);
 
 // How the chart is drawn in character cells.
 enum class ChartCells { braille, halfBlocks };
@@ -64,12 +78,18 @@ enum class ChartCells { braille, halfBlocks };
 struct ChartLayout {
     ChartCells cells = ChartCells::braille;
     int width = Graphics::WIDTH, height = Graphics::HEIGHT;  // pixels shown: the chart reduced to fit
+    bool operator==(const ChartLayout&) const = default;
 };
 
 // The chart in braille, or in half-blocks where the terminal lacks braille,
 // at full size where it fits (braille: 160 x 50 cells), else reduced to the
 // largest size that fits.
 ChartLayout chartLayoutFor(int columns, int rows, bool braille = true);
+
+// Whether the last of `rows` rows is the status line's below the chart in
+// cells: wherever the chart leaves that row blank, and from STATUS_MIN_ROWS
+// on unless only that row lets braille show the chart whole.
+bool statusRowBelowChart(int columns, int rows, bool braille = true);
 
 // Whether a terminal of this TERM shows braille: the Linux console's fonts
 // have none, only the block elements.

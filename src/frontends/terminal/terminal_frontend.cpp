@@ -18,6 +18,8 @@ namespace {
 constexpr int ESCAPE_WAIT_MS = 30;  // an escape sequence's bytes come together; a lone ESC is the key
 constexpr char ERASE_SCREEN[] = "\x1b[2J";
 constexpr status::HelpKey TERMINAL_KEYS[] = {{"Ctrl+C", "end the game at once"}};
+// The status line of a help taller than the terminal.
+constexpr char HELP_SCROLLS[] = "help: Up, Down scroll; F1 or Escape back";
 // Terminals draw images up to a size (xterm: 1000 x 1000 pixels); a larger
 // picture goes in parts.
 constexpr int LARGEST_IMAGE_PIXELS = 1000;
@@ -64,6 +66,8 @@ void TerminalFrontend::present(Machine& pc) {
     const auto colours = pc.graphics.shownColours();
     const bool chart = pc.graphicsShown() && !helpShown_;
     status_.set(status::StatusLine::Level::Hint, std::string(status::waitHint(pc, wait_)));
+    if (helpShown_)
+        status_.set(status::StatusLine::Level::Help, std::string(helpScrolls() ? HELP_SCROLLS : status::HELP_SHOWN));
     shownStatus_ = status_.shown();
 
     if (chart && images_ == ImageProtocol::kitty) {
@@ -72,14 +76,15 @@ void TerminalFrontend::present(Machine& pc) {
     }
     if (chart && images_ == ImageProtocol::sixels && size_.cellWidth > 0 && presentSixels(pc)) return;
 
-    // The status line where there is a row for it below the picture; the
-    // chart keeps the row where braille shows it whole only with it.
-    const auto whole = [&](int rows) { return chartLayoutFor(size_.columns, rows, braille_).width == Graphics::WIDTH; };
-    const bool statusRow = size_.rows >= STATUS_MIN_ROWS && !(chart && whole(size_.rows) && !whole(size_.rows - 1));
+    // The status line where a row can give way to it.
+    const TextScreen& text = helpShown_ ? helpScreen_ : pc.text;
+    const bool statusRow =
+        chart ? statusRowBelowChart(size_.columns, size_.rows, braille_)
+              : statusRowBelowText(text, size_.rows) || (helpShown_ && helpScrolls());
     const int rows = statusRow ? size_.rows - 1 : size_.rows;
     Picture next = chart ? chartPicture(pc.graphics.pixels(), colours, size_.columns, rows,
                                         colours_ != ColourMode::none, braille_, pc.playerMarker)
-                         : textPicture(helpShown_ ? helpScreen_ : pc.text, size_.columns, rows);
+                         : textPicture(text, size_.columns, rows, helpShown_ ? helpFrom_ : 0);
     if (statusRow) next = withStatusLine(next, shownStatus_);
     std::string out = dropImages();
     out += pictureChanges(shown_ ? &*shown_ : nullptr, next, colours_);
@@ -202,26 +207,48 @@ void TerminalFrontend::receive(Machine& pc, const TerminalSession::Events& event
     }
     if (!roomEnough()) return;  // nobody sees the game: the keys are not meant for it
     const bool helpWasShown = helpShown_;
+    const int helpWasFrom = helpFrom_;
     for (const KeyCode k : keys) {
         // F1 is the terminal's own, never the game's. While the help shows,
-        // the keys are for it alone: F1 or Escape closes it.
+        // the keys are for it alone: F1 or Escape closes it, and where it is
+        // taller than the terminal the keys of a page move it.
         if (k == keys::F1 || (helpShown_ && k == keys::Escape)) {
             helpShown_ = !helpShown_;
-        } else if (!helpShown_) {
+            helpFrom_ = 0;
+        } else if (helpShown_) {
+            scrollHelp(k);
+        } else {
             pc.keyboard.press(k, stamp);
         }
     }
     if (helpShown_ != helpWasShown) {
-        if (helpShown_)
-            status_.set(status::StatusLine::Level::Help, std::string(status::HELP_SHOWN));
-        else
-            status_.clear(status::StatusLine::Level::Help);
+        if (!helpShown_) status_.clear(status::StatusLine::Level::Help);
+        present(pc);
+    } else if (helpFrom_ != helpWasFrom) {
         present(pc);
     } else {
         // A key in the race: the hint says that it was taken.
         status_.set(status::StatusLine::Level::Hint, std::string(status::waitHint(pc, wait_)));
         if (status_.shown() != shownStatus_) present(pc);
     }
+}
+
+bool TerminalFrontend::helpScrolls() const {
+    return static_cast<int>(rowsToSee(helpScreen_).size()) > size_.rows;
+}
+
+void TerminalFrontend::scrollHelp(KeyCode key) {
+    if (!helpScrolls()) return;
+    // Above the status line: the rows it shows of those to see.
+    const int rows = size_.rows - 1, last = static_cast<int>(rowsToSee(helpScreen_).size()) - rows;
+    int from = helpFrom_;
+    if (key == keys::Up) from -= 1;
+    else if (key == keys::Down) from += 1;
+    else if (key == keys::PageUp) from -= rows - 1;
+    else if (key == keys::PageDown || key == keys::Space) from += rows - 1;
+    else if (key == keys::Home) from = 0;
+    else if (key == keys::End) from = last;
+    helpFrom_ = std::clamp(from, 0, last);
 }
 
 bool TerminalFrontend::held() const { return !roomEnough() || helpShown_; }

@@ -60,6 +60,10 @@ private:
     // What drops the images shown, when there are any, and forgets them.
     std::string dropImages();
     bool roomEnough() const;
+    // Whether the help has more rows to see than the terminal has: then it
+    // shows a part of them, which the keys of a page move.
+    bool helpScrolls() const;
+    void scrollHelp(KeyCode key);
     // While the terminal is too small or the help shows, the game's time
     // stands still and its keys are dropped.
     bool held() const;
@@ -91,6 +95,7 @@ private:
     std::string shownStatus_;  // the status line as last drawn
     bool helpShown_ = false;   // F1 shows the help over the game, until F1 or Escape
     TextScreen helpScreen_;
+    int helpFrom_ = 0;  // the first of the help's rows to see that shows, where it scrolls
     std::optional<TextScreen> finalText_;
 };
 

@@ -91,6 +91,9 @@ TEST(KittyImage, TheMonitorsAreaIsFourByThreeAndCentred) {
         {200, 39, 10, 20, {48, 0, 104, 39}},  // 2000 x 780: as high
         {80, 23, 9, 18, {9, 0, 61, 23}},
         {40, 23, 1, 2, {0, 4, 40, 15}},  // cells of no known size, taken as 1 x 2
+        {40, 19, 9, 18, {0, 2, 40, 15}},  // 40 x 20 above the status line
+        {40, 19, 1, 2, {0, 2, 40, 15}},
+        {80, 19, 9, 18, {14, 0, 51, 19}},
     };
     for (const Case& c : cases) {
         const CellArea a = monitorArea(c.columns, c.rows, c.cellWidth, c.cellHeight);

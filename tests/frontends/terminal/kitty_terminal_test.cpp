@@ -161,11 +161,11 @@ TEST(KittyTerminal, ResizedTheChartGoesAndComesBackToTheNewSize) {
     if (HasFatalFailure()) return;
     const size_t small = terminal.output().size();
     terminal.resize(30, 20);
-    ASSERT_TRUE(terminal.waitFor("Enlarge to 40 x 24", small));
+    ASSERT_TRUE(terminal.waitFor("Enlarge to 40 x 20", small));
     const std::string asked = terminal.output().substr(small);
     const size_t deleted = asked.find("\x1b_Ga=d,d=A,q=2\x1b\\");
     ASSERT_NE(deleted, std::string::npos) << "the chart is deleted";
-    EXPECT_LT(deleted, asked.find("Enlarge to 40 x 24"));
+    EXPECT_LT(deleted, asked.find("Enlarge to 40 x 20"));
     EXPECT_TRUE(chartsSent(asked).empty());
 
     const size_t large = terminal.output().size();

@@ -51,41 +51,109 @@ TEST(TextPicture, TheCursorIsWhereTheScreenShowsIt) {
     EXPECT_EQ(*p.cursor, (CellPosition{20 + 29, 13}));
 }
 
-TEST(TextPicture, TwentyFourRowsShowTheRowsThatMatter) {
+// Rows from..to, for the cases below.
+std::vector<int> span(int from, int to) {
+    std::vector<int> rows;
+    for (int r = from; r <= to; ++r) rows.push_back(r);
+    return rows;
+}
+
+std::vector<int> joined(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A screen of the title's colours with a word on each of `written` and the
+// cursor, where one is given, on `cursor`.
+TextScreen screenWith(const std::vector<int>& written, int cursor) {
+    TextScreen t = titleLikeScreen();
+    for (const int r : written) {
+        t.locate(r, 3);
+        t.print("ROW " + std::to_string(r));
+    }
+    if (cursor > 0)
+        t.locate(cursor, 7);
+    else
+        t.showCursor(false);
+    return t;
+}
+
+TEST(TextPicture, AShorterTerminalLeavesOutBlankRowsFromTheBottomElseShowsTheCursorsRows) {
     struct Case {
         const char* name;
-        bool textOnRow25, cursorOnRow25;
-        int first;
+        std::vector<int> written;
+        int cursor;  // 0: none shown
+        int rows, from;
+        std::vector<int> shown;
     };
     const Case cases[] = {
-        {"nothing on row 25", false, false, 1},
-        {"text on row 25", true, false, 2},
-        {"the cursor on row 25", false, true, 2},
+        {"25 rows show all", {25}, 0, 25, 0, span(1, 25)},
+        {"31 rows show all", {1, 25}, 25, 31, 0, span(1, 25)},
+        {"24 rows, nothing on row 25", {1, 10}, 0, 24, 0, span(1, 24)},
+        {"24 rows, text on row 25", {1, 10, 25}, 0, 24, 0, joined(span(1, 23), {25})},
+        {"24 rows, the cursor on row 25", {1, 10}, 25, 24, 0, joined(span(1, 23), {25})},
+        {"20 rows, the lowest blank rows go", {2, 10}, 14, 20, 0, span(1, 20)},
+        {"20 rows, text at the bottom", {1, 24, 25}, 0, 20, 0, joined(span(1, 18), {24, 25})},
+        {"20 rows, text all over", {1, 5, 9, 13, 17, 21, 25}, 19, 20, 0,
+         joined(span(1, 17), {19, 21, 25})},
+        {"20 rows to see in 20", span(6, 25), 0, 20, 0, span(6, 25)},
+        {"too many: the cursor's row and those above", span(1, 22), 23, 20, 0, span(4, 23)},
+        {"too many: around the cursor, the upper of two first", span(1, 25), 13, 20, 0, span(3, 22)},
+        {"too many, no cursor: the first", span(1, 25), 0, 20, 0, span(1, 20)},
+        {"too many, no cursor: from the fourth", span(1, 25), 0, 20, 3, span(4, 23)},
+        {"too many, no cursor: no further than the last", span(1, 25), 0, 20, 99, span(6, 25)},
+        {"too many, blank rows between: those nearest the cursor",
+         joined(span(1, 10), span(14, 25)), 12, 20, 0, joined(span(1, 10), joined({12}, span(14, 22)))},
     };
     for (const Case& c : cases) {
-        TextScreen t = titleLikeScreen();
-        t.locate(1, 1);
-        t.print("TOP");
-        if (c.textOnRow25) {
-            t.locate(25, 3);
-            t.print("BOTTOM");
+        const TextScreen t = screenWith(c.written, c.cursor);
+        ASSERT_EQ(shownRows(t, c.rows, c.from), c.shown) << c.name;
+        // The picture holds those rows, in order, from the top of the screen's place.
+        const Picture p = textPicture(t, 80, c.rows, c.from);
+        const int top = (c.rows - static_cast<int>(c.shown.size())) / 2;
+        for (size_t k = 0; k < c.shown.size(); ++k) {
+            const int y = top + static_cast<int>(k);
+            const bool written = std::find(c.written.begin(), c.written.end(), c.shown[k]) != c.written.end();
+            const std::string rowName = std::to_string(c.shown[k]);
+            std::string shownText;
+            for (int x = 22; x < 22 + 4 + static_cast<int>(rowName.size()); ++x)
+                shownText += static_cast<char>(p.at(x, y).glyph);
+            EXPECT_EQ(shownText == "ROW " + rowName, written) << c.name << ": row " << c.shown[k] << " at " << y;
         }
-        if (c.cursorOnRow25)
-            t.locate(25, 1);
-        else
-            t.showCursor(false);
-        EXPECT_EQ(firstShownRow(t, 24), c.first) << c.name;
-        EXPECT_EQ(firstShownRow(t, 25), 1) << c.name;
-        const Picture p = textPicture(t, 80, 24);
-        const int topRowShown = p.at(20, 0).glyph == U'T' ? 1 : 2;
-        EXPECT_EQ(topRowShown, c.first) << c.name;
-        if (c.textOnRow25) {
-            EXPECT_EQ(p.at(22, 23).glyph, U'B') << c.name;
-        }
-        if (c.cursorOnRow25) {
-            EXPECT_EQ(*p.cursor, (CellPosition{20, 23})) << c.name;
+        if (c.cursor > 0) {
+            const auto at = std::find(c.shown.begin(), c.shown.end(), c.cursor);
+            ASSERT_NE(at, c.shown.end()) << c.name << ": the cursor's row shows";
+            ASSERT_TRUE(p.cursor) << c.name;
+            EXPECT_EQ(*p.cursor, (CellPosition{20 + 6, top + static_cast<int>(at - c.shown.begin())})) << c.name;
+        } else {
+            EXPECT_FALSE(p.cursor) << c.name;
         }
     }
+}
+
+// A row that shows nothing but its colour is seen like a row of text.
+TEST(TextPicture, ARowOfAnotherBackgroundIsNotBlank) {
+    TextScreen t = titleLikeScreen();
+    t.setColours(7, 1, 5);
+    t.locate(25, 1);
+    t.print("   ");
+    t.showCursor(false);
+    EXPECT_EQ(rowsToSee(t), (std::vector<int>{10, 25}));
+    EXPECT_EQ(shownRows(t, 24).back(), 25);
+}
+
+TEST(TextPicture, TheStatusLineTakesARowWhereABlankRowCanGiveWay) {
+    struct Case {
+        int seen, rows;  // rows to see, from the top; the terminal's rows
+        bool statusRow;
+    };
+    const Case cases[] = {
+        {25, 26, true}, {1, 26, true},  {24, 25, true}, {25, 25, false}, {22, 23, true},
+        {23, 23, false}, {19, 20, true}, {20, 20, false}, {22, 20, false}, {2, 20, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(statusRowBelowText(screenWith(span(1, c.seen), 0), c.rows), c.statusRow)
+            << c.seen << " rows to see in " << c.rows;
 }
 
 TEST(ChartLayout, BrailleWholeWhereItFitsElseReducedToFit) {
@@ -99,6 +167,8 @@ TEST(ChartLayout, BrailleWholeWhereItFitsElseReducedToFit) {
         {80, 25, true, 160, 100},   {100, 30, true, 192, 120},  {159, 50, true, 318, 198},
         {400, 40, true, 256, 160},  {40, 24, true, 80, 50},     {80, 25, false, 80, 50},
         {80, 24, false, 76, 48},    {159, 50, false, 159, 99},  {400, 40, false, 128, 80},
+        {40, 20, true, 80, 50},     {40, 20, false, 40, 25},    {80, 20, true, 128, 80},
+        {80, 19, true, 121, 76},    {80, 20, false, 64, 40},    {80, 23, true, 147, 92},
     };
     for (const Case& c : cases) {
         const ChartLayout l = chartLayoutFor(c.columns, c.rows, c.braille);
@@ -107,6 +177,48 @@ TEST(ChartLayout, BrailleWholeWhereItFitsElseReducedToFit) {
         EXPECT_EQ(l.height, c.height) << c.columns << "x" << c.rows << (c.braille ? " braille" : " half-blocks");
         EXPECT_LE(c.braille ? (l.height + 3) / 4 : (l.height + 1) / 2, c.rows);
         EXPECT_LE(c.braille ? (l.width + 1) / 2 : l.width, c.columns);
+    }
+}
+
+// The chart keeps every row it fills below 26 rows; from 26 on it gives one
+// to the status line, unless only that row lets braille show it whole.
+TEST(ChartLayout, TheStatusLineTakesTheLastRowWhereTheChartLeavesItBlankOrFromTwentySixRows) {
+    struct Case {
+        int columns, rows;
+        bool braille, statusRow;
+    };
+    const Case cases[] = {
+        {80, 24, true, false},  {80, 24, false, false}, {80, 23, true, false},  {80, 20, true, false},
+        {80, 20, false, false}, {40, 20, true, true},   {40, 20, false, true},  {40, 24, true, true},
+        {80, 25, true, false},  {80, 26, true, true},   {100, 30, true, true},  {160, 50, true, false},
+        {160, 51, true, true},  {200, 60, true, true},  {120, 20, false, false}, {40, 13, true, false},
+        {40, 14, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(statusRowBelowChart(c.columns, c.rows, c.braille), c.statusRow)
+            << c.columns << "x" << c.rows << (c.braille ? " braille" : " half-blocks");
+        // Where it takes the row, the chart above it is the same or, from 26 rows on, one row smaller.
+        const ChartLayout fewer = chartLayoutFor(c.columns, c.rows - 1, c.braille);
+        if (c.statusRow && c.rows < STATUS_MIN_ROWS) {
+            EXPECT_EQ(fewer, chartLayoutFor(c.columns, c.rows, c.braille)) << c.columns << "x" << c.rows;
+        }
+    }
+}
+
+// From the smallest terminal up, the chart's cells fit the rows left to it,
+// and it is never drawn smaller than in the smallest terminal.
+TEST(ChartLayout, FitsEveryTerminalFromFortyByTwentyUp) {
+    for (const bool braille : {true, false}) {
+        const ChartLayout smallest = chartLayoutFor(MIN_COLUMNS, MIN_ROWS - 1, braille);
+        for (int columns = MIN_COLUMNS; columns <= 240; ++columns)
+            for (int rows = MIN_ROWS; rows <= 80; ++rows) {
+                const int left = statusRowBelowChart(columns, rows, braille) ? rows - 1 : rows;
+                const ChartLayout l = chartLayoutFor(columns, left, braille);
+                const int across = braille ? 2 : 1, down = braille ? 4 : 2;
+                ASSERT_LE((l.width + across - 1) / across, columns) << columns << "x" << rows;
+                ASSERT_LE((l.height + down - 1) / down, left) << columns << "x" << rows;
+                ASSERT_GE(l.width, smallest.width) << columns << "x" << rows;
+            }
     }
 }
 

@@ -31,6 +31,13 @@ bool waitForStatus(const TmuxPane& pane, const std::string& text, double seconds
     return false;
 }
 
+// Whether a row of the pane holds a braille cell with dots.
+bool brailleOnRow(const ScreenReader& pane, int columns, int row) {
+    for (int c = 0; c < columns; ++c)
+        if (pane.at(c, row).glyph > U'\u2800' && pane.at(c, row).glyph <= U'\u28FF') return true;
+    return false;
+}
+
 std::string game(const std::string& options) {
     return "env -u DISPLAY -u WAYLAND_DISPLAY TERM=tmux-256color COLORTERM=truecolor timeout --foreground 300 " +
            std::string(KELVANO_BINARY) + " --terminal --mute " + options + "; echo \"status $?\"; sleep 60";
@@ -66,11 +73,38 @@ TEST(TerminalStatusLine, SaysWhatTheGameWaitsFor) {
     EXPECT_TRUE(waitForStatus(pane, "type your answer, then Enter")) << describe(pane);
 }
 
-TEST(TerminalStatusLine, NeedsARowBelowTheScreen) {
-    TmuxPane pane(80, 25, game("--seed 1234"));
-    ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(pane);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(pane.text().find("type your answer"), std::string::npos) << describe(pane);
+// Below 26 rows the status line takes the last row where the picture leaves
+// a row blank: on the text screens, and on the chart where it is small
+// enough. The chart in braille at 80 x 24 and 80 x 23 fills every row.
+TEST(TerminalStatusLine, TakesTheLastRowWhereTheRowsCanGiveWayToIt) {
+    struct Case {
+        int columns, rows;
+        bool onTheChart;
+    };
+    const Case cases[] = {{80, 25, false}, {80, 24, false}, {80, 23, false}, {80, 20, false}, {40, 20, true}};
+    for (const Case& c : cases) {
+        const std::string size = std::to_string(c.columns) + " x " + std::to_string(c.rows);
+        TmuxPane pane(c.columns, c.rows, game("--seed 1234"));
+        ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << size << "\n" << describe(pane);
+        EXPECT_TRUE(waitForStatus(pane, "type your answer, then Enter")) << size << "\n" << describe(pane);
+        pane.send("1 Enter");
+        for (const char* screen : {"WEATHER FORECAST", "TIDE INFORMATION", "WIND DATA AT STARTING LINE"}) {
+            ASSERT_TRUE(pane.waitForText(screen)) << size << "\n" << describe(pane);
+            EXPECT_TRUE(waitForStatus(pane, "any key goes on")) << size << "\n" << describe(pane);
+            pane.send("Space");
+        }
+        // The chart, in braille.
+        ASSERT_TRUE(pane.waitFor([&](const ScreenReader& p) { return brailleOnRow(p, c.columns, c.rows / 2); }))
+            << size << "\n"
+            << describe(pane);
+        if (c.onTheChart) {
+            EXPECT_TRUE(waitForStatus(pane, "any key goes on")) << size << "\n" << describe(pane);
+        } else {
+            EXPECT_TRUE(brailleOnRow(pane.screen(), c.columns, c.rows - 1)) << size << ": the chart on the last row\n"
+                                                                           << describe(pane);
+            EXPECT_EQ(pane.text().find("any key goes on"), std::string::npos) << size << "\n" << describe(pane);
+        }
+    }
 }
 
 // The same keys with the help opened twice, once at a key wait and once in
@@ -116,6 +150,72 @@ TEST(TerminalHelp, OpenedAndClosedLeavesTheGameAsItWas) {
     }
     EXPECT_NE(slurp(folder / "live.trace").find("\"type\":\"results\""), std::string::npos);
     EXPECT_EQ(slurp(folder / "recording").find("F1"), std::string::npos) << "F1 is not the game's";
+}
+
+// The help page's rows that hold text, as a pane of `columns` shows them
+// above its last row, the status line's.
+std::vector<std::string> helpRows(const TmuxPane& pane, int columns, int rows) {
+    std::vector<std::string> shown;
+    const ScreenReader p = pane.screen();
+    for (int r = 0; r < rows - 1; ++r) {
+        const std::string row = p.text(r, (columns - 40) / 2, 40);
+        if (row.find_first_not_of(' ') != std::string::npos) shown.push_back(row);
+    }
+    return shown;
+}
+
+// The help fits where its rows with text do, with the status line below
+// them; in fewer rows it shows its first rows, Down and End move it on to
+// the last, and it goes back to the game as ever.
+TEST(TerminalHelp, FitsOrScrollsInAShortTerminal) {
+    std::vector<std::string> whole;
+    {
+        TmuxPane pane(80, 30, game("--seed 1234"));
+        ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(pane);
+        pane.send("F1");
+        ASSERT_TRUE(waitForStatus(pane, "help: F1 or Escape goes back to the game")) << describe(pane);
+        whole = helpRows(pane, 80, 30);
+    }
+    ASSERT_GE(whole.size(), 20u);
+    EXPECT_EQ(whole.front().substr(0, 11), "HOW TO PLAY");
+    for (const auto& [columns, rows] : {std::pair{80, 23}, std::pair{80, 20}, std::pair{40, 20}}) {
+        const std::string size = std::to_string(columns) + " x " + std::to_string(rows);
+        TmuxPane pane(columns, rows, game("--seed 1234"));
+        ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << size << "\n" << describe(pane);
+        pane.send("F1");
+        ASSERT_TRUE(pane.waitForText("HOW TO PLAY")) << size << "\n" << describe(pane);
+        const size_t fit = static_cast<size_t>(rows - 1);
+        if (whole.size() <= fit) {
+            EXPECT_TRUE(waitForStatus(pane, "help: F1 or Escape goes back to the game")) << size << "\n"
+                                                                                         << describe(pane);
+            EXPECT_EQ(helpRows(pane, columns, rows), whole) << size;
+        } else {
+            EXPECT_TRUE(waitForStatus(pane, "help: Up, Down scroll; F1 or Escape back")) << size << "\n"
+                                                                                         << describe(pane);
+            const std::vector<std::string> first(whole.begin(), whole.begin() + static_cast<long>(fit));
+            const std::vector<std::string> last(whole.end() - static_cast<long>(fit), whole.end());
+            const std::vector<std::string> second(whole.begin() + 1, whole.begin() + 1 + static_cast<long>(fit));
+            EXPECT_EQ(helpRows(pane, columns, rows), first) << size;
+            pane.send("Down");
+            EXPECT_TRUE(pane.waitFor([&](const ScreenReader&) { return helpRows(pane, columns, rows) == second; }))
+                << size << "\n"
+                << describe(pane);
+            pane.send("End");
+            EXPECT_TRUE(pane.waitFor([&](const ScreenReader&) { return helpRows(pane, columns, rows) == last; }))
+                << size << "\n"
+                << describe(pane);
+            pane.send("Home");
+            EXPECT_TRUE(pane.waitFor([&](const ScreenReader&) { return helpRows(pane, columns, rows) == first; }))
+                << size << "\n"
+                << describe(pane);
+        }
+        pane.send("Escape");
+        ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << size << "\n" << describe(pane);
+        EXPECT_TRUE(waitForStatus(pane, "type your answer, then Enter")) << size << "\n" << describe(pane);
+        // The game goes on from where it was.
+        pane.send("3 Enter");
+        EXPECT_TRUE(pane.waitForText("WEATHER FORECAST")) << size << "\n" << describe(pane);
+    }
 }
 
 }  // namespace

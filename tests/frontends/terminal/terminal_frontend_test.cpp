@@ -2,106 +2,25 @@
 
 #include "frontends/terminal/terminal_frontend.h"
 
-#include <poll.h>
-#include <pty.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <functional>
-#include <mutex>
 #include <thread>
 
 #include "kitty_commands.h"
 #include "pc/machine.h"
+#include "pty_game.h"
+#include "screen_reader.h"
 
 namespace terminal {
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// A pseudo-terminal of 80 x 25 whose output is read (and kept) all the time,
-// so that writing to it never blocks.
-class Pty {
-public:
-    // Cells of `cellWidth` x `cellHeight` pixels when both are given.
-    explicit Pty(unsigned short cellWidth = 0, unsigned short cellHeight = 0) {
-        winsize size{25, 80, static_cast<unsigned short>(80 * cellWidth), static_cast<unsigned short>(25 * cellHeight)};
-        if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
-        reader_ = std::thread([this] {
-            char buffer[4096];
-            while (!stop_) {
-                pollfd p{master_, POLLIN, 0};
-                if (poll(&p, 1, 20) <= 0) continue;
-                const ssize_t n = read(master_, buffer, sizeof buffer);
-                if (n <= 0) break;
-                const std::lock_guard<std::mutex> lock(mutex_);
-                output_.append(buffer, static_cast<size_t>(n));
-            }
-        });
-    }
-    ~Pty() {
-        stop_ = true;
-        if (reader_.joinable()) reader_.join();
-        close(master_);
-        close(slave_);
-    }
-    bool open() const { return slave_ >= 0; }
-    int slave() const { return slave_; }
-    // Typed on the keyboard after `delay`, from another thread.
-    void typeLater(std::string bytes, std::chrono::milliseconds delay) {
-        typists_.emplace_back([this, bytes, delay] {
-            std::this_thread::sleep_for(delay);
-            [[maybe_unused]] const ssize_t n = write(master_, bytes.data(), bytes.size());
-        });
-    }
-    void finishTyping() {
-        for (auto& t : typists_) t.join();
-        typists_.clear();
-    }
-    std::string output() {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        return output_;
-    }
-    // The output once `done` holds for it, or as it is after two seconds.
-    std::string outputWhen(const std::function<bool(const std::string&)>& done) {
-        const auto until = std::chrono::steady_clock::now() + 2s;
-        while (!done(output()) && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(10ms);
-        return output();
-    }
-    std::string outputWith(const std::string& part) {
-        return outputWhen([&](const std::string& out) { return out.find(part) != std::string::npos; });
-    }
-
-private:
-    int master_ = -1, slave_ = -1;
-    std::thread reader_;
-    std::vector<std::thread> typists_;
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::string output_;
-};
-
-// The frontend on a pseudo-terminal, and the PC whose game it shows.
-struct PtyGame {
-    PtyGame(ColourMode colours, ImageProtocol images, double realSecondsPerVirtualSecond = 1.0,
-            unsigned short cellWidth = 0, unsigned short cellHeight = 0)
-        : pty(cellWidth, cellHeight),
-          session(pty.slave(), pty.slave()),
-          frontend(session, nullptr, colours, images, realSecondsPerVirtualSecond) {
-        pc.frontend = &frontend;
-    }
-    Pty pty;
-    TerminalSession session;
-    TerminalFrontend frontend;
-    Machine pc;
-};
 
 struct Stamped {
     KeyCode key;
@@ -248,7 +167,7 @@ std::string outputWithImages(Pty& pty, size_t count) {
 
 TEST(TerminalFrontend, TheChartAsASixelImageIsSentWhenItChanges) {
     // 800 x 500 pixels: the chart at twice its size.
-    PtyGame g(ColourMode::trueColour, ImageProtocol::sixels, 1.0, 10, 20);
+    PtyGame g(ColourMode::trueColour, ImageProtocol::sixels, 1.0, {80, 25, 10, 20});
     ASSERT_TRUE(g.pty.open());
     g.pc.selectGraphics();
     g.pc.graphics.line(0, 0, 319, 199, 3);
@@ -272,7 +191,7 @@ TEST(TerminalFrontend, TheChartAsASixelImageIsSentWhenItChanges) {
 
 TEST(TerminalFrontend, ALargePictureGoesInPartsAndOnlyThoseThatChangeAreSentAgain) {
     // 1280 x 768 pixels above the last row: two parts side by side.
-    PtyGame g(ColourMode::sixteen, ImageProtocol::sixels, 1.0, 16, 32);
+    PtyGame g(ColourMode::sixteen, ImageProtocol::sixels, 1.0, {80, 25, 16, 32});
     ASSERT_TRUE(g.pty.open());
     g.pc.selectGraphics();
     g.pc.graphics.line(0, 0, 319, 199, 3);
@@ -294,7 +213,8 @@ std::string outputWithKittyCommands(Pty& pty, size_t count) {
 }
 
 TEST(TerminalFrontend, TheChartAsKittysImageIsSentWhenItChangesAndDeletedWhenItGoes) {
-    PtyGame g(ColourMode::sixteen, ImageProtocol::kitty, 1.0, 10, 20);  // 800 x 480 pixels above the last row
+    // 800 x 480 pixels above the last row.
+    PtyGame g(ColourMode::sixteen, ImageProtocol::kitty, 1.0, {80, 25, 10, 20});
     ASSERT_TRUE(g.pty.open());
     g.pc.selectGraphics();
     g.pc.graphics.line(0, 0, 319, 199, 3);
@@ -340,6 +260,56 @@ TEST(TerminalFrontend, TheChartAsKittysImageIsSentWhenItChangesAndDeletedWhenItG
     ASSERT_NE(deleted, std::string::npos) << "the images are deleted";
     EXPECT_LT(deleted, text.find("INSTRUMENTS"));
     EXPECT_GT(deleted, kittyCommands(text)[0].at);
+}
+
+// In the smallest terminal, 40 x 20, the chart goes over every row but the
+// status line's: as sixels where cells of 8 x 16 pixels hold it whole, in
+// braille where the cells are too small for that, as kitty's image in the
+// cells of 4:3.
+TEST(TerminalFrontend, TheChartFitsTheSmallestTerminalAsAnImageOrInCells) {
+    struct Case {
+        const char* name;
+        ImageProtocol images;
+        unsigned short cellWidth, cellHeight;
+    };
+    const Case cases[] = {
+        {"sixels", ImageProtocol::sixels, 8, 16},
+        {"sixels in cells too small", ImageProtocol::sixels, 6, 12},
+        {"kitty", ImageProtocol::kitty, 8, 16},
+    };
+    for (const Case& c : cases) {
+        PtyGame g(ColourMode::trueColour, c.images, 1.0, {40, 20, c.cellWidth, c.cellHeight});
+        ASSERT_TRUE(g.pty.open());
+        g.pc.selectGraphics();
+        g.pc.graphics.line(0, 0, 319, 199, 3);
+        g.pc.pause(10);
+        g.session.write("\x1b[0n");
+        const std::string out = g.pty.outputWith("\x1b[0n");
+        ScreenReader terminal(40, 20);
+        terminal.write(out);
+        if (c.images == ImageProtocol::kitty) {
+            const auto sent = kittyTransmissions(kittyCommands(out));
+            ASSERT_EQ(sent.size(), 2u) << c.name;
+            EXPECT_EQ(sent[0].first.key("c") + "x" + sent[0].first.key("r"), "40x19") << c.name << ": the water";
+            // 320 x 240 pixels of the 320 x 304 above the status line.
+            EXPECT_EQ(sent[1].first.key("c") + "x" + sent[1].first.key("r"), "40x15") << c.name << ": the chart";
+            EXPECT_EQ(out.rfind("\x1b[", sent[1].first.at), out.rfind("\x1b[3;1H", sent[1].first.at)) << c.name;
+        } else if (c.cellWidth == 8) {
+            EXPECT_EQ(occurrences(out, "\x1bP"), 1u) << c.name;
+            EXPECT_NE(out.find("\x1b[1;1H\x1bP"), std::string::npos) << c.name;
+            EXPECT_NE(out.find("\"1;1;320;304"), std::string::npos) << c.name << ": 40 x 19 cells of 8 x 16";
+        } else {
+            EXPECT_EQ(occurrences(out, "\x1bP"), 0u) << c.name;
+            bool braille = false;
+            for (int r = 0; r < 19; ++r)
+                for (int col = 0; col < 40; ++col)
+                    braille = braille || (terminal.at(col, r).glyph > U'\u2800' && terminal.at(col, r).glyph <= U'\u28FF');
+            EXPECT_TRUE(braille) << c.name;
+        }
+        // The status line's ground on the last row, the chart's water above it.
+        EXPECT_TRUE(terminal.written(0, 19) && terminal.at(0, 19).bg == STATUS_GROUND) << c.name;
+        EXPECT_EQ(terminal.at(0, 18).bg, g.pc.graphics.shownColours()[0]) << c.name;
+    }
 }
 
 TEST(TerminalSession, MessagesToStderrWaitUntilTheTerminalIsRestored) {

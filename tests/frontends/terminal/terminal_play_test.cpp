@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "chart_pictures.h"
+#include "rows_to_see.h"
 #include "tmux_pane.h"
 
 namespace terminal {
@@ -80,7 +81,8 @@ TEST(TerminalPlay, TheSetUpScreensAreTheHeadlessOnesCellForCell) {
     ScratchFolder folder;
     const auto screens = keyScreens(headlessScreens(folder, SEED, SETUP_KEYS));
     ASSERT_GE(screens.size(), 4u);
-    TmuxPane pane(80, 25, game());
+    // The whole screen, with the status line below it.
+    TmuxPane pane(80, 26, game());
     answerDifficulty(pane);
     for (int i = 0; i < 3; ++i) {  // the forecast, the tide, the wind data
         const TranscriptScreen& s = screens[static_cast<size_t>(i)];
@@ -156,10 +158,8 @@ TEST(TerminalPlay, OnTheLinuxConsoleTheChartInHalfBlocksKeepsEveryWhitePixel) {
 
     TmuxPane pane(80, 25, game("COLORTERM=truecolor TERM=linux"));
     answerDifficulty(pane);
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(pane.waitFor([&](const ScreenReader& p) {
-            return shows(p, screens[static_cast<size_t>(i)], 20, 0, 1, 25);
-        })) << describe(pane);
+    for (const char* screen : {"WEATHER FORECAST", "TIDE INFORMATION", "WIND DATA AT STARTING LINE"}) {
+        ASSERT_TRUE(pane.waitForText(screen)) << describe(pane);
         pane.send("Space");
     }
     int missing = -1;
@@ -257,29 +257,71 @@ TEST(TerminalPlay, InTheRaceThePlayersMarkerIsAYellowCell) {
     EXPECT_TRUE(glyph > U'\u2800' && glyph <= U'\u28FF') << "a braille cell with dots";
 }
 
-TEST(TerminalPlay, EightyByTwentyFourPlaysTheSetUp) {
+// Where the pane shows a screen of the transcript as it should: its rows to
+// see and the cursor (rows_to_see.h).
+std::string misplacedIn(const TmuxPane& pane, int columns, int rows, const TranscriptScreen& s) {
+    int shown = 0, x = 0, y = 0;
+    std::sscanf(pane.format("#{cursor_flag} #{cursor_x} #{cursor_y}").c_str(), "%d %d %d", &shown, &x, &y);
+    const auto cursor = shown ? std::optional(CellPosition{x, y}) : std::nullopt;
+    return misplaced(pane.screen(), cursor, columns, rows, s);
+}
+
+// The last row of the pane, without the blanks around it.
+std::string lastRow(const TmuxPane& pane, int columns, int rows) {
+    std::string row = pane.screen().text(rows - 1, 0, columns);
+    const size_t first = row.find_first_not_of(' ');
+    return first == std::string::npos ? "" : row.substr(first, row.find_last_not_of(' ') - first + 1);
+}
+
+// tmux in a terminal of 80 x 24 leaves its pane 80 x 23: the smallest
+// terminals play the race to its end, each set-up screen with every row that
+// holds text, the cursor where it is, and the status line below.
+TEST(TerminalPlay, PanesOfEightyByTwentyThreeAndFortyByTwentyPlayTheRaceToItsEnd) {
     ScratchFolder folder;
     const auto all = headlessScreens(folder, SEED, SETUP_KEYS);
-    const auto screens = keyScreens(all);
-    ASSERT_GE(screens.size(), 3u);
-    TmuxPane pane(80, 24, game());
-    ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(pane);
-    pane.send("5 Enter");
-    for (int i = 0; i < 3; ++i) {
-        const TranscriptScreen& s = screens[static_cast<size_t>(i)];
-        const bool row25 = s.cursorRow == 25 || s.rows[24].find_first_not_of(' ') != std::string::npos;
-        ASSERT_TRUE(pane.waitFor([&](const ScreenReader& p) { return shows(p, s, 20, 0, row25 ? 2 : 1, 24); }))
-            << "screen " << i << "\n"
+    std::vector<TranscriptScreen> setUp;  // the difficulty, the forecast, the tide, the wind data
+    for (const auto& s : all)
+        if ((s.wait == "line" && setUp.empty()) || (s.wait == "key" && s.mode == "text")) setUp.push_back(s);
+    ASSERT_EQ(setUp.size(), 4u);
+    for (const auto& [columns, rows] : {std::pair{80, 23}, std::pair{40, 20}}) {
+        const std::string size = std::to_string(columns) + " x " + std::to_string(rows);
+        TmuxPane pane(columns, rows,
+                      "env -u DISPLAY -u WAYLAND_DISPLAY TERM=tmux-256color COLORTERM=truecolor timeout --foreground "
+                      "300 " + std::string(KELVANO_BINARY) + " --terminal --mute --speed 1000 --seed " +
+                          std::to_string(SEED) + "; echo \"status $?\"; sleep 60");
+        for (size_t i = 0; i < setUp.size(); ++i) {
+            std::string wrong;
+            EXPECT_TRUE(pane.waitFor([&](const ScreenReader&) {
+                wrong = misplacedIn(pane, columns, rows, setUp[i]);
+                return wrong.empty();
+            })) << size << ", screen " << i << ": " << wrong << "\n"
+                << describe(pane);
+            const char* hint = i == 0 ? "type your answer, then Enter" : "any key goes on";
+            EXPECT_TRUE(pane.waitFor([&](const ScreenReader&) { return lastRow(pane, columns, rows) == hint; }))
+                << size << ", screen " << i << "\n"
+                << describe(pane);
+            pane.send(i == 0 ? "5 Enter" : "Space");
+        }
+        // The chart, then the start.
+        ASSERT_TRUE(pane.waitFor([](const ScreenReader& p) {
+            for (int c = 0; c < 40; ++c)
+                if (p.at(c, 10).glyph >= U'\u2800' && p.at(c, 10).glyph <= U'\u28FF') return true;
+            return false;
+        })) << size << "\n"
             << describe(pane);
         pane.send("Space");
+        ASSERT_NO_FATAL_FAILURE(typeStart(pane, 45));
+        EXPECT_TRUE(pane.waitForText("status 0", 240)) << size << "\n" << describe(pane);
     }
 }
 
 TEST(TerminalPlay, ATerminalTooSmallAsksForRoomAndTheGameWaits) {
     TmuxPane pane(60, 12, game());
-    ASSERT_TRUE(pane.waitForText("Please make the terminal at least 40 x 24 (it is 60 x 12)")) << describe(pane);
+    ASSERT_TRUE(pane.waitForText("Please make the terminal at least 40 x 20 (it is 60 x 12)")) << describe(pane);
     pane.tmux("resize-window -t 0 -x 30 -y 30");
-    ASSERT_TRUE(pane.waitForText("Enlarge to 40 x 24")) << describe(pane);
+    ASSERT_TRUE(pane.waitForText("Enlarge to 40 x 20")) << describe(pane);
+    pane.tmux("resize-window -t 0 -x 80 -y 19");
+    ASSERT_TRUE(pane.waitForText("Please make the terminal at least 40 x 20 (it is 80 x 19)")) << describe(pane);
     EXPECT_EQ(pane.text().find("KELVANO"), std::string::npos);
     pane.tmux("resize-window -t 0 -x 80 -y 25");
     // The title's pause goes on once there is room: the title is seen.

@@ -46,11 +46,14 @@ test('a tap on the picture leaves the hidden entry focused, and what the keyboar
   const s = await untilLineEntry(page);
   assert.match(promptOf(s.last), /1 TO 10/);
   const stage = await box(page, '#stage');
+  await page.evaluate(() => {
+    window.entryBlurs = 0;
+    document.getElementById('touch').addEventListener('focusout', () => window.entryBlurs++);
+  });
+  // The tap's mouse events, which follow its touch events, take the focus nowhere.
   await page.touchscreen.tap(stage.left + stage.width / 2, (stage.top + stage.bottom) / 2);
-  // The tap's mouse events come after its touch events: none of them takes the focus away.
-  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 100)));
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'touch');
   await page.keyboard.sendCharacter('0');
+  assert.deepEqual(await page.evaluate(() => [document.activeElement.id, window.entryBlurs]), ['touch', 0]);
   await tapKey(page, 'Enter');
   const after = await nextScreen(page, s.count);
   assert.ok(after.last.rows.some((r) => r.trimEnd() === 'ENTER A NUMBER FROM 1 TO 10 :0'), 'the 0 typed reached the entry');

@@ -140,9 +140,8 @@ std::vector<int> rowsToSee(const TextScreen& text) {
     return seen;
 }
 
-std::vector<int> shownRows(const TextScreen& text, int rows, int from) {
+std::vector<int> fittedRows(const std::vector<int>& seen, int cursorRow, int rows, int from) {
     std::vector<int> shown;
-    const std::vector<int> seen = rowsToSee(text);
     const int count = static_cast<int>(seen.size());
     if (count <= rows) {
         // Blank rows give way from the bottom up until the rest fits.
@@ -157,13 +156,13 @@ std::vector<int> shownRows(const TextScreen& text, int rows, int from) {
         return shown;
     }
     int first = std::clamp(from, 0, count - rows), last = first + rows - 1;  // of seen[]
-    if (text.cursorShown()) {
+    const auto cursor = std::find(seen.begin(), seen.end(), cursorRow);
+    if (cursorRow > 0 && cursor != seen.end()) {
         // Outwards from the cursor's row, the nearer row first.
-        const auto cursor = std::find(seen.begin(), seen.end(), text.row());
         first = last = static_cast<int>(cursor - seen.begin());
         while (last - first + 1 < rows) {
-            const bool above = first > 0 && (last + 1 >= count || text.row() - seen[static_cast<size_t>(first - 1)] <=
-                                                                      seen[static_cast<size_t>(last + 1)] - text.row());
+            const bool above = first > 0 && (last + 1 >= count || cursorRow - seen[static_cast<size_t>(first - 1)] <=
+                                                                      seen[static_cast<size_t>(last + 1)] - cursorRow);
             if (above)
                 --first;
             else
@@ -172,6 +171,10 @@ std::vector<int> shownRows(const TextScreen& text, int rows, int from) {
     }
     shown.assign(seen.begin() + first, seen.begin() + last + 1);
     return shown;
+}
+
+std::vector<int> shownRows(const TextScreen& text, int rows, int from) {
+    return fittedRows(rowsToSee(text), text.cursorShown() ? text.row() : 0, rows, from);
 }
 
 bool statusRowBelowText(const TextScreen& text, int rows) {

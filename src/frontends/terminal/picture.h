@@ -57,11 +57,16 @@ Picture withStatusLine(const Picture& picture, std::string_view text);
 // show something, and the cursor's.
 std::vector<int> rowsToSee(const TextScreen& text);
 
-// The text screen's rows a terminal of `rows` rows shows, top to bottom: all
-// 25 where they fit. In fewer rows the screen leaves out blank rows, the
-// lowest first. Where more rows must be seen than there are, it shows the
-// cursor's row and those nearest it (the upper of two as near), so that what
-// is typed is seen; without a cursor, those from the `from`th (from 0) on.
+// The rows of a 25-row screen a terminal of `rows` rows shows, top to
+// bottom, given the rows that must be seen (top to bottom) and the cursor's
+// row (0: none shown): all 25 where they fit. In fewer rows the screen
+// leaves out the others, the lowest first. Where more rows must be seen than
+// there are, it shows the cursor's row and those nearest it (the upper of two
+// as near), so that what is typed is seen; without a cursor, those from the
+// `from`th (from 0) on.
+std::vector<int> fittedRows(const std::vector<int>& toSee, int cursorRow, int rows, int from = 0);
+
+// The text screen's rows a terminal of `rows` rows shows (fittedRows).
 std::vector<int> shownRows(const TextScreen& text, int rows, int from = 0);
 
 // Whether the last of `rows` rows is the status line's below the text

@@ -239,9 +239,10 @@ bool TerminalFrontend::helpScrolls() const {
 
 void TerminalFrontend::scrollHelp(KeyCode key) {
     if (!helpScrolls()) return;
-    // Above the status line: the rows it shows of those to see.
+    // `rows` of the help's rows to see show above the status line; from the
+    // `last`th of them on, its end shows.
     const int rows = size_.rows - 1, last = static_cast<int>(rowsToSee(helpScreen_).size()) - rows;
-    int from = helpFrom_;
+    int from = std::clamp(helpFrom_, 0, last);  // the terminal may have changed its size since
     if (key == keys::Up) from -= 1;
     else if (key == keys::Down) from += 1;
     else if (key == keys::PageUp) from -= rows - 1;

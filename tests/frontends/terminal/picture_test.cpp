@@ -131,6 +131,26 @@ TEST(TextPicture, AShorterTerminalLeavesOutBlankRowsFromTheBottomElseShowsTheCur
     }
 }
 
+// Rows to see that the screen's text does not show (a picture over it) are kept as well.
+TEST(TextPicture, FittedRowsKeepTheRowsGivenToSee) {
+    struct Case {
+        std::vector<int> toSee;
+        int cursorRow, rows, from;
+        std::vector<int> shown;
+    };
+    const Case cases[] = {
+        {{3, 12, 25}, 0, 20, 0, joined(span(1, 19), {25})},
+        {{3, 12, 25}, 25, 20, 0, joined(span(1, 19), {25})},
+        {span(1, 22), 0, 20, 1, span(2, 21)},
+        {span(1, 22), 2, 20, 0, span(1, 20)},
+        {span(4, 25), 25, 20, 0, span(6, 25)},
+        {{}, 0, 20, 0, span(1, 20)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fittedRows(c.toSee, c.cursorRow, c.rows, c.from), c.shown)
+            << c.toSee.size() << " rows to see in " << c.rows << ", the cursor on " << c.cursorRow;
+}
+
 // A row that shows nothing but its colour is seen like a row of text.
 TEST(TextPicture, ARowOfAnotherBackgroundIsNotBlank) {
     TextScreen t = titleLikeScreen();

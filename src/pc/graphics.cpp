@@ -22,7 +22,7 @@ uint32_t rgbiColour(int colour) {
 
 void Graphics::clear() {
     pixels_.fill(0);
-    rowChanged_.fill(true);
+    writtenAll();
 }
 
 void Graphics::copyIn(const Image& image) {
@@ -30,58 +30,73 @@ void Graphics::copyIn(const Image& image) {
     matchedTaking_ = 0;
 }
 
-void Graphics::copyRows(const Image& from, Image& to) const {
-    if (matchedTaking_ == 0) {
+void Graphics::copyChanged(const Image& from, Image& to) const {
+    if (matchedTaking_ == 0 || writtenCount_ > NOTED_MAX) {
         to = from;
         return;
     }
-    for (size_t y = 0; y < HEIGHT; ++y)
-        if (rowChanged_[y]) std::copy_n(from.begin() + y * WIDTH, WIDTH, to.begin() + y * WIDTH);
+    for (size_t n = 0; n < writtenCount_; ++n) to[written_[n]] = from[written_[n]];
 }
 
 void Graphics::matched(uint64_t taking) {
     matchedTaking_ = taking;
-    rowChanged_.fill(false);
+    writtenCount_ = 0;
 }
 
 void Graphics::copyOut(Snapshot& snapshot) {
     if (snapshot.taking_ != matchedTaking_) matchedTaking_ = 0;
-    copyRows(pixels_, snapshot.pixels_);
+    copyChanged(pixels_, snapshot.pixels_);
     snapshot.taking_ = ++takings_;
     matched(snapshot.taking_);
 }
 
 void Graphics::copyIn(const Snapshot& snapshot) {
     if (snapshot.taking_ != matchedTaking_) matchedTaking_ = 0;
-    copyRows(snapshot.pixels_, pixels_);
+    copyChanged(snapshot.pixels_, pixels_);
     matched(snapshot.taking_);
 }
 
 void Graphics::setPixel(int x, int y, int colour) {
     lastX_ = x;
     lastY_ = y;
-    if (onScreen(x, y)) {
-        pixels_[at(x, y)] = static_cast<uint8_t>(colour & 3);
-        rowChanged_[static_cast<size_t>(y)] = true;
-    }
+    if (onScreen(x, y)) write(at(x, y), static_cast<uint8_t>(colour & 3));
 }
 
 int Graphics::pixel(int x, int y) const { return onScreen(x, y) ? pixels_[at(x, y)] : 0; }
 
 void Graphics::line(int x0, int y0, int x1, int y1, int colour) {
     // Bresenham from end to end; points off the screen are skipped, which is
-    // the same picture as clipping the line at the edges.
+    // the same picture as clipping the line at the edges. Every point steps
+    // the longer axis, so the line has that many points and one more.
     const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    const int points = std::max(dx, -dy) + 1;
     int err = dx + dy;
-    int x = x0, y = y0;
     const uint8_t c = static_cast<uint8_t>(colour & 3);
-    for (;;) {
-        if (onScreen(x, y)) {
-            pixels_[at(x, y)] = c;
-            rowChanged_[static_cast<size_t>(y)] = true;
+    lastX_ = x1;
+    lastY_ = y1;
+    if (onScreen(x0, y0) && onScreen(x1, y1)) {
+        // All of it on the screen: the steps go straight to the pixel's
+        // place, and choose without a branch, as a line's steps follow no pattern.
+        // The count is kept in a local: the pixel stores could alias it.
+        const int stepDown = sy * WIDTH;
+        int k = y0 * WIDTH + x0;
+        size_t written = writtenCount_;
+        for (int n = 0; n < points; ++n) {
+            pixels_[static_cast<size_t>(k)] = c;
+            written_[std::min(written, NOTED_MAX)] = static_cast<uint16_t>(k);
+            ++written;
+            const int e2 = 2 * err;
+            const bool alongX = e2 >= dy, alongY = e2 <= dx;
+            err += (alongX ? dy : 0) + (alongY ? dx : 0);
+            k += (alongX ? sx : 0) + (alongY ? stepDown : 0);
         }
-        if (x == x1 && y == y1) break;
+        writtenCount_ = written;
+        return;
+    }
+    int x = x0, y = y0;
+    for (int n = 0; n < points; ++n) {
+        if (onScreen(x, y)) write(at(x, y), c);
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -92,8 +107,6 @@ void Graphics::line(int x0, int y0, int x1, int y1, int colour) {
             y += sy;
         }
     }
-    lastX_ = x1;
-    lastY_ = y1;
 }
 
 void Graphics::lineTo(int x, int y, int colour) { line(lastX_, lastY_, x, y, colour); }
@@ -117,10 +130,9 @@ void Graphics::fill(int x, int y, int fillColour, int borderColour) {
         while (left > 0 && open(left - 1, sy)) --left;
         while (right < WIDTH - 1 && open(right + 1, sy)) ++right;
         for (int px = left; px <= right; ++px) {
-            pixels_[at(px, sy)] = c;
+            write(at(px, sy), c);
             painted[at(px, sy)] = 1;
         }
-        rowChanged_[static_cast<size_t>(sy)] = true;
         // The start of every open run just above and below the one painted.
         for (const int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= HEIGHT) continue;

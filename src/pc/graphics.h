@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -22,8 +23,8 @@ public:
     const Image& pixels() const { return pixels_; }
 
     // A copy of the whole screen that only the screen writes. The screen
-    // knows which rows it has changed since it last matched a snapshot, so
-    // taking that snapshot again or giving it back moves only those rows.
+    // notes the pixels it has written since it last matched a snapshot, so
+    // taking that snapshot again or giving it back moves only those pixels.
     class Snapshot {
     public:
         const Image& pixels() const { return pixels_; }
@@ -46,11 +47,22 @@ public:
     std::array<uint32_t, 4> shownColours() const;
 
 private:
-    void copyRows(const Image& from, Image& to) const;  // the changed rows, or every row when none matches
+    // A race step writes a few hundred pixels over the chart between its
+    // snapshot and its restore; past this many, a whole copy is as quick.
+    static constexpr size_t NOTED_MAX = 2048;
+    void copyChanged(const Image& from, Image& to) const;  // the pixels written, or all when none matches
     void matched(uint64_t taking);
+    void write(size_t k, uint8_t colour) {
+        pixels_[k] = colour;
+        // Once the notes are full the last one is overwritten, and the count tells.
+        written_[std::min(writtenCount_, NOTED_MAX)] = static_cast<uint16_t>(k);
+        ++writtenCount_;
+    }
+    void writtenAll() { writtenCount_ = NOTED_MAX + 1; }
 
     Image pixels_{};
-    std::array<bool, HEIGHT> rowChanged_{};
+    std::array<uint16_t, NOTED_MAX + 1> written_{};  // where the pixels written since the match lie
+    size_t writtenCount_ = 0;
     uint64_t matchedTaking_ = 0;  // the snapshot the screen equals but for the changed rows; 0: none
     static inline std::atomic<uint64_t> takings_{0};
     int lastX_ = 0, lastY_ = 0;

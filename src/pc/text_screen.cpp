@@ -9,10 +9,12 @@ void TextScreen::setColours(int foreground, int background, int border) {
 }
 
 void TextScreen::clear() {
-    // One blank row, copied down the screen: a whole row at a time is much
-    // quicker than a cell at a time, and every panel clears the screen.
+    // One blank row, copied down the screen in doubling blocks: a few
+    // copies are much quicker than a cell at a time, and every panel clears
+    // the screen.
     std::fill_n(cells_.begin(), COLUMNS, Cell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)});
-    for (size_t r = 1; r < ROWS; ++r) std::copy_n(cells_.begin(), COLUMNS, cells_.begin() + r * COLUMNS);
+    for (size_t r = 1; r < ROWS; r *= 2)
+        std::copy_n(cells_.begin(), std::min(r, size_t{ROWS} - r) * COLUMNS, cells_.begin() + r * COLUMNS);
     row_ = 1;
     column_ = 1;
     pendingWrap_ = false;
@@ -30,20 +32,34 @@ void TextScreen::locate(int row, int column) {
 }
 
 void TextScreen::print(std::string_view text) {
-    for (const char c : text) {
-        if (c == '\n') {
+    const Cell blank{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '\n') {
             newLine();
+            ++i;
             continue;
         }
         if (pendingWrap_) {
             pendingWrap_ = false;
             newLine();
         }
-        cells_[index(row_, column_)] = Cell{c, static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
-        if (column_ == COLUMNS)
+        // The characters up to the end of the row or of the line, written as one run.
+        const size_t room = static_cast<size_t>(COLUMNS - column_ + 1);
+        const size_t lineEnd = std::min(text.find('\n', i), text.size());
+        const size_t run = std::min(room, lineEnd - i);
+        Cell* cell = &cells_[index(row_, column_)];
+        for (size_t n = 0; n < run; ++n) {
+            cell[n] = blank;
+            cell[n].ch = text[i + n];
+        }
+        i += run;
+        if (run == room) {
+            column_ = COLUMNS;
             pendingWrap_ = true;
-        else
-            ++column_;
+        } else {
+            column_ += static_cast<int>(run);
+        }
     }
 }
 

@@ -14,14 +14,6 @@ int16_t saturate(float v) {
 
 }  // namespace
 
-int16_t roundToWhole(float v) {
-    // Inside the 16-bit range the fraction of a float is exact, so the whole
-    // part and the rest decide the rounding without a library call; this runs
-    // for every point the chart draws.
-    if (!(v > -32768.5f && v < 32767.5f)) return saturate(std::round(v));
-    const int32_t whole = static_cast<int32_t>(v);
-    const float rest = v - static_cast<float>(whole);
-    return static_cast<int16_t>(rest >= 0.5f ? whole + 1 : rest <= -0.5f ? whole - 1 : whole);
-}
+int16_t convert_detail::roundOutOfRange(float v) { return saturate(std::round(v)); }
 int16_t floorToWhole(float v) { return saturate(std::floor(v)); }
 int16_t truncateToWhole(float v) { return saturate(std::trunc(v)); }

@@ -36,8 +36,8 @@ BENCHMARK(RaceStep);
 
 // A whole headless game from the title to the results, with no transcript and
 // no trace, a different seed each time.
-void WholeRace(benchmark::State& state) {
-    headless::HeadlessFrontend headless;
+void wholeRaces(benchmark::State& state, headless::Sight sight) {
+    headless::HeadlessFrontend headless(sight);
     uint32_t seed = 0;
     int64_t steps = 0;
     for (auto _ : state) {
@@ -53,6 +53,13 @@ void WholeRace(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.counters["steps"] = benchmark::Counter(static_cast<double>(steps) / static_cast<double>(state.iterations()));
 }
+
+// Every screen drawn, as a frontend or a transcript would see it.
+void WholeRace(benchmark::State& state) { wholeRaces(state, headless::Sight::seen); }
 BENCHMARK(WholeRace)->Unit(benchmark::kMicrosecond);
+
+// Nothing sees the screens, so they are left undrawn: the game's arithmetic alone.
+void WholeRaceUnseen(benchmark::State& state) { wholeRaces(state, headless::Sight::unseen); }
+BENCHMARK(WholeRaceUnseen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -282,7 +282,9 @@ int runHeadless(const Options& o) {
     Game& g = *game;
     g.pc.stepLimit = o.maxSteps;
     pressScript(script, g.pc.keyboard);
-    headless::HeadlessFrontend headless(source.ranOut());
+    // Nothing looks at its screens unless a transcript or race chart does,
+    // and the machine sees to those itself.
+    headless::HeadlessFrontend headless(headless::Sight::unseen, source.ranOut());
     int status = play(g, headless, daySeed(o, script.seed), outputs);
     reportEnd(g, status);
     status = source.ended(status);

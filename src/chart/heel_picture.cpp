@@ -58,6 +58,7 @@ void drawHeelPicture(Game& g) {
     g.pc.selectGraphics();
     g.pc.graphics.setBackground(1);
     g.pc.graphics.setPalette(1);
+    if (!g.pc.graphics.drawn()) return;  // its figures are the picture's own
     const Boat& b = g.yacht(1);
     const int colour = CHART_WHITE;
 

@@ -17,10 +17,12 @@ constexpr float STREAMER_LENGTH = 7;           // pixels
 
 // Every end point is rounded after its offset has been added.
 void drawLine(Game& g, float x0, float y0, float x1, float y1, int colour) {
+    if (!g.pc.graphics.drawn()) return;
     g.pc.graphics.line(roundToWhole(x0), roundToWhole(y0), roundToWhole(x1), roundToWhole(y1), colour);
 }
 
 void drawLineTo(Game& g, float x, float y, int colour) {
+    if (!g.pc.graphics.drawn()) return;
     g.pc.graphics.lineTo(roundToWhole(x), roundToWhole(y), colour);
 }
 

@@ -7,6 +7,7 @@
 namespace {
 
 void trackLine(Game& g, float x0, float y0, float x1, float y1, int colour) {
+    if (!g.pc.graphics.drawn()) return;
     g.pc.graphics.line(roundToWhole(x0), roundToWhole(y0), roundToWhole(x1), roundToWhole(y1), colour);
 }
 

@@ -76,6 +76,7 @@ void setUp(Game& g) {
 
 int runGame(Game& g) {
     int status = 0;
+    g.pc.drawOnlyWhatIsSeen();
     try {
         setUp(g);
         traceSetup(g);

@@ -6,11 +6,12 @@
 #include "state/convert.h"
 #include "state/game.h"
 
-void showInstruments(Game& g) {
+namespace {
+
+void printInstruments(Game& g) {
     const Boat& player = g.yacht(1);
     const TurnWork& w = g.work;
     TextScreen& t = g.pc.text;
-    showTextScreen(g);
     t.clear();
 
     // The minutes are rounded, so the last half minute of an hour reads as the next hour.
@@ -43,6 +44,13 @@ void showInstruments(Game& g) {
     t.newLine();
     t.newLine();
     t.printLine("     TIME    " + runningNumber(hours) + " HR   " + runningNumber(minutes) + " MIN");
+}
 
+}  // namespace
+
+void showInstruments(Game& g) {
+    showTextScreen(g);
+    // Nothing of the panel is read back: unseen, its figures are not even written out.
+    if (g.pc.text.drawn()) printInstruments(g);
     pause(g, LONG_PAUSE);
 }

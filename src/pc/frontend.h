@@ -24,4 +24,7 @@ public:
     virtual void awaitKey(Machine& pc) = 0;
     // A tone was queued on the speaker.
     virtual void tone(const Tone& tone) = 0;
+    // Whether anyone or anything sees the screens shown. When nothing does,
+    // and no transcript keeps them either, the machine leaves out the drawing.
+    virtual bool showsScreens() const { return true; }
 };

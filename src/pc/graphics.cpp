@@ -21,11 +21,13 @@ uint32_t rgbiColour(int colour) {
 }
 
 void Graphics::clear() {
+    if (!drawn_) return;
     pixels_.fill(0);
     writtenAll();
 }
 
 void Graphics::copyIn(const Image& image) {
+    if (!drawn_) return;
     pixels_ = image;
     matchedTaking_ = 0;
 }
@@ -44,6 +46,7 @@ void Graphics::matched(uint64_t taking) {
 }
 
 void Graphics::copyOut(Snapshot& snapshot) {
+    if (!drawn_) return;
     if (snapshot.taking_ != matchedTaking_) matchedTaking_ = 0;
     copyChanged(pixels_, snapshot.pixels_);
     snapshot.taking_ = ++takings_;
@@ -51,12 +54,14 @@ void Graphics::copyOut(Snapshot& snapshot) {
 }
 
 void Graphics::copyIn(const Snapshot& snapshot) {
+    if (!drawn_) return;
     if (snapshot.taking_ != matchedTaking_) matchedTaking_ = 0;
     copyChanged(snapshot.pixels_, pixels_);
     matched(snapshot.taking_);
 }
 
 void Graphics::setPixel(int x, int y, int colour) {
+    if (!drawn_) return;
     lastX_ = x;
     lastY_ = y;
     if (onScreen(x, y)) write(at(x, y), static_cast<uint8_t>(colour & 3));
@@ -68,6 +73,7 @@ void Graphics::line(int x0, int y0, int x1, int y1, int colour) {
     // Bresenham from end to end; points off the screen are skipped, which is
     // the same picture as clipping the line at the edges. Every point steps
     // the longer axis, so the line has that many points and one more.
+    if (!drawn_) return;
     const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     const int points = std::max(dx, -dy) + 1;
@@ -112,6 +118,7 @@ void Graphics::line(int x0, int y0, int x1, int y1, int colour) {
 void Graphics::lineTo(int x, int y, int colour) { line(lastX_, lastY_, x, y, colour); }
 
 void Graphics::fill(int x, int y, int fillColour, int borderColour) {
+    if (!drawn_) return;
     if (!onScreen(x, y) || pixels_[at(x, y)] == borderColour) return;
     // Every pixel connected to the seed that is not of the border colour, a
     // row's run at a time, with an explicit stack so no region is too large.

@@ -38,6 +38,11 @@ public:
     void copyOut(Snapshot& snapshot);
     void copyIn(const Snapshot& snapshot);
 
+    // An undrawn screen takes no drawing: what is drawn on it is left out and
+    // its pixels stay as they were. Nothing may read them meanwhile.
+    void setDrawn(bool drawn) { drawn_ = drawn; }
+    bool drawn() const { return drawn_; }
+
     void setBackground(int colour) { background_ = colour; }
     void setPalette(int palette) { palette_ = palette; }
     int background() const { return background_; }
@@ -67,6 +72,7 @@ private:
     static inline std::atomic<uint64_t> takings_{0};
     int lastX_ = 0, lastY_ = 0;
     int background_ = 1, palette_ = 1;
+    bool drawn_ = true;
 };
 
 // The canonical 16 RGBI colours as 0xRRGGBB.

@@ -9,6 +9,12 @@ constexpr size_t MAX_ENTRY = 255;  // characters of one line entry
 
 }  // namespace
 
+void Machine::drawOnlyWhatIsSeen() {
+    const bool seen = !frontend || frontend->showsScreens() || transcript;
+    graphics.setDrawn(seen);
+    text.setDrawn(seen);
+}
+
 void Machine::selectText() { graphicsShown_ = false; }
 
 void Machine::selectGraphics() {

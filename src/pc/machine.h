@@ -50,6 +50,11 @@ public:
     std::optional<Pixel> playerMarker;
 
     // Screens.
+    // Once, as a run starts: when nothing sees the screens (the frontend
+    // shows none and there is no transcript), the screens are left undrawn
+    // for the run. The game's state reads nothing drawn but the text cursor,
+    // which moves as ever.
+    void drawOnlyWhatIsSeen();
     void selectText();      // shows the text screen
     void selectGraphics();  // shows the graphics screen, cleared when coming from the text screen
     // Shows the graphics screen holding this picture. Every pixel is replaced,

@@ -9,15 +9,16 @@ void TextScreen::setColours(int foreground, int background, int border) {
 }
 
 void TextScreen::clear() {
+    row_ = 1;
+    column_ = 1;
+    pendingWrap_ = false;
+    if (!drawn_) return;
     // One blank row, copied down the screen in doubling blocks: a few
     // copies are much quicker than a cell at a time, and every panel clears
     // the screen.
     std::fill_n(cells_.begin(), COLUMNS, Cell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)});
     for (size_t r = 1; r < ROWS; r *= 2)
         std::copy_n(cells_.begin(), std::min(r, size_t{ROWS} - r) * COLUMNS, cells_.begin() + r * COLUMNS);
-    row_ = 1;
-    column_ = 1;
-    pendingWrap_ = false;
 }
 
 void TextScreen::locate(int row, int column) {
@@ -48,10 +49,12 @@ void TextScreen::print(std::string_view text) {
         const size_t room = static_cast<size_t>(COLUMNS - column_ + 1);
         const size_t lineEnd = std::min(text.find('\n', i), text.size());
         const size_t run = std::min(room, lineEnd - i);
-        Cell* cell = &cells_[index(row_, column_)];
-        for (size_t n = 0; n < run; ++n) {
-            cell[n] = blank;
-            cell[n].ch = text[i + n];
+        if (drawn_) {
+            Cell* cell = &cells_[index(row_, column_)];
+            for (size_t n = 0; n < run; ++n) {
+                cell[n] = blank;
+                cell[n].ch = text[i + n];
+            }
         }
         i += run;
         if (run == room) {
@@ -85,10 +88,11 @@ void TextScreen::backspace() {
     } else {
         return;
     }
-    cells_[index(row_, column_)] = Cell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
+    if (drawn_) cells_[index(row_, column_)] = Cell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
 }
 
 void TextScreen::scroll() {
+    if (!drawn_) return;
     for (int r = 1; r < ROWS; ++r)
         for (int c = 1; c <= COLUMNS; ++c) cells_[index(r, c)] = cells_[index(r + 1, c)];
     for (int c = 1; c <= COLUMNS; ++c)

@@ -28,6 +28,10 @@ public:
     }
     void backspace();  // the character before the cursor erased, the cursor on it (line entry)
     void showCursor(bool shown) { cursorShown_ = shown; }
+    // An undrawn screen keeps its cursor moving as text is printed, and
+    // leaves its cells as they were: nothing may read them meanwhile.
+    void setDrawn(bool drawn) { drawn_ = drawn; }
+    bool drawn() const { return drawn_; }
 
     int row() const { return row_; }
     int column() const { return column_; }
@@ -46,5 +50,6 @@ private:
     int row_ = 1, column_ = 1;
     bool pendingWrap_ = false;  // a character was written in column 40; the next one goes to the next row
     bool cursorShown_ = false;
+    bool drawn_ = true;
     int fg_ = 7, bg_ = 5, border_ = 5;
 };

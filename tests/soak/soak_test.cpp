@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "debrief/debrief.h"
 #include "flow/race.h"
 #include "support/fingerprint.h"
 #include "flow/trace.h"
@@ -29,7 +30,8 @@
 // typed is recorded as a headless script, which is played again.
 // Every game must end with the results, with every value of its trace
 // defined, in fewer than 5,000 race steps, and the script must replay it
-// exactly.
+// exactly: with every screen drawn, and unseen, with the screens left undrawn,
+// to the same trace and debrief.
 namespace {
 
 constexpr int32_t MOST_STEPS = 5000;
@@ -144,8 +146,11 @@ struct Outcome {
     int16_t finisher = 0;
     bool nullInTrace = false;
     uint64_t trace = 0, transcript = 0;
+    std::string debrief;
+    bool undrawn = false;  // the screens are as blank as before the game
 };
 
+// A game with its trace and debrief, and unless it is unseen, its transcript.
 Outcome play(Game& g, Frontend& frontend, uint32_t seed) {
     g.pc.frontend = &frontend;
     g.pc.daySeed = seed;
@@ -153,8 +158,10 @@ Outcome play(Game& g, Frontend& frontend, uint32_t seed) {
     Fingerprint traced, transcribed;
     std::ostream trace(&traced), transcriptStream(&transcribed);
     Transcript transcript(transcriptStream);
-    g.pc.transcript = &transcript;
+    if (frontend.showsScreens()) g.pc.transcript = &transcript;
     attachTrace(g, &trace);
+    DebriefObserver debrief(seed);
+    g.observer = &debrief;
     Outcome o;
     o.status = runGame(g);
     o.message = g.pc.endMessage;
@@ -163,13 +170,18 @@ Outcome play(Game& g, Frontend& frontend, uint32_t seed) {
     o.nullInTrace = traced.nullSeen();
     o.trace = traced.hash();
     o.transcript = transcribed.hash();
+    o.debrief = debriefJson(debrief.debrief());
+    const Machine blank;
+    o.undrawn = g.pc.graphics.pixels() == blank.graphics.pixels() && g.pc.text.rowText(1) == blank.text.rowText(1) &&
+                g.pc.text.rowText(TextScreen::ROWS) == blank.text.rowText(TextScreen::ROWS);
+    g.observer = nullptr;
     return o;
 }
 
 struct Soak {
     std::string script;
     std::set<std::string> questions;  // what the program waited for: "a key" or the prompt
-    Outcome played, replayed;
+    Outcome played, replayed, unseen;
     std::string scriptError;
 };
 
@@ -192,33 +204,41 @@ Soak soak(uint32_t seed) {
         s.scriptError = "line " + std::to_string(e->line) + ": " + e->message;
         return s;
     }
+    const Script& script = std::get<Script>(parsed);
     auto g = std::make_unique<Game>();
     headless::HeadlessFrontend headless;
-    pressScript(std::get<Script>(parsed), g->pc.keyboard);
+    pressScript(script, g->pc.keyboard);
     s.replayed = play(*g, headless, seed);
+    auto unseen = std::make_unique<Game>();
+    headless::HeadlessFrontend nothingSees(headless::Sight::unseen);
+    pressScript(script, unseen->pc.keyboard);
+    s.unseen = play(*unseen, nothingSees, seed);
     return s;
 }
 
-// The seeds to soak: KELVANO_SOAK_SEEDS="FIRST-LAST" or "all" (0 to 3599);
-// by default every ninth seed of the hour, so that the whole suite stays quick.
+// The seeds to soak: KELVANO_SOAK_SEEDS="FIRST-LAST", or "all": 0 to 3599,
+// the seeds of the hour, and every fourth race of the day from 9000 to 13000
+// (the years about 2000 to 2035). By default every ninth seed of the hour
+// and every fortieth day, so that the whole suite stays quick.
 std::vector<uint32_t> seedsToSoak() {
     std::vector<uint32_t> seeds;
     const char* chosen = std::getenv("KELVANO_SOAK_SEEDS");
     const std::string range = chosen ? chosen : "";
-    uint32_t first = 0, last = 3599, every = 9;
+    uint32_t first = 0, last = 3599, every = 9, everyDay = 40;
     if (range == "all") {
         every = 1;
+        everyDay = 4;
     } else if (!range.empty()) {
         unsigned a = 0, b = 0;
         if (std::sscanf(range.c_str(), "%u-%u", &a, &b) != 2 || b < a) {
             ADD_FAILURE() << "KELVANO_SOAK_SEEDS must be FIRST-LAST or all, not " << range;
             return seeds;
         }
-        first = a;
-        last = b;
-        every = 1;
+        for (uint32_t s = a; s <= b; ++s) seeds.push_back(s);
+        return seeds;
     }
     for (uint32_t s = first; s <= last; s += every) seeds.push_back(s);
+    for (uint32_t day = 9000; day <= 13000; day += everyDay) seeds.push_back(day);
     return seeds;
 }
 
@@ -246,21 +266,30 @@ TEST(Soak, EverySeedWithRandomAnswersEndsWithAFinisherAndReplaysFromItsScript) {
         const uint32_t seed = seeds[k];
         const Soak& s = soaks[k];
         const Outcome& p = s.played;
+        const Outcome& u = s.unseen;
+        const bool unseenAlike = u.status == p.status && u.trace == p.trace && u.debrief == p.debrief && u.undrawn;
         const bool good = p.status == 0 && p.finisher >= 1 && p.finisher <= YACHTS && !p.nullInTrace &&
                           p.steps < MOST_STEPS && s.scriptError.empty() && s.replayed.status == p.status &&
-                          s.replayed.trace == p.trace && s.replayed.transcript == p.transcript;
+                          s.replayed.trace == p.trace && s.replayed.transcript == p.transcript &&
+                          s.replayed.debrief == p.debrief && !p.undrawn && unseenAlike;
         mostSteps = std::max(mostSteps, p.steps);
         if (good) continue;
         ++failures;
         ADD_FAILURE() << "seed " << seed << ": status " << p.status << " (" << p.message << "), finisher " << p.finisher
                       << ", " << p.steps << " steps" << (p.nullInTrace ? ", a value that is not finite" : "")
                       << (s.scriptError.empty() ? "" : ", its script is refused at " + s.scriptError)
-                      << (s.replayed.trace != p.trace || s.replayed.transcript != p.transcript
+                      << (s.replayed.trace != p.trace || s.replayed.transcript != p.transcript ||
+                                  s.replayed.debrief != p.debrief
                               ? ", the replay differs (status " + std::to_string(s.replayed.status) + ")"
+                              : "")
+                      << (p.undrawn ? ", the screens were left undrawn though seen" : "")
+                      << (s.scriptError.empty() && !unseenAlike
+                              ? std::string(", the unseen replay ") +
+                                    (u.undrawn ? "differs (status " + std::to_string(u.status) + ")" : "drew the screens")
                               : "")
                       << "; the script: " << keptScript(seed, s.script);
     }
-    std::printf("soaked %zu seeds, at most %.0f race steps\n", seeds.size(), mostSteps);
+    std::printf("soaked %zu seeds, each also unseen, at most %.0f race steps\n", seeds.size(), mostSteps);
 
     // The skippers met every question of the game between them, and none they
     // do not know how to answer.

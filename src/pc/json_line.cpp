@@ -1,5 +1,6 @@
 #include "pc/json_line.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -55,8 +56,15 @@ JsonLine& JsonLine::field(std::string_view name) {
 JsonLine& JsonLine::value(float v) {
     if (!std::isfinite(v)) return null();
     char buf[32];
+#if defined(__cpp_lib_to_chars)
+    // The same digits as printf's "%.9g", without its locale and format parsing.
+    const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, 9).ptr;
+    return raw(std::string_view(buf, static_cast<size_t>(end - buf)));
+#else
+    // A standard library without to_chars for floats (the browser build's).
     std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
     return raw(buf);
+#endif
 }
 
 JsonLine& JsonLine::value(int64_t v) { return raw(std::to_string(v)); }

@@ -39,7 +39,7 @@ std::variant<VerifiedRace, Refusal> sailRecording(const Script& recording, int32
     Game& g = *game;
     g.pc.stepLimit = stepCap;
     pressScript(recording, g.pc.keyboard);
-    headless::HeadlessFrontend headless("the recording ran out");
+    headless::HeadlessFrontend headless(headless::Sight::unseen, "the recording ran out");
     g.pc.frontend = &headless;
     g.pc.daySeed = *recording.seed;
     DebriefObserver observer(g.pc.daySeed);

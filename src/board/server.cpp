@@ -4,20 +4,23 @@
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace board {
 
 namespace {
 
-// What one request gathers while its body comes in.
+// What one request gathers while its body comes in, and its answer once a worker has it.
 struct Pending {
     std::string body;
     bool tooLarge = false;
+    std::optional<Response> answer;
 };
 
 std::string addressOf(const sockaddr* a) {
@@ -66,6 +69,7 @@ struct ServerCalls {
             if (!static_cast<Pending*>(*context)->tooLarge) return MHD_YES;
         }
         auto& pending = *static_cast<Pending*>(*context);
+        if (pending.answer) return answer(connection, *pending.answer);
         // A body that grows too large is answered at once: the rest is not read.
         if (*uploadSize > 0 && !pending.tooLarge) {
             if (pending.body.size() + *uploadSize <= server.settings_.maxBody) {
@@ -86,7 +90,14 @@ struct ServerCalls {
         const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
         request.client = addressOf(info ? info->client_addr : nullptr);
         *uploadSize = 0;
-        return answer(connection, server.handler_(request));
+        // A worker answers, while the connection waits suspended: the
+        // threads that read the sockets never sail a race.
+        MHD_suspend_connection(connection);
+        server.workers_.add([&server, connection, &pending, request = std::move(request)] {
+            pending.answer = server.handler_(request);
+            MHD_resume_connection(connection);
+        });
+        return MHD_YES;
     }
 
     static void completed(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
@@ -95,11 +106,49 @@ struct ServerCalls {
     }
 };
 
-Server::Server(const ServerSettings& settings, Handler handler) : settings_(settings), handler_(std::move(handler)) {
+Workers::Workers(unsigned count) {
+    for (unsigned i = 0; i < count; ++i)
+        threads_.emplace_back([this] {
+            for (;;) {
+                std::function<void()> job;
+                {
+                    std::unique_lock lock(mutex_);
+                    ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                    if (jobs_.empty()) return;
+                    job = std::move(jobs_.front());
+                    jobs_.pop_front();
+                }
+                job();
+            }
+        });
+}
+
+Workers::~Workers() { finish(); }
+
+void Workers::finish() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    ready_.notify_all();
+    for (std::thread& t : threads_)
+        if (t.joinable()) t.join();
+}
+
+void Workers::add(std::function<void()> job) {
+    {
+        const std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    ready_.notify_one();
+}
+
+Server::Server(const ServerSettings& settings, Handler handler)
+    : settings_(settings), handler_(std::move(handler)), workers_(settings.threads) {
     sockaddr_storage bound{};
     auto* v4 = reinterpret_cast<sockaddr_in*>(&bound);
     auto* v6 = reinterpret_cast<sockaddr_in6*>(&bound);
-    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ERROR_LOG;
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ERROR_LOG | MHD_ALLOW_SUSPEND_RESUME;
     if (inet_pton(AF_INET, settings.address.c_str(), &v4->sin_addr) == 1) {
         v4->sin_family = AF_INET;
         v4->sin_port = htons(settings.port);
@@ -112,7 +161,6 @@ Server::Server(const ServerSettings& settings, Handler handler) : settings_(sett
     }
     daemon_ = MHD_start_daemon(flags, settings.port, nullptr, nullptr, &ServerCalls::access, this,
                                MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&bound),
-                               MHD_OPTION_THREAD_POOL_SIZE, settings.threads,
                                MHD_OPTION_CONNECTION_LIMIT, settings.connections,
                                MHD_OPTION_CONNECTION_TIMEOUT, settings.idleSeconds,
                                MHD_OPTION_NOTIFY_COMPLETED, &ServerCalls::completed, nullptr,
@@ -125,6 +173,12 @@ Server::Server(const ServerSettings& settings, Handler handler) : settings_(sett
 }
 
 Server::~Server() {
+    // No new requests; those in hand answered; then the sockets closed.
+    if (daemon_) {
+        const MHD_socket listening = MHD_quiesce_daemon(daemon_);
+        if (listening != MHD_INVALID_SOCKET) close(listening);
+    }
+    workers_.finish();
     if (daemon_) MHD_stop_daemon(daemon_);
 }
 

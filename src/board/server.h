@@ -1,9 +1,14 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <stdexcept>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "board/http.h"
 
@@ -14,19 +19,38 @@ namespace board {
 struct ServerSettings {
     std::string address = "127.0.0.1";  // IPv4 or IPv6, numeric
     uint16_t port = 8080;                 // 0: one the system chooses
-    unsigned threads = 4;                 // each serving its share of the connections
-    unsigned connections = 256;           // at once, shared out among the threads; more are closed as they come
+    unsigned threads = 4;                 // workers answering requests
+    unsigned connections = 256;           // at once; more wait until a place is free
     unsigned idleSeconds = 10;            // a connection that sends nothing that long is closed
     size_t maxBody = 0;                   // bytes of a body kept; more are dropped and the request marked
+};
+
+// The threads that answer the requests, each taking the next in turn.
+class Workers {
+public:
+    explicit Workers(unsigned count);
+    ~Workers();  // after the jobs in hand
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+    void add(std::function<void()> job);
+    void finish();  // every job added done, the threads ended
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
 };
 
 struct ServerFault : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The HTTP server: libmicrohttpd parses the requests (answering 400 to what
-// is not HTTP) on its own threads, each watching many connections, so that
-// a slow client holds no thread; every parsed request goes to the handler.
+// The HTTP server: libmicrohttpd reads and parses the requests (answering
+// 400 to what is not HTTP) on one thread watching every connection, so that
+// a slow client holds no thread; each parsed request goes to the handler on
+// one of the workers, its connection waiting meanwhile.
 class Server {
 public:
     using Handler = std::function<Response(const Request&)>;
@@ -40,6 +64,7 @@ public:
 private:
     ServerSettings settings_;
     Handler handler_;
+    Workers workers_;
     MHD_Daemon* daemon_ = nullptr;
 
     friend struct ServerCalls;

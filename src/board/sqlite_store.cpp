@@ -114,7 +114,10 @@ SqliteStore::SqliteStore(const std::string& path) {
     try {
         sqlite3_busy_timeout(db_, 5000);
         sqlite3_extended_result_codes(db_, 1);
+        // Readers never wait for the writer; a commit is on disk at the next
+        // checkpoint, and a power cut may lose the last ones, never the file.
         if (path != ":memory:") execute("PRAGMA journal_mode = WAL");
+        execute("PRAGMA synchronous = NORMAL");
         execute("PRAGMA foreign_keys = ON");
         execute(SCHEMA);
     } catch (...) {
@@ -135,11 +138,17 @@ void SqliteStore::execute(const char* sql) {
 }
 
 std::optional<Entry> SqliteStore::ranked(int64_t id) {
-    Statement s(db_, std::string("SELECT * FROM (") + RANKED + ") WHERE id = ?2");
-    Statement day(db_, "SELECT day FROM entries WHERE id = ?1 AND hidden = 0");
-    day.bind(1, id);
-    if (!day.step()) return std::nullopt;
-    s.bind(1, day.integer(0)).bind(2, id);
+    // Its rank is one more than the shown entries of its day ranked ahead of
+    // it: those of a higher score, and those of its score ahead by race time,
+    // then post; each a range of the index the day's board is read by.
+    Statement s(db_, R"(
+SELECT e.id, e.day, e.name, e.difficulty, e.place, e.score, e.race_minutes, e.format, e.recorded_by, e.replayed_by,
+       e.posted_at, e.cut,
+       1 + (SELECT COUNT(*) FROM entries a WHERE a.day = e.day AND a.hidden = 0 AND a.score > e.score)
+         + (SELECT COUNT(*) FROM entries a WHERE a.day = e.day AND a.hidden = 0 AND a.score = e.score AND
+            (a.race_minutes, a.posted_at, a.id) < (e.race_minutes, e.posted_at, e.id))
+FROM entries e WHERE e.id = ?1 AND e.hidden = 0)");
+    s.bind(1, id);
     if (!s.step()) return std::nullopt;
     return s.entry();
 }

@@ -438,7 +438,7 @@ bool closedByTheBoard(int s) {
 }
 
 TEST(BoardServer, IdleConnectionsAreCappedAndTimedOut) {
-    Board board({"--threads", "1", "--connections", "4"});
+    Board board({"--connections", "4"});
     // Four clients that connect and send nothing hold every place: a fifth
     // is served only once the board has closed one of them for idling.
     std::vector<int> idle;

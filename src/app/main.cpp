@@ -1,3 +1,6 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ending_signals.h"
 #include "app/options.h"
 #include "debrief/debrief.h"
 #include "app/output_file.h"
@@ -53,8 +57,8 @@ void say(const std::string& message) { std::cerr << "kelvano: " << printable(mes
 
 // The files of a run, whichever frontend plays it: the recording, the
 // transcript with its frames, the trace, the race chart and the debrief, each
-// opened or checked before the game. Their faults are told after the game, one line
-// each, and make the exit status 1.
+// checked before the game, changing nothing, and made when it starts. Their
+// faults are told after the game, one line each, and make the exit status 1.
 class Outputs {
 public:
     explicit Outputs(const Options& o) {
@@ -77,6 +81,24 @@ public:
         debriefToOutput_ = o.debrief == "-";
         if (!debriefToOutput_) debriefFile_ = file("the debrief", o.debrief, When::atTheEnd);
         if (!o.frames.empty()) frames_ = std::make_unique<OutputFolder>("the frames folder", o.frames, faults);
+        // Two files written into one would each spoil the other.
+        const OutputFile* files[] = {record_.get(), transcriptFile_.get(), trace_.get(), raceChart_.get(), debriefFile_.get()};
+        for (size_t a = 0; a < std::size(files); ++a)
+            for (size_t b = a + 1; b < std::size(files); ++b)
+                if (files[a] && files[b] && !files[a]->plainFile().empty() && files[a]->plainFile() == files[b]->plainFile())
+                    throw Mistake{files[a]->name() + " and " + files[b]->name() + " are one file"};
+    }
+
+    // The game starts: the files written during it are made. When one cannot
+    // be, after all, those already made are taken away again.
+    void start() {
+        try {
+            for (OutputFile* f : duringTheGame()) f->start();
+            if (frames_) frames_->start();
+        } catch (const std::exception&) {
+            for (OutputFile* f : duringTheGame()) f->abandon();
+            throw;
+        }
         if (!transcriptFile_) return;
         Transcript::FrameSaver frames;
         if (frames_)
@@ -118,8 +140,7 @@ public:
     // Everything written out; the line of each file that failed on stderr,
     // and the status: 1 when one did.
     int finish(int status) {
-        for (OutputFile* f : {record_.get(), transcriptFile_.get(), trace_.get()})
-            if (f) f->close();
+        for (OutputFile* f : duringTheGame()) f->close();
         for (const std::string& line : faults.lines()) say(line);
         return faults.any() ? 1 : status;
     }
@@ -127,6 +148,13 @@ public:
     OutputFaults faults;
 
 private:
+    std::vector<OutputFile*> duringTheGame() const {
+        std::vector<OutputFile*> files;
+        for (OutputFile* f : {record_.get(), transcriptFile_.get(), trace_.get()})
+            if (f) files.push_back(f);
+        return files;
+    }
+
     // Before the files, which may still report a fault as they close.
     std::function<void(const std::string&)> tellPlayer_;
     std::unique_ptr<OutputFile> record_, transcriptFile_, trace_, raceChart_, debriefFile_;
@@ -201,15 +229,17 @@ uint32_t daySeed(const Options& o, const std::optional<uint32_t>& scriptSeed) {
 // The game as it is played, into the recording, while this lives.
 class Recording {
 public:
+    // The end line is the file's ending, written however the game ends.
     Recording(OutputFile* file, Game& g, uint32_t seed) : keyboard_(g.pc.keyboard) {
         if (!file) return;
         recorder_ = std::make_unique<Recorder>(file->stream(), seed);
-        keyboard_.onPress = [this](KeyCode key, Micros stamp) { recorder_->key(key, stamp); };
+        file->setEnding(recorder_->endLine());
+        keyboard_.onPress = [this, file](KeyCode key, Micros stamp) {
+            recorder_->key(key, stamp);
+            file->setEnding(recorder_->endLine());
+        };
     }
-    ~Recording() {
-        keyboard_.onPress = nullptr;
-        if (recorder_) recorder_->end();
-    }
+    ~Recording() { keyboard_.onPress = nullptr; }
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
 
@@ -224,6 +254,7 @@ int play(Game& g, Frontend& frontend, uint32_t seed, Outputs& outputs) {
     TrackingFrontend tracking(frontend, g);
     g.pc.frontend = outputs.wantsRaceChart() ? &tracking : &frontend;
     g.pc.daySeed = seed;
+    outputs.start();
     outputs.attach(g);
     const Recording recording(outputs.record(), g, seed);
     const int status = runGame(g);
@@ -266,18 +297,10 @@ int reportLiveEnd(const Game& g, int status, uint32_t seed, Outputs& outputs, co
     return outputs.printDebrief(status);
 }
 
-// A headless run ended by a signal still names the files that failed.
-void sayLastWordsAndEnd(int signal) {
-    status::sayLastWords();
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
 int runHeadless(const Options& o) {
     const Source source = o.script.empty() ? loadScript(o.play, "the recording") : loadScript(o.script, "the script");
     const Script& script = source.script;
     Outputs outputs(o);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, sayLastWordsAndEnd);
     auto game = std::make_unique<Game>();
     Game& g = *game;
     g.pc.stepLimit = o.maxSteps;
@@ -288,7 +311,9 @@ int runHeadless(const Options& o) {
     int status = play(g, headless, daySeed(o, script.seed), outputs);
     reportEnd(g, status);
     status = source.ended(status);
-    return outputs.printDebrief(outputs.finish(status));
+    status = outputs.finish(status);
+    std::cout << resultLines(outputs) << std::flush;
+    return outputs.printDebrief(status);
 }
 
 // The recording to replay, when there is one.
@@ -330,12 +355,53 @@ int runInTerminal(const Options& o) {
     return reportLiveEnd(g, status, seed, outputs, replayed);
 }
 
+// What the libraries write on stderr while `run` runs, held back, one line
+// each without our own prefix: they are said by the program's rule, or
+// joined to the line that says why the window failed.
+std::vector<std::string> libraryLines(const std::function<void()>& run) {
+    std::fflush(stderr);
+    const int held = memfd_create("kelvano-library-lines", MFD_CLOEXEC);
+    const int kept = held < 0 ? -1 : dup(STDERR_FILENO);
+    if (kept < 0) {
+        if (held >= 0) close(held);
+        run();
+        return {};
+    }
+    dup2(held, STDERR_FILENO);
+    const auto giveBack = [&] {
+        std::fflush(stderr);
+        dup2(kept, STDERR_FILENO);
+        close(kept);
+    };
+    try {
+        run();
+    } catch (...) {
+        giveBack();
+        close(held);
+        throw;
+    }
+    giveBack();
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    for (off_t at = 0; (n = pread(held, buffer, sizeof buffer, at)) > 0; at += n) text.append(buffer, static_cast<size_t>(n));
+    close(held);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("kelvano: ")) line.erase(0, 9);
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
 // The game in a window; nothing when no window can be opened, the reason in
 // `why`. Unless the options hold one game, Enter on the results sails
 // another day, on a new seed, in the same window.
 std::optional<int> runInWindow(const Options& o, std::string& why) {
     const auto title = [](uint32_t seed) { return "KELVANO - day " + std::to_string(seed); };
     const std::optional<Source> replayed = loadReplay(o);
+    auto outputs = std::make_unique<Outputs>(o);
     auto game = std::make_unique<Game>();
     uint32_t seed = daySeed(o, pressReplay(replayed, *game));
     const window::WindowSettings settings{.mute = o.mute,
@@ -344,23 +410,30 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
                                   .realSecondsPerVirtualSecond = 1.0 / o.speed,
                                   .title = title(seed),
                                   .anotherDay = !holdsOneGame(o)};
-    auto frontend = window::WindowFrontend::open(settings, why);
-    if (!frontend) return std::nullopt;
+    std::unique_ptr<window::WindowFrontend> frontend;
+    leaveClosingSignalsToTheWindow();
+    const std::vector<std::string> said = libraryLines([&] { frontend = window::WindowFrontend::open(settings, why); });
+    if (!frontend) {
+        handleEndingSignals();
+        for (const std::string& line : said) why += "; " + line;
+        return std::nullopt;
+    }
+    for (const std::string& line : said) say(line);
     for (;;) {
-        Outputs outputs(o);
         int status = 0;
         {
-            const FaultsShown shown(outputs, [&frontend](const std::string& fault) { frontend->tellFault(fault); });
-            status = playLive(replayed, *game, *frontend, seed, outputs);
+            const FaultsShown shown(*outputs, [&frontend](const std::string& fault) { frontend->tellFault(fault); });
+            status = playLive(replayed, *game, *frontend, seed, *outputs);
         }
         if (status != 0 || !frontend->anotherDayAsked()) {
             frontend.reset();
-            return reportLiveEnd(*game, status, seed, outputs, replayed);
+            return reportLiveEnd(*game, status, seed, *outputs, replayed);
         }
-        std::cout << dayLine(seed) << resultLines(outputs) << std::flush;
+        std::cout << dayLine(seed) << resultLines(*outputs) << std::flush;
         game = std::make_unique<Game>();
         seed = daySeed(o, std::nullopt);
         frontend->setTitle(title(seed));
+        outputs = std::make_unique<Outputs>(o);
     }
 }
 
@@ -381,6 +454,7 @@ int runChosenFrontend(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    openClosedStandardStreams();
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const auto parsed = parseOptions(arguments);
     if (const auto* error = std::get_if<std::string>(&parsed)) {
@@ -396,6 +470,7 @@ int main(int argc, char** argv) {
         std::cout << "kelvano " << KELVANO_VERSION << "\n";
         return 0;
     }
+    handleEndingSignals();
     try {
         return runChosenFrontend(o);
     } catch (const Mistake& e) {

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <cctype>
+
 #include "pc/printable.h"
 #include "pc/random.h"
 
@@ -143,10 +145,24 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string_vi
     if (!o.record.empty() && !o.play.empty()) return "choose one of --record and --play";
     if (o.headless && speedGiven) return "--speed works only in the window or the terminal";
     if (!o.frames.empty() && o.transcript.empty()) return "--frames works only with --transcript";
+    if (const auto other = otherImageFormat(o.raceChart))
+        return "--race-chart saves a PNG picture: name it with .png, not ." + *other;
     if (o.today && (o.seed || !o.play.empty() || !o.script.empty()))
         return "--today names the day itself: leave out --seed, --play and --script";
     if (o.headless && !maxStepsGiven) o.maxSteps = DEFAULT_MAX_STEPS;
     return o;
+}
+
+std::optional<std::string> otherImageFormat(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    const std::string_view name = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
+    const size_t point = name.rfind('.');
+    if (point == std::string_view::npos || point == 0) return std::nullopt;
+    std::string extension;
+    for (const char c : name.substr(point + 1)) extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* other : {"jpg", "jpeg", "gif", "bmp", "webp", "tif", "tiff"})
+        if (extension == other) return extension;
+    return std::nullopt;
 }
 
 bool holdsOneGame(const Options& o) {

@@ -43,6 +43,11 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string_vi
 // above 0 and at most MAX_SPEED; nullopt when it is not one.
 std::optional<double> parseSpeed(std::string_view text);
 
+// The extension of another picture format than PNG that a file's name ends
+// in (jpg, gif...), as the race chart must not be named; none for .png, for
+// another extension or for none.
+std::optional<std::string> otherImageFormat(std::string_view path);
+
 // The options name one game, its day or one of its files: the program ends
 // after its results. Without them the window offers another day.
 bool holdsOneGame(const Options& o);

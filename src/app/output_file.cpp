@@ -1,10 +1,14 @@
 #include "app/output_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -36,38 +40,122 @@ int writeAndClose(int fd, std::string_view bytes) {
 
 std::string reason(int error) { return std::strerror(error); }
 
-// The file written beside `path`, to be renamed over it once complete.
-std::string besidePath(const std::string& path) {
-    const std::filesystem::path p(path);
-    return (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
+// The files being written, as a signal handler sees them: set in the
+// program's course, read by finishOutputsAtSignal().
+struct Pending {
+    volatile sig_atomic_t state = 0;  // FREE, WRITING or FINISHED
+    volatile sig_atomic_t failed = 0;
+    int fd = -1;
+    bool seekable = false;
+    bool discard = false;      // written at the end: removed, as it is not yet complete
+    volatile off_t whole = 0;  // the bytes of whole lines written
+    char partial[PATH_MAX + 16] = {};  // empty: written in place
+    char target[PATH_MAX] = {};
+    char ending[64] = {};
+    volatile sig_atomic_t endingSize = 0;
+};
+constexpr sig_atomic_t FREE = 0, WRITING = 1, FINISHED = 2;
+Pending pending[8];
+
+int takeSlot(int fd, bool seekable, bool discard, const std::string& partial, const std::string& target) {
+    for (int k = 0; k < static_cast<int>(std::size(pending)); ++k) {
+        Pending& p = pending[k];
+        if (p.state != FREE) continue;
+        if (partial.size() >= sizeof p.partial || target.size() >= sizeof p.target) return -1;
+        p.failed = 0;
+        p.fd = fd;
+        p.seekable = seekable;
+        p.discard = discard;
+        p.whole = 0;
+        p.endingSize = 0;
+        std::copy_n(partial.c_str(), partial.size() + 1, p.partial);
+        std::copy_n(target.c_str(), target.size() + 1, p.target);
+        p.state = WRITING;
+        return k;
+    }
+    return -1;
 }
 
-int makeBeside(const std::string& path, std::string& made) {
-    made = besidePath(path);
-    const int fd = mkstemp(made.data());
-    if (fd < 0) return -1;
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+// A signal waits while a file is finished in the program's course, so that
+// the two never finish one file.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &before_);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t before_;
+};
+
+// Where a path leads, link by link (the path itself when it is no link):
+// 0, or the error.
+int resolveLinks(const std::string& path, std::string& resolved) {
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st{};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            resolved = p;
+            return 0;
+        }
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(p.c_str(), link, sizeof link);
+        if (n < 0) return errno;
+        if (static_cast<size_t>(n) == sizeof link) return ENAMETOOLONG;
+        std::string next(link, static_cast<size_t>(n));
+        if (next.front() != '/') {
+            const size_t slash = p.rfind('/');
+            if (slash != std::string::npos) next = p.substr(0, slash + 1) + next;
+        }
+        p = next;
+    }
+    return ELOOP;
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// 0 when the user may make files in the folder, else why not.
+int folderTakesFiles(const std::string& folder) {
+    struct stat st{};
+    if (::stat(folder.c_str(), &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// The file beside the target, made afresh: whatever had its name (a file
+// left by a killed run, a link) is removed first.
+int makePartial(const std::string& partial, unsigned mode) {
+    ::unlink(partial.c_str());
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 && mode != 0) ::fchmod(fd, static_cast<mode_t>(mode));
     return fd;
 }
 
 }  // namespace
 
-void OutputFaults::add(std::string line) {
-    lines_.push_back(std::move(line));
-    if (onFault) onFault(lines_.back());
-}
 
 // A stream buffer that writes only whole lines at a flush, and, when a write
 // fails, cuts the file back to the last whole line it held and takes no more.
 class OutputFile::Lines : public std::streambuf {
 public:
-    Lines(int fd, OutputFile& file) : fd_(fd), file_(file) {}
-    ~Lines() override { close(); }
+    Lines(int fd, OutputFile& file, Pending* shown) : fd_(fd), file_(file), shown_(shown) {}
+    ~Lines() override { close({}); }
 
-    void close() {
+    // What is left, then the ending unless a write failed; the file closed.
+    void close(std::string_view ending) {
         writeOut(pending_.size());
+        if (!ending.empty() && !file_.failed_ && fd_ >= 0) {
+            pending_ = ending;
+            writeOut(pending_.size());
+        }
         if (fd_ >= 0 && ::close(fd_) != 0 && !file_.failed_) file_.fail(errno);
         fd_ = -1;
     }
@@ -113,83 +201,185 @@ private:
             return;
         }
         written_ += static_cast<off_t>(size);
+        if (shown_) shown_->whole = written_;
         pending_.erase(0, size);
     }
 
     int fd_;
     OutputFile& file_;
+    Pending* shown_;  // to a signal handler; none when there was no room
     std::string pending_;
     off_t written_ = 0;
 };
 
+void OutputFaults::add(std::string line) {
+    lines_.push_back(std::move(line));
+    if (onFault) onFault(lines_.back());
+}
+
 OutputFile::OutputFile(std::string what, std::string path, When when, OutputFaults& faults)
-    : what_(std::move(what)), path_(std::move(path)), faults_(faults) {
+    : what_(std::move(what)), path_(std::move(path)), faults_(faults), when_(when) {
     const auto refuse = [&](int error) {
         throw std::runtime_error("cannot write " + what_ + " " + printable(path_) + ": " + reason(error));
     };
-    if (when == When::duringTheGame) {
-        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0) refuse(errno);
-        lines_ = std::make_unique<Lines>(fd, *this);
-        stream_ = std::make_unique<std::ostream>(lines_.get());
-        return;
-    }
-    // A file already there that is no plain file (a device, a pipe) is
-    // written into; anything else is replaced once the new one is complete.
+    // Through any links, as opening it would go (/dev/stdout, /proc/self/fd/1 included).
     struct stat there{};
     const bool found = ::stat(path_.c_str(), &there) == 0;
+    if (!found && errno != ENOENT) refuse(errno);
     if (found && S_ISDIR(there.st_mode)) refuse(EISDIR);
-    replace_ = !found || S_ISREG(there.st_mode);
-    if (!replace_) {
-        const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0) refuse(errno);
-        ::close(fd);
+    target_ = path_;
+    if (found && !S_ISREG(there.st_mode)) {
+        // A pipe is not opened here: a reader would take the open and close for the end.
+        if (::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0) refuse(errno);
         return;
     }
-    std::string made;
-    const int fd = makeBeside(path_, made);
-    if (fd < 0) refuse(errno);
-    ::close(fd);
-    ::unlink(made.c_str());
+    if (const int error = resolveLinks(path_, target_)) refuse(error);
+    // A file reached through /proc (/dev/stdout when it is a file) is one the
+    // program already holds open, for whoever opened it: in place.
+    if (target_ != path_ && (path_.starts_with("/dev/") || path_.starts_with("/proc/"))) {
+        target_ = path_;
+        return;
+    }
+    const int folder = folderTakesFiles(folderOf(target_));
+    if (!found) {
+        if (folder) refuse(folder);
+    } else {
+        // What the user could not overwrite is not replaced either.
+        if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) refuse(errno);
+        mode_ = there.st_mode & 07777;
+        owner_ = static_cast<int>(there.st_uid);
+        group_ = static_cast<int>(there.st_gid);
+        if (folder) return;  // a file the user may write in a folder that takes no new one: in place
+    }
+    partial_ = target_ + ".partial";
 }
 
 OutputFile::~OutputFile() { close(); }
 
+int OutputFile::open() {
+    if (partial_.empty()) return ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = makePartial(partial_, mode_);
+    // Root writing another's file gives it back to its owner; for anyone else this changes nothing or fails.
+    if (fd >= 0 && owner_ >= 0)
+        [[maybe_unused]] const int kept = ::fchown(fd, static_cast<uid_t>(owner_), static_cast<gid_t>(group_));
+    return fd;
+}
+
+void OutputFile::start() {
+    const int fd = open();
+    if (fd < 0) throw std::runtime_error("cannot write " + what_ + " " + printable(path_) + ": " + reason(errno));
+    struct stat opened{};
+    const bool seekable = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    slot_ = takeSlot(fd, seekable, false, partial_, target_);
+    lines_ = std::make_unique<Lines>(fd, *this, slot_ >= 0 ? &pending[slot_] : nullptr);
+    stream_ = std::make_unique<std::ostream>(lines_.get());
+}
+
 std::ostream& OutputFile::stream() { return *stream_; }
+
+void OutputFile::setEnding(std::string_view line) {
+    ending_ = line;
+    if (slot_ < 0) return;
+    Pending& p = pending[slot_];
+    p.endingSize = 0;
+    const size_t size = std::min(line.size(), sizeof p.ending);
+    std::copy_n(line.data(), size, p.ending);
+    p.endingSize = static_cast<sig_atomic_t>(size);
+}
 
 void OutputFile::close() {
     if (!lines_) return;
+    const SignalsHeld held;
     stream_->flush();
-    lines_->close();
+    lines_->close(ending_);
+    lines_.reset();
+    if (!failed_ && !partial_.empty() && ::rename(partial_.c_str(), target_.c_str()) != 0) fail(errno);
+    if (slot_ >= 0) pending[slot_].state = FREE;
+    slot_ = -1;
+}
+
+void OutputFile::abandon() {
+    if (!lines_) return;
+    const SignalsHeld held;
+    failed_ = true;  // nothing more is written
+    lines_.reset();
+    if (!partial_.empty()) ::unlink(partial_.c_str());
+    if (slot_ >= 0) pending[slot_].state = FREE;
+    slot_ = -1;
 }
 
 void OutputFile::fail(int error) {
     if (failed_) return;
     failed_ = true;
-    faults_.add("cannot write " + what_ + " " + printable(path_) + ": " + reason(error));
+    if (slot_ >= 0) pending[slot_].failed = 1;
+    std::string line = "cannot write " + what_ + " " + printable(path_) + ": " + reason(error);
+    // Beside the file, or beside the one its link leads to.
+    if (when_ == When::duringTheGame && !partial_.empty())
+        line += "; what was written is in " + (target_ == path_ ? printable(path_) + ".partial" : printable(partial_));
+    faults_.add(std::move(line));
 }
 
 void OutputFile::write(std::string_view bytes) {
     if (failed_) return;
-    if (!replace_) {
-        const int fd = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd < 0) return fail(errno);
+    const int fd = open();
+    if (fd < 0) return fail(errno);
+    if (partial_.empty()) {
         if (const int error = writeAndClose(fd, bytes)) fail(error);
         return;
     }
-    std::string made;
-    const int fd = makeBeside(path_, made);
-    if (fd < 0) return fail(errno);
+    {
+        const SignalsHeld held;
+        slot_ = takeSlot(fd, true, true, partial_, target_);
+    }
     int error = writeAndClose(fd, bytes);
-    if (!error && ::rename(made.c_str(), path_.c_str()) != 0) error = errno;
-    if (error) {
-        ::unlink(made.c_str());
-        fail(error);
+    const SignalsHeld held;
+    if (!error && ::rename(partial_.c_str(), target_.c_str()) != 0) error = errno;
+    if (error) ::unlink(partial_.c_str());
+    if (slot_ >= 0) pending[slot_].state = FREE;
+    slot_ = -1;
+    if (error) fail(error);
+}
+
+std::string OutputFile::name() const { return what_ + " " + printable(path_); }
+
+std::string OutputFile::plainFile() const {
+    if (partial_.empty() && mode_ == 0) return {};
+    std::error_code e;
+    return std::filesystem::weakly_canonical(target_, e).string();
+}
+
+void finishOutputsAtSignal() {
+    for (Pending& p : pending) {
+        if (p.state != WRITING) continue;
+        p.state = FINISHED;
+        if (p.discard) {
+            ::unlink(p.partial);
+            continue;
+        }
+        if (p.failed) continue;
+        const std::string_view ending(p.ending, static_cast<size_t>(p.endingSize));
+        if (p.seekable) {
+            // The signal may have come in the middle of a line.
+            [[maybe_unused]] const int cut = ftruncate(p.fd, p.whole);
+            lseek(p.fd, p.whole, SEEK_SET);
+        }
+        if (writeAll(p.fd, ending) == 0 && p.partial[0] != '\0') ::rename(p.partial, p.target);
     }
 }
 
 OutputFolder::OutputFolder(std::string what, std::string path, OutputFaults& faults)
     : what_(std::move(what)), path_(std::move(path)), faults_(faults) {
+    // The folder, or else the nearest folder above it that is there, must take new files.
+    std::filesystem::path p(path_);
+    std::error_code e;
+    while (!std::filesystem::exists(std::filesystem::symlink_status(p, e)) && p.has_parent_path() && p != p.parent_path())
+        p = p.parent_path();
+    const std::string there = std::filesystem::exists(p, e) ? p.string() : ".";
+    if (const int error = folderTakesFiles(there))
+        throw std::runtime_error("cannot make " + what_ + " " + printable(path_) + ": " + reason(error));
+}
+
+void OutputFolder::start() {
     std::error_code e;
     std::filesystem::create_directories(path_, e);
     if (e || !std::filesystem::is_directory(path_))
@@ -197,14 +387,15 @@ OutputFolder::OutputFolder(std::string what, std::string path, OutputFaults& fau
                                  (e ? ": " + reason(e.value()) : ": " + reason(ENOTDIR)));
 }
 
-std::string OutputFolder::write(const std::string& name, std::string_view bytes) {
-    const std::string path = path_ + "/" + name;
-    if (failed_) return path;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    const int error = fd < 0 ? errno : writeAndClose(fd, bytes);
-    if (error) {
-        failed_ = true;
-        faults_.add("cannot write into " + what_ + " " + printable(path_) + " (" + printable(name) + "): " + reason(error));
-    }
-    return path;
+std::optional<std::string> OutputFolder::write(const std::string& name, std::string_view bytes) {
+    if (failed_) return std::nullopt;
+    const std::string path = path_ + "/" + name, partial = path + ".partial";
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int error = fd < 0 ? errno : writeAndClose(fd, bytes);
+    if (!error && ::rename(partial.c_str(), path.c_str()) != 0) error = errno;
+    if (!error) return path;
+    if (fd >= 0) ::unlink(partial.c_str());
+    failed_ = true;
+    faults_.add("cannot write into " + what_ + " " + printable(path_) + " (" + printable(name) + "): " + reason(error));
+    return std::nullopt;
 }

@@ -2,16 +2,19 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The files a run writes never fail silently. One that cannot be opened is
-// refused before the game starts (std::runtime_error, naming the file and the
-// reason). A write that fails later does not stop the game: the first fault of
-// each file is kept here, one line naming the file and the reason, for the
-// player at once (`onFault`) and on standard error after the game.
+// The files a run writes never fail silently, and a run that does not start
+// touches none of them. Each is checked when it is named, changing nothing:
+// one the user could not write is refused before the game starts
+// (std::runtime_error, naming the file and the reason). A write that fails
+// later does not stop the game: the first fault of each file is kept here,
+// one line naming the file and the reason, for the player at once
+// (`onFault`) and on standard error after the game.
 class OutputFaults {
 public:
     std::function<void(const std::string& line)> onFault;
@@ -24,12 +27,23 @@ private:
     std::vector<std::string> lines_;
 };
 
-// One file of the run. Written during the game (the recording, the transcript,
-// the trace), it is a stream whose every flush writes its whole lines, so
-// that a fault leaves it complete up to its last whole line. Written at the
-// end (the race chart), it is checked when opened without touching a file
-// already there, and replaced only by a complete new one: it is written
-// beside the old one and renamed over it.
+// One file of the run, named by a path that may be a symbolic link: what is
+// written goes to the file it leads to.
+//
+// A plain file (or a new one) is written beside itself, as NAME.partial in its
+// folder, and renamed into place, keeping the old one's mode, once it is
+// finished. Written during the game (the recording, the transcript, the
+// trace), it is a stream whose every flush writes its whole lines, from the
+// start of the game until the game ends by any route: then it is finished,
+// by close() or, when a signal ends the program, by finishOutputsAtSignal().
+// A write that fails leaves the old file as it was and what was written,
+// cut at its last whole line, as NAME.partial; so does a program killed
+// outright. Written at the end (the race chart, the debrief), it replaces
+// the old one only when complete, and a fault leaves nothing beside it.
+//
+// Anything else (a pipe, a terminal, /dev/stdout), or a plain file whose
+// folder takes no new file, is written in place: a pipe is checked without
+// being opened, and opened when it is written.
 class OutputFile {
 public:
     enum class When { duringTheGame, atTheEnd };
@@ -39,30 +53,57 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    std::ostream& stream();               // during the game
-    void write(std::string_view bytes);   // at the end: the whole file
-    void close();                         // during the game: what is left written, the file closed
+    // During the game: the game starts, the file is made (or opened in place).
+    void start();
+    std::ostream& stream();
+    // The last line, written when the file is finished unless a write failed:
+    // the recording's end line.
+    void setEnding(std::string_view line);
+    void close();  // the game over: what is left, the ending, and the file into place
+    // The game did not start after all: what start() made is removed.
+    void abandon();
+
+    void write(std::string_view bytes);  // at the end: the whole file
     bool failed() const { return failed_; }
+    // The file it writes, where that is a plain file (or a new one), for
+    // telling two options that name one file; empty for any other.
+    std::string plainFile() const;
+    std::string name() const;  // for messages: "the trace r.jsonl"
 
 private:
     class Lines;
+    int open();  // the file written: NAME.partial made afresh, or the file in place
     void fail(int error);
 
     std::string what_, path_;
     OutputFaults& faults_;
+    When when_;
+    std::string target_;   // the path resolved through its links
+    std::string partial_;  // NAME.partial beside the target; empty when written in place
+    unsigned mode_ = 0;    // the old file's permissions, kept; 0 for a new file
+    int owner_ = -1, group_ = -1;  // the old file's
+    std::string ending_;
     bool failed_ = false;
-    bool replace_ = false;  // at the end, through a file beside it
+    int slot_ = -1;  // its place among the files a signal finishes
     std::unique_ptr<Lines> lines_;
     std::unique_ptr<std::ostream> stream_;
 };
 
-// A folder of files written during the game (the frames), made if missing
-// when it is opened. After the first fault nothing more is written into it.
+// What a signal that ends the program does to the files still being written:
+// each is finished as close() would, by async-signal-safe calls only.
+void finishOutputsAtSignal();
+
+// A folder of files written during the game (the frames), checked when it
+// is named and made, if missing, when the game starts. Each file is written
+// under a temporary name and renamed once whole. After the first fault
+// nothing more is written into it.
 class OutputFolder {
 public:
     OutputFolder(std::string what, std::string path, OutputFaults& faults);
-    // Writes the file `name` in the folder and returns its path.
-    std::string write(const std::string& name, std::string_view bytes);
+    void start();
+    // Writes the file `name` in the folder and returns its path; none when
+    // it was not written.
+    std::optional<std::string> write(const std::string& name, std::string_view bytes);
 
 private:
     std::string what_, path_;

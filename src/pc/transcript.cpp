@@ -43,8 +43,9 @@ void Transcript::graphicsScreen(Micros now, Wait wait, const Graphics& graphics)
     j.add("type", "screen").field("t").raw(jsonSeconds(now));
     j.add("mode", "graphics").add("wait", waitName(wait));
     j.add("hash", hex16(pictureHash(graphics.pixels())));
-    if (saveFrame_)
-        j.add("png", saveFrame_(graphics));
+    const std::optional<std::string> frame = saveFrame_ ? saveFrame_(graphics) : std::nullopt;
+    if (frame)
+        j.add("png", *frame);
     else
         j.field("png").null();
     // Flushed at every wait, so a run killed while it waits leaves its screens behind.

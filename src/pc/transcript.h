@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "pc/clock.h"
@@ -17,8 +18,8 @@ class TextScreen;
 // graphics screen written is also saved, and its line names the file.
 class Transcript {
 public:
-    // Saves the graphics screen and returns the file's path.
-    using FrameSaver = std::function<std::string(const Graphics& graphics)>;
+    // Saves the graphics screen and returns the file's path; none when it could not be written.
+    using FrameSaver = std::function<std::optional<std::string>(const Graphics& graphics)>;
     explicit Transcript(std::ostream& out, FrameSaver saveFrame = {});
     // The screen shown at the start of a wait: the graphics screen or the text screen.
     void graphicsScreen(Micros now, Wait wait, const Graphics& graphics);

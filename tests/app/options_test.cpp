@@ -223,3 +223,28 @@ TEST(Options, TodaysDayIsTheDaysSinceTheFirstOfJanuary2000) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Options, TheRaceChartIsRefusedUnderAnotherPictureFormatsName) {
+    const struct {
+        const char* path;
+        const char* refused;  // the extension named, or null when taken
+    } cases[] = {
+        {"x.jpg", "jpg"},   {"x.JPEG", "jpeg"},     {"out/race.gif", "gif"}, {"race.bmp", "bmp"},
+        {"a.b.webp", "webp"}, {"scan.tif", "tif"},  {"race.png", nullptr},   {"race", nullptr},
+        {"chart.fifo", nullptr}, {"pictures.jpg/race", nullptr}, {".jpg", nullptr}, {"race.svg", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto r = parseOptions({"--headless", "--script", "s.txt", "--race-chart", c.path});
+        const auto* e = std::get_if<std::string>(&r);
+        if (c.refused) {
+            ASSERT_NE(e, nullptr) << c.path;
+            EXPECT_EQ(*e, std::string("--race-chart saves a PNG picture: name it with .png, not .") + c.refused);
+        } else {
+            EXPECT_EQ(e, nullptr) << c.path << ": " << *e;
+        }
+    }
+}
+
+}  // namespace

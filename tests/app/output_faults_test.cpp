@@ -69,7 +69,10 @@ TEST(OutputFaults, AFileThatFailsDuringTheGameIsNamedOnceAfterItWithStatusOne) {
         EXPECT_EQ(faults[0].substr(0, c.line.size()), c.line) << r.errors;
         EXPECT_EQ(r.errors.find("libpng"), std::string::npos) << r.errors;
         if (!c.written.empty()) {
-            const std::string text = slurp(r.folder / c.written);
+            // What was written is beside where the file was to go, and only there.
+            EXPECT_FALSE(fs::exists(r.folder / c.written));
+            EXPECT_NE(faults[0].find("; what was written is in " + c.written + ".partial"), std::string::npos) << faults[0];
+            const std::string text = slurp(r.folder / (c.written + ".partial"));
             EXPECT_GT(text.size(), 1000u);
             EXPECT_TRUE(wholeJsonLines(text)) << c.written << " ends: " << text.substr(text.size() - 80);
         }
@@ -130,6 +133,7 @@ TEST(OutputFaults, AFileCutByAFaultKeepsItsWholeLinesAndSaysSoOnce) {
     faults.onFault = [&](const std::string& line) { told.push_back(line); };
     {
         OutputFile full("the trace", "/dev/full", OutputFile::When::duringTheGame, faults);
+        full.start();
         for (int i = 0; i < 1000; ++i) full.stream() << "{\"n\":" << i << "}\n" << std::flush;
         EXPECT_TRUE(full.failed());
     }

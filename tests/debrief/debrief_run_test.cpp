@@ -56,7 +56,10 @@ TEST(Debrief, AReplayPrintsTheDebriefOfTheGameItReplays) {
         if (played.status != 0) continue;
         const ProgramRun replay = runProgram({"--headless", "--play", "script.txt", "--debrief", "-"}, script);
         ASSERT_EQ(replay.status, 0) << replay.errors;
-        EXPECT_EQ(replay.output, slurp(played.folder / "d.txt"));
+        // The result to share, then the debrief.
+        const std::string shared = replay.output.substr(0, replay.output.find('\n') + 1);
+        EXPECT_TRUE(shared.starts_with("KELVANO day " + std::to_string(seed) + ": ")) << replay.output;
+        EXPECT_EQ(replay.output, shared + slurp(played.folder / "d.txt"));
         EXPECT_NE(replay.output.find("tack, pointing angle 45 to 42, sail power 1 to 3"), std::string::npos)
             << replay.output;
         ++replayed;

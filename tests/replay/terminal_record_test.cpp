@@ -145,6 +145,11 @@ TEST(TerminalRecording, KeepsThePlayersTimeAtEveryPromptAndReplaysAtThatPace) {
     live.send("1 Enter");
     const double liveSeconds = secondsUntilTheRace(live, liveStart);
     ASSERT_GT(liveSeconds, 0) << describe(live);
+    // Ctrl+C ends the game, and its recording is finished and put in place.
+    live.send("C-c");
+    for (int tries = 0; tries < 400 && !std::filesystem::exists(folder / "recording"); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(std::filesystem::exists(folder / "recording")) << describe(live);
 
     // Every key is in the recording as it is typed. The wait before each of
     // the four keys is the player's pause.

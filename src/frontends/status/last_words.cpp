@@ -12,6 +12,7 @@ namespace {
 
 char words[4096];
 volatile sig_atomic_t wordsSize = 0;
+void (*volatile lastAct)() = nullptr;
 
 }  // namespace
 
@@ -20,6 +21,14 @@ void setLastWords(std::string_view text) {
     const size_t size = std::min(text.size(), sizeof words);
     std::copy_n(text.data(), size, words);
     wordsSize = static_cast<sig_atomic_t>(size);
+}
+
+void setLastAct(void (*act)()) { lastAct = act; }
+
+void doLastAct() {
+    void (*act)() = lastAct;
+    lastAct = nullptr;
+    if (act) act();
 }
 
 void sayLastWords() { writeAll(STDERR_FILENO, {words, static_cast<size_t>(wordsSize)}); }

@@ -47,7 +47,16 @@ struct Saved {
 };
 Saved saved;
 
-constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default ends the program, but those ignored when the
+// session starts (nohup's SIGHUP, or SIGXFSZ when a file's size limit is to
+// be a write fault), and the real-time ones, added when the session starts.
+constexpr int ENDING_SIGNALS[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIGBUS,  SIGFPE, SIGILL,
+                                  SIGABRT, SIGTRAP, SIGSYS,  SIGUSR1, SIGUSR2,   SIGPIPE, SIGALRM, SIGXCPU,
+                                  SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGSTKFLT};
+// What each signal did before the session: a program's own handler takes
+// over once the terminal is restored.
+struct sigaction before[NSIG];
+bool caught[NSIG];
 
 // Only async-signal-safe calls here and below: the handlers use them.
 void holdErrors() {
@@ -98,9 +107,33 @@ void wake() {
 void onEndingSignal(int signal) {
     leaveScreen();
     if (signal == SIGINT) status::writeAll(STDOUT_FILENO, {saved.farewell, saved.farewellSize});
+    const auto handler = before[signal].sa_handler;
+    if (handler != SIG_DFL && handler != SIG_IGN && !(before[signal].sa_flags & SA_SIGINFO)) {
+        handler(signal);
+        return;
+    }
     status::sayLastWords();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
+}
+
+void catchEndingSignals() {
+    struct sigaction action{};
+    action.sa_handler = onEndingSignal;
+    sigfillset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    const auto take = [&](int s) {
+        caught[s] = sigaction(s, nullptr, &before[s]) == 0 && before[s].sa_handler != SIG_IGN &&
+                    sigaction(s, &action, nullptr) == 0;
+    };
+    for (const int s : ENDING_SIGNALS) take(s);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) take(s);
+}
+
+void giveBackEndingSignals() {
+    for (int s = 1; s < NSIG; ++s)
+        if (caught[s]) sigaction(s, &before[s], nullptr);
+    std::fill(std::begin(caught), std::end(caught), false);
 }
 
 void onStop(int) {
@@ -154,7 +187,7 @@ TerminalSession::TerminalSession(int input, int output) {
     static bool registered = false;
     if (!registered) std::atexit(restoreAtExit);
     registered = true;
-    for (const int s : ENDING_SIGNALS) std::signal(s, onEndingSignal);
+    catchEndingSignals();
     std::signal(SIGTSTP, onStop);
     std::signal(SIGWINCH, onResize);
     enterScreen();
@@ -162,7 +195,7 @@ TerminalSession::TerminalSession(int input, int output) {
 
 TerminalSession::~TerminalSession() {
     restore();
-    for (const int s : ENDING_SIGNALS) std::signal(s, SIG_DFL);
+    giveBackEndingSignals();
     std::signal(SIGTSTP, SIG_DFL);
     std::signal(SIGWINCH, SIG_DFL);
     for (int* fd : {&saved.wakeRead, &saved.wakeWrite, &saved.heldErrors, &saved.errorsTerminal}) {

@@ -12,9 +12,10 @@ enum class ImageProtocol { none, sixels, kitty };
 // The terminal on standard input and output (or a given pair), in raw mode on the alternate
 // screen with the cursor hidden, from construction until restore(). Every way
 // out gives the terminal back as it was: restore(), the destructor, exit(),
-// and the signals that end the program (Ctrl+C, SIGTERM, SIGHUP, a crash),
-// which restore it, leave the program's last words (status::setLastWords)
-// and then take their course. Ctrl+Z gives it back while the
+// and every signal that ends the program (Ctrl+C, SIGTERM, SIGHUP, a crash,
+// SIGPIPE...), which restores it and then goes to the program's own handler
+// for that signal, if it has one, or else leaves the program's last words
+// (status::setLastWords) and takes its course. Ctrl+Z gives it back while the
 // program is stopped. Meanwhile what goes to stderr, when stderr is a
 // terminal, is held and written after the terminal is restored.
 class TerminalSession {

@@ -12,6 +12,7 @@ namespace {
 // Xlib calls this when the connection is lost, and would end the program
 // with a line of its own when it returns: it does not return.
 int onConnectionLost(Display*) {
+    status::doLastAct();
     status::writeAll(STDERR_FILENO, "kelvano: the display went away, and the game with it\n");
     status::sayLastWords();
     _exit(1);

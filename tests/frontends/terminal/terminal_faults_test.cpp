@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "pc/printable.h"
 #include "tmux_pane.h"
 #include "support/run.h"
 
@@ -80,19 +81,22 @@ TEST(TerminalFaults, AGameToTheResultsOnAFullDiskEndsWithStatusOneAndALineForEac
 
 TEST(TerminalFaults, ARecordingCutByAFullDiskReplaysToWhereItWasCut) {
     ScratchFolder folder;
-    TmuxPane pane(80, 25, game("--record " + quoted(folder / "recording"), folder / "errors", "prlimit --fsize=150"));
+    TmuxPane pane(80, 25, game("--record " + quoted(folder / "recording"), folder / "errors", "prlimit --fsize=200"));
     setUp(pane);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     pane.send("C-c");
     ASSERT_TRUE(pane.waitForText("status 130")) << describe(pane);
-    EXPECT_EQ(slurp(folder / "errors"),
-              "kelvano: cannot write the recording " + folder / "recording" + ": File too large\n");
-    const std::string cut = slurp(folder / "recording");
+    // The keys written before the fault are kept beside where the recording was to go.
+    const std::string named = printable(folder / "recording");
+    EXPECT_EQ(slurp(folder / "errors"), "kelvano: cannot write the recording " + named +
+                                            ": File too large; what was written is in " + named + ".partial\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "recording"));
+    const std::string cut = slurp(folder / "recording.partial");
     ASSERT_FALSE(cut.empty());
     EXPECT_EQ(cut.back(), '\n');
-    EXPECT_LE(cut.size(), 150u);
+    EXPECT_LE(cut.size(), 200u);
     // Every key it kept plays, and then it is used up: status 3, not a mistake in it, and known as cut.
-    const std::string replay = std::string(KELVANO_BINARY) + " --headless --play " + quoted(folder / "recording") +
+    const std::string replay = std::string(KELVANO_BINARY) + " --headless --play " + quoted(folder / "recording.partial") +
                                " 2>" + quoted(folder / "replay-errors");
     EXPECT_EQ(WEXITSTATUS(std::system(replay.c_str())), 3) << slurp(folder / "replay-errors");
     EXPECT_NE(slurp(folder / "replay-errors").find(" is cut after line "), std::string::npos);
@@ -167,7 +171,8 @@ TEST(TerminalGone, AClosedPaneEndsTheGameAtOnceWithItsWholeRecording) {
     }
     EXPECT_LT(cpuSeconds(pid), 0) << "the game is still running";
     EXPECT_LT(last - before, 0.5) << "the game spun the processor";
-    EXPECT_TRUE(slurp(folder / "recording").ends_with("key 5\nkey Enter\n")) << slurp(folder / "recording");
+    // Finished as at any end of the game: its end line, and in its place.
+    EXPECT_TRUE(slurp(folder / "recording").ends_with("key 5\nkey Enter\nend 2\n")) << slurp(folder / "recording");
 }
 
 TEST(SoundGone, TheGamePlaysOnSilentlyAfterOneLine) {

@@ -34,12 +34,13 @@ TEST(DisplayLost, TheGameEndsWithOneLineAndItsWholeRecording) {
     ASSERT_GT(pid, 0);
     // Keys go to the window under the pointer, there being no window manager.
     const std::string xdotool = "DISPLAY=" + x.name() + " xdotool ";
-    for (int tries = 0; tries < 100 && slurp(folder / "recording").find("seed 5") == std::string::npos; ++tries)
+    // While the game runs, its recording grows beside where it goes.
+    for (int tries = 0; tries < 100 && slurp(folder / "recording.partial").find("seed 5") == std::string::npos; ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::string keys = xdotool + "mousemove 640 512 && " + xdotool + "type 7 && " + xdotool + "key Return";
     ASSERT_EQ(std::system(keys.c_str()), 0);
-    for (int tries = 0; tries < 100 && slurp(folder / "recording").find("key Enter") == std::string::npos; ++tries)
+    for (int tries = 0; tries < 100 && slurp(folder / "recording.partial").find("key Enter") == std::string::npos; ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
     x.stop();
@@ -60,7 +61,7 @@ TEST(DisplayLost, TheGameEndsWithOneLineAndItsWholeRecording) {
     EXPECT_EQ(slurp(folder / "errors"), "kelvano: the display went away, and the game with it\n");
     const std::string recording = slurp(folder / "recording");
     EXPECT_NE(recording.find("key 7\n"), std::string::npos) << recording;
-    EXPECT_TRUE(recording.ends_with("key Enter\n")) << recording;
+    EXPECT_TRUE(recording.ends_with("key Enter\nend 2\n")) << recording;
     std::filesystem::remove_all(folder);
 }
 

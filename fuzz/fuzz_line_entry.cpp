@@ -2,12 +2,15 @@
 // the start end, the pointing angle and sail power, the tack and reaching
 // dialogs, and a bare line entry. The first byte chooses the entry, every
 // further byte is a key. Whatever is typed, an entry that ends is one its
-// question accepts.
+// question accepts: the tack dialog tacks on the first Y, never on anything
+// else, and the reaching dialog's Y heads for the mark with no offset.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "course/course.h"
 #include "flow/title.h"
@@ -46,6 +49,25 @@ std::string takenAnswer(const Game& g, const std::string& prompt) {
     return answer.substr(0, answer.find_last_not_of(' ') + 1);
 }
 
+// The lines the keys type, as a line entry takes them: a printable key adds
+// its character (up to 255), Backspace takes the last one back, Enter ends the
+// line, any other key types nothing. A last line without Enter is not one.
+std::vector<std::string> typedLines(const std::vector<KeyCode>& keys) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (const KeyCode k : keys) {
+        if (k == keys::Enter) {
+            lines.push_back(line);
+            line.clear();
+        } else if (k == keys::Backspace) {
+            if (!line.empty()) line.pop_back();
+        } else if (keys::isPrintable(k) && line.size() < 255) {
+            line.push_back(static_cast<char>(k));
+        }
+    }
+    return lines;
+}
+
 bool oneOf(const std::string& s, const char* letters) {
     return s.size() == 1 && s[0] != '\0' && std::string(letters).find(s[0]) != std::string::npos;
 }
@@ -60,7 +82,7 @@ void checkPointingAndPower(const Boat& player, bool spinnakerAllowed) {
            "a sail power outside 1 to 7 was taken");
 }
 
-void enter(Game& g, Entry entry, uint8_t setting) {
+void enter(Game& g, Entry entry, uint8_t setting, const std::vector<KeyCode>& keys) {
     Boat& player = g.yacht(1);
     switch (entry) {
     case Entry::difficulty:
@@ -85,10 +107,26 @@ void enter(Game& g, Entry entry, uint8_t setting) {
         checkPointingAndPower(player, false);
         break;
     case Entry::tackDialog: {
-        selectPointingAngle(g);
         const int16_t tack = player.tack;
-        offerTackDialog(g);
+        // After the key that opens the dialog, the first line that is a Y or
+        // an N, in either case, answers whether to tack; every other is asked again.
+        const std::vector<std::string> lines = typedLines(std::vector<KeyCode>(keys.begin() + std::min<size_t>(1, keys.size()), keys.end()));
+        std::string answer;
+        for (const std::string& line : lines)
+            if (oneOf(line, "YyNn")) {
+                answer = line;
+                break;
+            }
+        const bool tacked = [&] {
+            try {
+                offerTackDialog(g);
+            } catch (const RunEnded&) {
+                // The keys ran out after the answer, or before it.
+            }
+            return player.tack == -tack;
+        }();
         expect(player.tack == tack || player.tack == -tack, "a tack changed the tack to something else");
+        expect(tacked == oneOf(answer, "Yy"), "the tack dialog took an answer other than Y or N, or not the first one");
         checkPointingAndPower(player, false);
         break;
     }
@@ -100,6 +138,14 @@ void enter(Game& g, Entry entry, uint8_t setting) {
         offerReachingDialog(g);
         if (g.work.dialog != HelmDialog::reaching) break;
         checkPointingAndPower(player, spinnakerOffered);
+        // The screen it ended on: the angle of a high or low course, or else
+        // (the angle's screen never shown) the mark, headed for after a Y.
+        bool angleAsked = false;
+        for (int row = 1; row <= TextScreen::ROWS; ++row) angleAsked = angleAsked || g.pc.text.rowText(row).starts_with("ENTER ANGLE");
+        if (!angleAsked) {
+            expect(oneOf(takenAnswer(g, "ENTER Y OR N "), "Yy"), "heading directly for the mark was taken on an answer other than Y");
+            expect(player.headingOffset == 0, "heading directly for the mark left an offset");
+        }
         const float offset = player.headingOffset * DEG_PER_RAD;
         expect(std::isfinite(offset) && offset >= -32768.5f && offset <= 32768.5f,
                "a heading offset beyond the whole numbers was taken");
@@ -136,9 +182,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return g;
     }();
     Game g = fresh;
-    for (size_t k = 2; k < size; ++k) g.pc.keyboard.press(keyOf(data[k]), 0);
+    std::vector<KeyCode> keys;
+    for (size_t k = 2; k < size; ++k) keys.push_back(keyOf(data[k]));
+    for (const KeyCode k : keys) g.pc.keyboard.press(k, 0);
     try {
-        enter(g, entry, setting);
+        enter(g, entry, setting, keys);
     } catch (const RunEnded& e) {
         // The keys ran out before the entry was accepted: nothing was taken.
         expect(e.status == 3, "an entry ended the run other than by running out of keys");

@@ -196,17 +196,18 @@ export function replayNatively(recording) {
   return { trace: lines('trace'), transcript: lines('transcript'), folder, remove: () => rmSync(folder, { recursive: true }) };
 }
 
-// The native program replays a recording headless: the debrief it prints
-// (`--debrief -`), and the player's result line from its JSON debrief, empty
-// when the race did not finish. A recording that runs out mid-race still
-// gives its debrief.
+// The native program replays a recording headless: the debrief it writes as
+// text (what `--debrief -` prints after the result line), and the player's
+// result line from its JSON debrief, empty when the race did not finish. A
+// recording that runs out mid-race still gives its debrief.
 export function debriefNatively(recording) {
   const folder = mkdtempSync(join(tmpdir(), 'kelvano-web-'));
   try {
     writeFileSync(join(folder, 'recording.txt'), recording);
     const run = (debrief) => spawnSync(PROGRAM, ['--headless', '--play', join(folder, 'recording.txt'), '--debrief', debrief],
       { encoding: 'utf8' });
-    const text = run('-').stdout;
+    run(join(folder, 'debrief.txt'));
+    const text = readFileSync(join(folder, 'debrief.txt'), 'utf8');
     run(join(folder, 'debrief.json'));
     const json = JSON.parse(readFileSync(join(folder, 'debrief.json'), 'utf8'));
     return { text, line: json.result ? json.result.line : '' };

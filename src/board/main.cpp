@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -34,14 +36,22 @@ std::string readFile(const std::string& what, const std::string& path) {
 }
 
 // The token, from a file that only its owner may read: never from the
-// command line, which every user of the machine can see.
+// command line, which every user of the machine can see. The file is
+// checked as it is read, open.
 std::string readAdminToken(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw Fault{"cannot read the admin token file " + printable(path) + ": " + std::strerror(errno)};
+    std::string token;
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        throw Fault{"cannot read the admin token file " + printable(path) + ": " + std::strerror(errno)};
-    if (st.st_mode & (S_IRWXG | S_IRWXO))
+    const bool shared = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0;
+    char buffer[4096];
+    ssize_t n = 0;
+    while (!shared && (n = read(fd, buffer, sizeof buffer)) > 0 && token.size() < 65536)
+        token.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    if (shared)
         throw Fault{"the admin token file " + printable(path) + " is open to others than its owner: chmod 600 it"};
-    std::string token = readFile("the admin token file", path);
+    if (n < 0) throw Fault{"cannot read the admin token file " + printable(path) + ": " + std::strerror(errno)};
     while (!token.empty() && (token.back() == '\n' || token.back() == '\r' || token.back() == ' ')) token.pop_back();
     if (token.size() < 16) throw Fault{"the admin token in " + printable(path) + " is shorter than 16 characters"};
     return token;

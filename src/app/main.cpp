@@ -24,6 +24,7 @@
 #include "app/output_file.h"
 #include "frontends/status/last_words.h"
 #include "frontends/status/status_line.h"
+#include "frontends/status/wait_hint.h"
 #include "flow/race.h"
 #include "flow/trace.h"
 #include "frontends/headless/headless_frontend.h"
@@ -399,7 +400,8 @@ std::vector<std::string> libraryLines(const std::function<void()>& run) {
 // `why`. Unless the options hold one game, Enter on the results sails
 // another day, on a new seed, in the same window.
 std::optional<int> runInWindow(const Options& o, std::string& why) {
-    const auto title = [](uint32_t seed) { return "KELVANO - day " + std::to_string(seed); };
+    // A replay's status line names the day it replays.
+    const auto title = [&o](uint32_t seed) { return status::dayTitle(seed, !o.play.empty()); };
     const std::optional<Source> replayed = loadReplay(o);
     auto outputs = std::make_unique<Outputs>(o);
     auto game = std::make_unique<Game>();

@@ -84,6 +84,22 @@ void composeTextScreen(const TextScreen& text, Picture& out) {
     composeText(text, text.cursorShown(), out);
 }
 
+void composeHelpScreen(const status::HelpScreen& help, Picture& out) {
+    composeTextScreen(help.text, out);
+    constexpr int CELL = 8;  // pixels of a character cell, either way
+    for (const status::HelpFigure& box : help.figures) {
+        const int left = Picture::FRAME_X + (box.column - 1) * CELL, top = Picture::FRAME_Y + (box.row - 1) * CELL;
+        const int w = box.columns * CELL, h = box.rows * CELL;
+        const status::HelpFigure f = status::reducedFigure(box, w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int fx = x - (w - f.width) / 2, fy = y - (h - f.height) / 2;
+                const bool inside = fx >= 0 && fx < f.width && fy >= 0 && fy < f.height;
+                out.pixels[static_cast<size_t>((top + y) * Picture::WIDTH + left + x)] = f.colours[inside ? f.at(fx, fy) : 0];
+            }
+    }
+}
+
 void composePicture(const Machine& pc, bool cursorLit, Picture& out) {
     if (pc.graphicsShown()) {
         // In four-colour graphics the border shows the background colour.

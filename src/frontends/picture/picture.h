@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "frontends/status/help_page.h"
 #include "pc/text_screen.h"
 
 class Machine;
@@ -32,6 +33,10 @@ void composePicture(const Machine& pc, bool cursorLit, Picture& out);
 // A text screen of the frontend's own (the help page) in the monitor's font
 // and colours, inside its border.
 void composeTextScreen(const TextScreen& text, Picture& out);
+
+// A help page: its text screen, and the chart's figures in their boxes at
+// the chart's own pixels, centred (reduced where one would not fit).
+void composeHelpScreen(const status::HelpScreen& help, Picture& out);
 
 // A text cursor to blink: on the text screen when it is shown there.
 bool cursorVisible(const Machine& pc);

@@ -18,13 +18,21 @@ bool keyWaitsForTheHelm(const Machine& pc) {
     return pc.pollsKeys() && !pc.keyboard.locked() && !pc.keyboard.empty();
 }
 
-std::string_view waitHint(const Machine& pc, Wait wait) {
-    if (pc.keyboard.locked()) return "";
-    return waitHint(wait, keyWaitsForTheHelm(pc));
+std::string waitHint(const Machine& pc, Wait wait) {
+    if (pc.keyboard.locked()) return replayLine(pc.daySeed);
+    return std::string(waitHint(wait, keyWaitsForTheHelm(pc)));
+}
+
+std::string replayLine(uint32_t daySeed) { return "replay of day " + std::to_string(daySeed); }
+
+std::string dayTitle(uint32_t daySeed, bool replay) {
+    return replay ? "KELVANO" : "KELVANO - day " + std::to_string(daySeed);
 }
 
 std::string_view resultsHint(bool anotherDay) {
     return anotherDay ? "Enter: another day \xC2\xB7 other keys: close" : "press a key to close";
 }
+
+std::string_view soundNotice(bool muted) { return muted ? "sound off" : "sound on"; }
 
 }  // namespace status

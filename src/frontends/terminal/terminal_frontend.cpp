@@ -7,6 +7,7 @@
 #include "frontends/status/help_page.h"
 #include "frontends/status/wait_hint.h"
 #include "pc/machine.h"
+#include "frontends/terminal/help_picture.h"
 #include "frontends/terminal/kitty_image.h"
 #include "frontends/terminal/picture_output.h"
 #include "frontends/terminal/screen_image.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr int ESCAPE_WAIT_MS = 30;  // an escape sequence's bytes come together; a lone ESC is the key
 constexpr char ERASE_SCREEN[] = "\x1b[2J";
 constexpr status::HelpKey TERMINAL_KEYS[] = {{"Ctrl+C", "end the game at once"}};
-// The status line of a help taller than the terminal.
-constexpr char HELP_SCROLLS[] = "help: Up, Down scroll; F1 or Escape back";
 // Terminals draw images up to a size (xterm: 1000 x 1000 pixels); a larger
 // picture goes in parts.
 constexpr int LARGEST_IMAGE_PIXELS = 1000;
@@ -36,8 +35,9 @@ TerminalFrontend::TerminalFrontend(TerminalSession& session, audio::ToneOutput* 
       images_(images),
       braille_(braille),
       stretch_(realSecondsPerVirtualSecond),
-      size_(session.size()),
-      helpScreen_(status::helpScreen(TERMINAL_KEYS)) {}
+      size_(session.size()) {
+    for (int page = 0; page < status::HELP_PAGES; ++page) helpScreens_.push_back(status::helpScreen(page, TERMINAL_KEYS));
+}
 
 void TerminalFrontend::typeAhead(const std::string& bytes) { typeahead_ += bytes; }
 
@@ -67,7 +67,7 @@ void TerminalFrontend::present(Machine& pc) {
     const bool chart = pc.graphicsShown() && !helpShown_;
     status_.set(status::StatusLine::Level::Hint, std::string(status::waitHint(pc, wait_)));
     if (helpShown_)
-        status_.set(status::StatusLine::Level::Help, std::string(helpScrolls() ? HELP_SCROLLS : status::HELP_SHOWN));
+        status_.set(status::StatusLine::Level::Help, std::string(status::HELP_SHOWN));
     shownStatus_ = status_.shown();
 
     if (chart && images_ == ImageProtocol::kitty) {
@@ -77,14 +77,16 @@ void TerminalFrontend::present(Machine& pc) {
     if (chart && images_ == ImageProtocol::sixels && size_.cellWidth > 0 && presentSixels(pc)) return;
 
     // The status line where a row can give way to it.
-    const TextScreen& text = helpShown_ ? helpScreen_ : pc.text;
-    const bool statusRow =
-        chart ? statusRowBelowChart(size_.columns, size_.rows, braille_)
-              : statusRowBelowText(text, size_.rows) || (helpShown_ && helpScrolls());
+    // A help page has at most 20 rows that hold words or figures: it always fits.
+    const status::HelpScreen& help = helpScreens_[static_cast<size_t>(helpPage_)];
+    const bool statusRow = chart       ? statusRowBelowChart(size_.columns, size_.rows, braille_)
+                           : helpShown_ ? size_.rows >= STATUS_MIN_ROWS || rowsHeld(help) < size_.rows
+                                        : statusRowBelowText(pc.text, size_.rows);
     const int rows = statusRow ? size_.rows - 1 : size_.rows;
     Picture next = chart ? chartPicture(pc.graphics.pixels(), colours, size_.columns, rows,
                                         colours_ != ColourMode::none, braille_, pc.playerMarker)
-                         : textPicture(text, size_.columns, rows, helpShown_ ? helpFrom_ : 0);
+                 : helpShown_ ? helpPicture(help, size_.columns, rows, braille_, colours_ != ColourMode::none)
+                              : textPicture(pc.text, size_.columns, rows);
     if (statusRow) next = withStatusLine(next, shownStatus_);
     std::string out = dropImages();
     out += pictureChanges(shown_ ? &*shown_ : nullptr, next, colours_);
@@ -207,16 +209,16 @@ void TerminalFrontend::receive(Machine& pc, const TerminalSession::Events& event
     }
     if (!roomEnough()) return;  // nobody sees the game: the keys are not meant for it
     const bool helpWasShown = helpShown_;
-    const int helpWasFrom = helpFrom_;
+    const int pageWas = helpPage_;
     for (const KeyCode k : keys) {
         // F1 is the terminal's own, never the game's. While the help shows,
-        // the keys are for it alone: F1 or Escape closes it, and where it is
-        // taller than the terminal the keys of a page move it.
+        // the keys are for it alone: F1 or Escape closes it, Space and the
+        // page keys turn its pages.
         if (k == keys::F1 || (helpShown_ && k == keys::Escape)) {
             helpShown_ = !helpShown_;
-            helpFrom_ = 0;
+            helpPage_ = 0;
         } else if (helpShown_) {
-            scrollHelp(k);
+            if (const auto page = status::turnHelpPage(helpPage_, k)) helpPage_ = *page;
         } else {
             pc.keyboard.press(k, stamp);
         }
@@ -224,32 +226,13 @@ void TerminalFrontend::receive(Machine& pc, const TerminalSession::Events& event
     if (helpShown_ != helpWasShown) {
         if (!helpShown_) status_.clear(status::StatusLine::Level::Help);
         present(pc);
-    } else if (helpFrom_ != helpWasFrom) {
+    } else if (helpPage_ != pageWas) {
         present(pc);
     } else {
         // A key in the race: the hint says that it was taken.
         status_.set(status::StatusLine::Level::Hint, std::string(status::waitHint(pc, wait_)));
         if (status_.shown() != shownStatus_) present(pc);
     }
-}
-
-bool TerminalFrontend::helpScrolls() const {
-    return static_cast<int>(rowsToSee(helpScreen_).size()) > size_.rows;
-}
-
-void TerminalFrontend::scrollHelp(KeyCode key) {
-    if (!helpScrolls()) return;
-    // `rows` of the help's rows to see show above the status line; from the
-    // `last`th of them on, its end shows.
-    const int rows = size_.rows - 1, last = static_cast<int>(rowsToSee(helpScreen_).size()) - rows;
-    int from = std::clamp(helpFrom_, 0, last);  // the terminal may have changed its size since
-    if (key == keys::Up) from -= 1;
-    else if (key == keys::Down) from += 1;
-    else if (key == keys::PageUp) from -= rows - 1;
-    else if (key == keys::PageDown || key == keys::Space) from += rows - 1;
-    else if (key == keys::Home) from = 0;
-    else if (key == keys::End) from = last;
-    helpFrom_ = std::clamp(from, 0, last);
 }
 
 bool TerminalFrontend::held() const { return !roomEnough() || helpShown_; }

@@ -9,6 +9,7 @@
 
 #include "pc/frontend.h"
 #include "pc/graphics.h"
+#include "frontends/status/help_page.h"
 #include "frontends/status/status_line.h"
 #include "frontends/terminal/colours.h"
 #include "frontends/terminal/key_decoder.h"
@@ -60,10 +61,6 @@ private:
     // What drops the images shown, when there are any, and forgets them.
     std::string dropImages();
     bool roomEnough() const;
-    // Whether the help has more rows to see than the terminal has: then it
-    // shows a part of them, which the keys of a page move.
-    bool helpScrolls() const;
-    void scrollHelp(KeyCode key);
     // While the terminal is too small or the help shows, the game's time
     // stands still and its keys are dropped.
     bool held() const;
@@ -94,8 +91,8 @@ private:
     status::StatusLine status_;
     std::string shownStatus_;  // the status line as last drawn
     bool helpShown_ = false;   // F1 shows the help over the game, until F1 or Escape
-    TextScreen helpScreen_;
-    int helpFrom_ = 0;  // the first of the help's rows to see that shows, where it scrolls
+    int helpPage_ = 0;         // the page shown, from 0; Space and PgDn turn them
+    std::vector<status::HelpScreen> helpScreens_;
     std::optional<TextScreen> finalText_;
 };
 

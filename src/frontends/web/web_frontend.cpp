@@ -63,8 +63,10 @@ WebFrontend::WebFrontend(double realSecondsPerVirtualSecond)
     : stretch_(std::max(0.0, realSecondsPerVirtualSecond)),
       toneTimes_(stretch_),
       epoch_(emscripten_get_now()) {
-    helpPage_ = std::make_unique<picture::Picture>();
-    picture::composeTextScreen(status::helpScreen(PAGE_KEYS), *helpPage_);
+    for (int page = 0; page < status::HELP_PAGES; ++page) {
+        helpPages_.push_back(std::make_unique<picture::Picture>());
+        picture::composeHelpScreen(status::helpScreen(page, PAGE_KEYS), *helpPages_.back());
+    }
 }
 
 bool WebFrontend::blinkPhase() const { return picture::cursorLitAfter(emscripten_get_now() - epoch_); }
@@ -79,7 +81,7 @@ void WebFrontend::refresh(const Machine& pc) {
     const int size = pageFitCanvas();
     const int w = size / 65536, h = size % 65536;
     if (w <= 0 || h <= 0) return;
-    const picture::Rect r = helpShown_ ? canvas_.update(*helpPage_, w, h, {}) : canvas_.update(pc, blinkPhase(), w, h, {});
+    const picture::Rect r = helpShown_ ? canvas_.update(*helpPages_[static_cast<size_t>(helpPage_)], w, h, {}) : canvas_.update(pc, blinkPhase(), w, h, {});
     if (r.w <= 0 || r.h <= 0) return;
     // The page's image bytes are red, green, blue, opaque alpha: 0xAABBGGRR read as a little-endian word.
     rgba_.resize(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
@@ -145,6 +147,7 @@ void WebFrontend::fault(std::string text) {
 
 void WebFrontend::toggleHelp(double realMs) {
     helpShown_ = !helpShown_;
+    helpPage_ = 0;
     if (helpShown_) {
         helpSince_ = realMs;
         status_.set(status::StatusLine::Level::Help, std::string(status::HELP_SHOWN));
@@ -250,9 +253,15 @@ bool WebFrontend::keyDown(std::string_view key, Modifiers held, double realMs) {
         }
         break;
     }
-    // While the help shows, the keys are for it alone: Escape closes it.
+    // While the help shows, the keys are for it alone: Escape closes it,
+    // Space and the page keys turn its pages.
     if (helpShown_) {
-        if (k.key == keys::Escape) toggleHelp(realMs);
+        if (k.key == keys::Escape) {
+            toggleHelp(realMs);
+        } else if (const auto page = status::turnHelpPage(helpPage_, k.key)) {
+            helpPage_ = *page;
+            if (shown_) refresh(*shown_);
+        }
         return true;
     }
     typed_.push_back({k.key, realMs});

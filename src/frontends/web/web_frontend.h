@@ -92,7 +92,8 @@ private:
     bool over_ = false;  // the game ended; the page waits for a recording or Enter
     bool anotherDay_ = false;
     double helpSince_ = 0;  // real milliseconds
-    std::unique_ptr<picture::Picture> helpPage_;
+    std::vector<std::unique_ptr<picture::Picture>> helpPages_;  // composed once
+    int helpPage_ = 0;  // the page shown, from 0; Space and PgDn turn them
     double epoch_ = 0;                // real milliseconds the cursor blinks from
     bool anchored_ = false;
     Micros anchorVirtual_ = 0;

@@ -53,6 +53,11 @@ bool isEnter(const SDL_Event& e) {
 // The window's own keys, on the help page after F1 and Escape.
 constexpr status::HelpKey WINDOW_KEYS[] = {{"F11, Alt+Enter", "fullscreen or a window"}, {"Ctrl+M", "sound off or on"}};
 
+// Each wait below wakes at the first of two times, -1 meaning never.
+int sooner(int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
+
+double msNow() { return static_cast<double>(SDL_GetTicks64()); }
+
 Uint64 microsNow() {
     return static_cast<Uint64>(
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -62,6 +67,8 @@ Uint64 microsNow() {
 }  // namespace
 
 WindowFrontend::WindowFrontend(const WindowSettings& settings) : settings_(settings) {}
+
+std::span<const status::HelpKey> WindowFrontend::helpKeys() { return WINDOW_KEYS; }
 
 std::unique_ptr<WindowFrontend> WindowFrontend::open(const WindowSettings& settings, std::string& why) {
     std::unique_ptr<WindowFrontend> w(new WindowFrontend(settings));
@@ -138,6 +145,14 @@ void WindowFrontend::toggleFullscreen() {
     if (fullscreen()) leaveFullscreen();
     else enterFullscreen();
     needsRedraw_ = true;
+    // Fullscreen has no title bar: the status line shows what it said.
+    overlay_.say(overlay_.text(), msNow(), true);
+}
+
+void WindowFrontend::toggleMute() {
+    sound_->toggleMute();
+    status_.notify(std::string(status::soundNotice(sound_->muted())), msNow());
+    showStatus();
 }
 
 void WindowFrontend::enterFullscreen() {
@@ -168,6 +183,13 @@ bool WindowFrontend::blinkPhase() const { return picture::cursorLitAfter(static_
 int WindowFrontend::untilBlinkMs(const Machine& pc) const {
     if (!picture::cursorVisible(pc)) return -1;
     return picture::untilCursorBlinksMs(static_cast<double>(SDL_GetTicks64() - epoch_));
+}
+
+int WindowFrontend::untilChangeMs(const Machine* pc) const {
+    const double now = msNow();
+    int until = status_.untilExpiryMs(now);
+    if (fullscreen()) until = sooner(until, overlay_.untilChangeMs(now));
+    return pc ? sooner(until, untilBlinkMs(*pc)) : until;
 }
 
 Micros WindowFrontend::virtualSince(Uint64 realStart) const {
@@ -207,7 +229,7 @@ WindowFrontend::Event WindowFrontend::handle(const SDL_Event& e, Machine& pc, Mi
             return Event::none;
         }
         if (isMuteKey(k)) {
-            if (!e.key.repeat) sound_->toggleMute();
+            if (!e.key.repeat) toggleMute();
             return Event::none;
         }
         if (k.sym == SDLK_F1) return e.key.repeat ? Event::none : Event::help;
@@ -223,27 +245,44 @@ WindowFrontend::Event WindowFrontend::handle(const SDL_Event& e, Machine& pc, Mi
     }
 }
 
-void WindowFrontend::refresh(const Machine& pc, bool whole) {
+void WindowFrontend::refresh(const Machine& pc, bool whole, const picture::Picture* helpPage) {
+    if (status_.expire(msNow())) showStatus();
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     const int w = surface->w, h = surface->h;
-    picture::Rect region = canvas_.update(pc, blinkPhase(), w, h, {settings_.squarePixels, settings_.integerScale});
-    if (whole) region = {0, 0, w, h};
+    const picture::CanvasFit fit{settings_.squarePixels, settings_.integerScale};
+    picture::Rect region = helpPage ? canvas_.update(*helpPage, w, h, fit) : canvas_.update(pc, blinkPhase(), w, h, fit);
+    if (whole || needsRedraw_) region = {0, 0, w, h};
     needsRedraw_ = false;
-    send(surface, region);
+    const std::vector<uint32_t>& pixels = canvas_.pixels();
+    if (region.w > 0 && region.h > 0)
+        send(surface, region, pixels.data() + static_cast<size_t>(region.y) * static_cast<size_t>(w) + region.x, w);
+    sendOverlay(surface, region);
 }
 
-void WindowFrontend::send(SDL_Surface* surface, picture::Rect region) {
-    if (region.w <= 0 || region.h <= 0) return;
-    const int w = surface->w;
+void WindowFrontend::sendOverlay(SDL_Surface* surface, picture::Rect drawn) {
+    const int w = surface->w, h = surface->h;
+    if (canvas_.width() != w || canvas_.height() != h) return;
+    const double opacity = fullscreen() ? overlay_.opacity(msNow()) : 0;
+    const picture::Rect shown = picture::fitPicture(w, h, settings_.squarePixels, settings_.integerScale).shown;
+    const picture::Rect band = StatusOverlay::band(shown, w, h);
+    const bool overDrawn = drawn.w > 0 && drawn.y + drawn.h > band.y;
+    // Drawn once more only when it changed or the picture under it did.
+    const bool same = opacity == overlayShown_ && (opacity == 0 || overlay_.text() == overlayTextShown_);
+    if (band.h <= 0 || (same && !(overDrawn && opacity > 0))) return;
+    overlayShown_ = opacity;
+    overlayTextShown_ = overlay_.text();
+    const std::vector<uint32_t> pixels = overlay_.drawn(canvas_.pixels(), w, h, shown, opacity);
+    send(surface, band, pixels.data(), band.w);
+}
+
+void WindowFrontend::send(SDL_Surface* surface, picture::Rect at, const uint32_t* pixels, int pitch) {
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    const size_t first = static_cast<size_t>(region.y) * static_cast<size_t>(w) + static_cast<size_t>(region.x);
-    SDL_ConvertPixels(region.w, region.h, SDL_PIXELFORMAT_RGB888, canvas_.pixels().data() + first, w * 4,
-                      surface->format->format,
-                      static_cast<Uint8*>(surface->pixels) + region.y * surface->pitch + region.x * surface->format->BytesPerPixel,
+    SDL_ConvertPixels(at.w, at.h, SDL_PIXELFORMAT_RGB888, pixels, pitch * 4, surface->format->format,
+                      static_cast<Uint8*>(surface->pixels) + at.y * surface->pitch + at.x * surface->format->BytesPerPixel,
                       surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    const SDL_Rect r{region.x, region.y, region.w, region.h};
+    const SDL_Rect r{at.x, at.y, at.w, at.h};
     SDL_UpdateWindowSurfaceRects(window_, &r, 1);
 }
 
@@ -266,13 +305,17 @@ void WindowFrontend::showStatus() {
     if (title == shownTitle_) return;
     SDL_SetWindowTitle(window_, title.c_str());
     shownTitle_ = std::move(title);
+    // The words after the program's name, for fullscreen.
+    std::string_view words = shownTitle_;
+    for (const std::string_view part : {std::string_view("KELVANO"), std::string_view(" - ")})
+        if (words.starts_with(part)) words.remove_prefix(part.size());
+    overlay_.say(words, msNow());
 }
 
 void WindowFrontend::noteWait(const Machine& pc, Wait wait) {
     wait_ = wait;
-    const std::string_view hint =
-        wait == Wait::end ? status::resultsHint(settings_.anotherDay) : status::waitHint(pc, wait);
-    status_.set(status::StatusLine::Level::Hint, std::string(hint));
+    std::string hint = wait == Wait::end ? std::string(status::resultsHint(settings_.anotherDay)) : status::waitHint(pc, wait);
+    status_.set(status::StatusLine::Level::Hint, std::move(hint));
     showStatus();
 }
 
@@ -281,20 +324,15 @@ bool WindowFrontend::showHelp(const Machine& pc, Uint64& spent) {
     sound_->hold(true);
     status_.set(status::StatusLine::Level::Help, std::string(status::HELP_SHOWN));
     showStatus();
+    int pageShown = 0;
     auto page = std::make_unique<picture::Picture>();
-    picture::composeTextScreen(status::helpScreen(WINDOW_KEYS), *page);
+    picture::composeHelpScreen(status::helpScreen(pageShown, WINDOW_KEYS), *page);
     bool shown = true, closed = false;
     needsRedraw_ = true;
     while (shown) {
-        if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
-            picture::Rect region =
-                canvas_.update(*page, surface->w, surface->h, {settings_.squarePixels, settings_.integerScale});
-            if (needsRedraw_) region = {0, 0, surface->w, surface->h};
-            needsRedraw_ = false;
-            send(surface, region);
-        }
+        refresh(pc, false, page.get());
         SDL_Event e;
-        if (!SDL_WaitEvent(&e)) continue;
+        if (!SDL_WaitEventTimeout(&e, untilChangeMs(nullptr))) continue;
         do {
             // Only the window's own keys act here; typed text is dropped.
             if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
@@ -304,9 +342,17 @@ bool WindowFrontend::showHelp(const Machine& pc, Uint64& spent) {
                 needsRedraw_ = true;
             } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                 const SDL_Keysym& k = e.key.keysym;
-                if (k.sym == SDLK_F1 || k.sym == SDLK_ESCAPE) shown = false;
-                else if (isFullscreenKey(k)) toggleFullscreen();
-                else if (isMuteKey(k)) sound_->toggleMute();
+                const std::optional<KeyCode> key = k.sym == SDLK_SPACE ? keys::Space : specialKey(k.sym);
+                if (k.sym == SDLK_F1 || k.sym == SDLK_ESCAPE) {
+                    shown = false;
+                } else if (isFullscreenKey(k)) {
+                    toggleFullscreen();
+                } else if (isMuteKey(k)) {
+                    toggleMute();
+                } else if (const auto turned = key ? status::turnHelpPage(pageShown, *key) : std::nullopt) {
+                    pageShown = *turned;
+                    picture::composeHelpScreen(status::helpScreen(pageShown, WINDOW_KEYS), *page);
+                }
             }
         } while (shown && SDL_PollEvent(&e));  // what comes after the help is the game's
     }
@@ -342,7 +388,7 @@ void WindowFrontend::show(Machine& pc, Wait wait) {
     // The results stay until a key or the window is closed; Enter may ask for another day.
     for (;;) {
         SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, untilBlinkMs(pc))) {
+        if (!SDL_WaitEventTimeout(&e, untilChangeMs(&pc))) {
             refresh(pc, needsRedraw_);
             continue;
         }
@@ -371,7 +417,7 @@ void WindowFrontend::pass(Machine& pc, Micros until) {
         const double elapsed = static_cast<double>(microsNow() - realStart);
         int timeout = 0;
         if (elapsed < realLength) timeout = static_cast<int>(std::ceil((realLength - elapsed) / 1000));
-        if (const int blink = untilBlinkMs(pc); blink >= 0) timeout = std::min(timeout, blink);
+        if (const int change = untilChangeMs(&pc); change >= 0) timeout = std::min(timeout, change);
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, timeout)) {
             do {
@@ -398,7 +444,7 @@ void WindowFrontend::awaitKey(Machine& pc) {
     Uint64 realStart = microsNow();
     for (;;) {
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, untilBlinkMs(pc))) {
+        if (SDL_WaitEventTimeout(&e, untilChangeMs(&pc))) {
             bool typed = false;
             do {
                 const Event r = handle(e, pc, start + virtualSince(realStart));

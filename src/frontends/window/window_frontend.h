@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "frontends/audio/tone_output.h"
 #include "pc/frontend.h"
 #include "frontends/picture/canvas.h"
+#include "frontends/status/help_page.h"
 #include "frontends/status/status_line.h"
+#include "frontends/window/status_overlay.h"
 
 namespace window {
 
@@ -28,10 +31,13 @@ struct WindowSettings {
 
 // The game in a desktop window: the emulated screen scaled sharply, the
 // speaker as a square wave, typed keys into the key buffer. Alt+Enter and F11
-// switch fullscreen, Ctrl+M the sound and F1 shows the help page, while which
-// the game's time stands still; these never reach the game. The title bar
-// holds the day and the status line: what the game waits for, or the help.
-// Closing the window ends the run at once with status 0.
+// switch fullscreen, Ctrl+M the sound (the status line says which for a few
+// seconds) and F1 shows the help's pages, while which the game's time stands
+// still; these never reach the game. The title bar holds the day and the
+// status line: what the game waits for, the help, the sound. In fullscreen,
+// where no title bar shows, the status line shows below the picture for a
+// few seconds after each change. Closing the window ends the run at once
+// with status 0.
 class WindowFrontend : public Frontend {
 public:
     // The window, or nullptr with the reason in `why` when none can be opened.
@@ -52,6 +58,10 @@ public:
     void setTitle(std::string title);  // the part before the status line: a new day
     // A file that failed, on the status line at once; it outranks the rest.
     void tellFault(std::string text);
+    // What the status line shows in fullscreen: the title bar's words after the name.
+    const std::string& fullscreenLine() const { return overlay_.text(); }
+    // The window's own keys, on the help's first page after F1 and Escape.
+    static std::span<const status::HelpKey> helpKeys();
     // The results ended with Enter, and another day may be sailed.
     bool anotherDayAsked() const { return anotherDayAsked_; }
     audio::ToneOutput& sound() { return *sound_; }
@@ -63,10 +73,16 @@ private:
     enum class Event { none, key, help, quit };
     // A typed key goes into the buffer stamped `stamp`; window-level keys act here.
     Event handle(const SDL_Event& e, Machine& pc, Micros stamp);
-    // Shows the machine's screen where it differs from the one shown; all of it when `whole`.
-    void refresh(const Machine& pc, bool whole);
-    // Sends the canvas's `region` to the window.
-    void send(SDL_Surface* surface, picture::Rect region);
+    // Shows the machine's screen, or the help page when one is given, where
+    // it differs from the one shown; all of it when `whole`. The status line
+    // over it in fullscreen, and a notice gone when its time is up.
+    void refresh(const Machine& pc, bool whole, const picture::Picture* helpPage = nullptr);
+    // Sends `region` of the w x h `pixels` (0xRRGGBB) to the window's `at`.
+    void send(SDL_Surface* surface, picture::Rect at, const uint32_t* pixels, int pitch);
+    // The status line over the band below the picture, where it shows in
+    // fullscreen, or the canvas's own pixels again where it showed before.
+    void sendOverlay(SDL_Surface* surface, picture::Rect drawn);
+    void toggleMute();
     // The status line's hint for the wait the game is in, and the title bar.
     void noteWait(const Machine& pc, Wait wait);
     void showStatus();
@@ -79,6 +95,8 @@ private:
     void leaveFullscreen();
     bool blinkPhase() const;
     int untilBlinkMs(const Machine& pc) const;  // -1: nothing blinks
+    // Until the cursor blinks, a notice ends or the status line fades; -1: never.
+    int untilChangeMs(const Machine* pc) const;
     [[noreturn]] void quit();
     Micros virtualSince(Uint64 realStart) const;  // virtual microseconds since then
 
@@ -100,6 +118,9 @@ private:
     status::StatusLine status_;
     Wait wait_ = Wait::pause;  // the wait the game is in
     std::string shownTitle_;
+    StatusOverlay overlay_;
+    double overlayShown_ = 0;  // how strongly the band shows the status line now
+    std::string overlayTextShown_;
     bool anotherDayAsked_ = false;
 };
 

@@ -40,14 +40,26 @@ TEST(WaitHint, AKeyTypedInTheRaceWaitsForTheHelmUntilTheDialogTakesIt) {
     EXPECT_EQ(waitHint(pc, Wait::pause), "");
 }
 
-TEST(WaitHint, AReplayNeedsNoHint) {
+TEST(WaitHint, AReplaySaysWhichDayItReplaysInsteadOfAHint) {
     Machine pc;
+    pc.daySeed = 4711;
     pc.keyboard.press('3', 1);
     pc.keyboard.lock();
-    EXPECT_EQ(waitHint(pc, Wait::line), "");
-    EXPECT_EQ(waitHint(pc, Wait::key), "");
+    EXPECT_EQ(waitHint(pc, Wait::line), "replay of day 4711");
+    EXPECT_EQ(waitHint(pc, Wait::key), "replay of day 4711");
     pc.pollKey();
-    EXPECT_EQ(waitHint(pc, Wait::pause), "");
+    EXPECT_EQ(waitHint(pc, Wait::pause), "replay of day 4711");
+}
+
+TEST(DayTitle, NamesTheDayOrLeavesItToAReplaysStatusLine) {
+    EXPECT_EQ(dayTitle(1234, false), "KELVANO - day 1234");
+    EXPECT_EQ(dayTitle(1234, true), "KELVANO");
+    EXPECT_EQ(dayTitle(1234, true) + " - " + replayLine(1234), "KELVANO - replay of day 1234");
+}
+
+TEST(SoundNotice, SaysWhetherTheSoundIsOffOrOn) {
+    EXPECT_EQ(soundNotice(true), "sound off");
+    EXPECT_EQ(soundNotice(false), "sound on");
 }
 
 TEST(ResultsHint, SaysWhetherEnterSailsAnotherDay) {

@@ -164,50 +164,36 @@ std::vector<std::string> helpRows(const TmuxPane& pane, int columns, int rows) {
     return shown;
 }
 
-// The help fits where its rows with text do, with the status line below
-// them; in fewer rows it shows its first rows, Down and End move it on to
-// the last, and it goes back to the game as ever.
-TEST(TerminalHelp, FitsOrScrollsInAShortTerminal) {
-    std::vector<std::string> whole;
+// Each of the help's pages fits where its rows with words and figures do,
+// with the status line below them, from 40 x 20 up, and it goes back to the
+// game as ever.
+TEST(TerminalHelp, EveryPageFitsAShortTerminal) {
+    // The pages as a tall pane shows them.
+    std::vector<std::vector<std::string>> whole;
     {
         TmuxPane pane(80, 30, game("--seed 1234"));
         ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(pane);
         pane.send("F1");
-        ASSERT_TRUE(waitForStatus(pane, "help: F1 or Escape goes back to the game")) << describe(pane);
-        whole = helpRows(pane, 80, 30);
+        for (int page = 1; page <= 3; ++page) {
+            ASSERT_TRUE(pane.waitForText("page " + std::to_string(page) + " of 3")) << describe(pane);
+            EXPECT_TRUE(waitForStatus(pane, "help: F1 or Escape goes back to the game")) << describe(pane);
+            whole.push_back(helpRows(pane, 80, 30));
+            pane.send("Space");
+        }
     }
-    ASSERT_GE(whole.size(), 20u);
-    EXPECT_EQ(whole.front().substr(0, 11), "HOW TO PLAY");
+    EXPECT_EQ(whole[0].front().substr(0, 11), "HOW TO PLAY");
+    for (const auto& page : whole) EXPECT_LE(page.size(), 19u);
     for (const auto& [columns, rows] : {std::pair{80, 23}, std::pair{80, 20}, std::pair{40, 20}}) {
         const std::string size = std::to_string(columns) + " x " + std::to_string(rows);
         TmuxPane pane(columns, rows, game("--seed 1234"));
         ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << size << "\n" << describe(pane);
         pane.send("F1");
-        ASSERT_TRUE(pane.waitForText("HOW TO PLAY")) << size << "\n" << describe(pane);
-        const size_t fit = static_cast<size_t>(rows - 1);
-        if (whole.size() <= fit) {
+        for (int page = 1; page <= 3; ++page) {
+            ASSERT_TRUE(pane.waitForText("page " + std::to_string(page) + " of 3")) << size << "\n" << describe(pane);
             EXPECT_TRUE(waitForStatus(pane, "help: F1 or Escape goes back to the game")) << size << "\n"
                                                                                          << describe(pane);
-            EXPECT_EQ(helpRows(pane, columns, rows), whole) << size;
-        } else {
-            EXPECT_TRUE(waitForStatus(pane, "help: Up, Down scroll; F1 or Escape back")) << size << "\n"
-                                                                                         << describe(pane);
-            const std::vector<std::string> first(whole.begin(), whole.begin() + static_cast<long>(fit));
-            const std::vector<std::string> last(whole.end() - static_cast<long>(fit), whole.end());
-            const std::vector<std::string> second(whole.begin() + 1, whole.begin() + 1 + static_cast<long>(fit));
-            EXPECT_EQ(helpRows(pane, columns, rows), first) << size;
-            pane.send("Down");
-            EXPECT_TRUE(pane.waitFor([&](const ScreenReader&) { return helpRows(pane, columns, rows) == second; }))
-                << size << "\n"
-                << describe(pane);
-            pane.send("End");
-            EXPECT_TRUE(pane.waitFor([&](const ScreenReader&) { return helpRows(pane, columns, rows) == last; }))
-                << size << "\n"
-                << describe(pane);
-            pane.send("Home");
-            EXPECT_TRUE(pane.waitFor([&](const ScreenReader&) { return helpRows(pane, columns, rows) == first; }))
-                << size << "\n"
-                << describe(pane);
+            EXPECT_EQ(helpRows(pane, columns, rows), whole[static_cast<size_t>(page - 1)]) << size << " page " << page;
+            pane.send("Space");
         }
         pane.send("Escape");
         ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << size << "\n" << describe(pane);

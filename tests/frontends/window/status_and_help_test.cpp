@@ -204,7 +204,9 @@ TEST_F(WindowStatus, F1ShowsTheHelpsPagesWhichSpaceAndThePageKeysTurn) {
     player.join();
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0, 2, 1}));
     // Only the key after the help reached the game.
-    EXPECT_EQ(pc().keyboard.take(pc().clock.now() + MICROS_PER_SECOND), 'a');
+    const auto stamp = pc().keyboard.nextStamp();
+    ASSERT_TRUE(stamp.has_value());
+    EXPECT_EQ(pc().keyboard.take(*stamp), 'a');
     EXPECT_TRUE(pc().keyboard.empty());
     EXPECT_EQ(w.title(), "KELVANO - day 5 - any key goes on");
 }

@@ -19,22 +19,19 @@
 #include <vector>
 
 #include "app/ending_signals.h"
+#include "app/frontend_modules.h"
 #include "app/options.h"
 #include "debrief/debrief.h"
 #include "app/output_file.h"
 #include "frontends/status/last_words.h"
-#include "frontends/status/status_line.h"
 #include "frontends/status/wait_hint.h"
 #include "flow/race.h"
 #include "flow/trace.h"
 #include "frontends/headless/headless_frontend.h"
 #include "script/script.h"
-#include "frontends/terminal/terminal_play.h"
-#include "frontends/terminal/terminal_session.h"
 #include "pc/frames.h"
 #include "pc/printable.h"
 #include "pc/transcript.h"
-#include "frontends/window/window_frontend.h"
 #include "race_picture/race_picture.h"
 #include "script/recording.h"
 #include "replay/replay_frontend.h"
@@ -338,20 +335,19 @@ bool hasDisplay() {
 }
 
 int runInTerminal(const Options& o) {
-    if (!terminal::TerminalSession::available()) throw Fault{"--terminal needs a terminal: standard input and output are none, and there is no controlling terminal"};
+    const terminal::TerminalModule& terminal = terminalModule();
+    if (!terminal.available()) throw Fault{"--terminal needs a terminal: standard input and output are none, and there is no controlling terminal"};
     const std::optional<Source> replayed = loadReplay(o);
     Outputs outputs(o);
     auto game = std::make_unique<Game>();
     Game& g = *game;
     const uint32_t seed = daySeed(o, pressReplay(replayed, g));
     int status = 0;
-    terminal::TerminalSession::setFarewell(dayLine(seed));
+    terminal.setFarewell(dayLine(seed));
     {
-        terminal::TerminalPlay session(o.mute, 1.0 / o.speed);
-        const FaultsShown shown(outputs, [&session](const std::string& fault) {
-            session.statusLine().set(status::StatusLine::Level::Fault, fault);
-        });
-        status = playLive(replayed, g, session.frontend(), seed, outputs);
+        const std::unique_ptr<terminal::TerminalGame> session = terminal.play(o.mute, 1.0 / o.speed);
+        const FaultsShown shown(outputs, [&session](const std::string& fault) { session->tellFault(fault); });
+        status = playLive(replayed, g, session->frontend(), seed, outputs);
     }
     return reportLiveEnd(g, status, seed, outputs, replayed);
 }
@@ -412,9 +408,10 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
                                   .realSecondsPerVirtualSecond = 1.0 / o.speed,
                                   .title = title(seed),
                                   .anotherDay = !holdsOneGame(o)};
-    std::unique_ptr<window::WindowFrontend> frontend;
+    const window::WindowModule& module = windowModule();
+    std::unique_ptr<window::Window> frontend;
     leaveClosingSignalsToTheWindow();
-    const std::vector<std::string> said = libraryLines([&] { frontend = window::WindowFrontend::open(settings, why); });
+    const std::vector<std::string> said = libraryLines([&] { frontend = module.open(settings, why); });
     if (!frontend) {
         handleEndingSignals();
         for (const std::string& line : said) why += "; " + line;
@@ -425,7 +422,7 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
         int status = 0;
         {
             const FaultsShown shown(*outputs, [&frontend](const std::string& fault) { frontend->tellFault(fault); });
-            status = playLive(replayed, *game, *frontend, seed, *outputs);
+            status = playLive(replayed, *game, frontend->frontend(), seed, *outputs);
         }
         if (status != 0 || !frontend->anotherDayAsked()) {
             frontend.reset();
@@ -444,7 +441,7 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
 int runChosenFrontend(const Options& o) {
     if (o.headless) return runHeadless(o);
     const bool noChoice = !o.window && !o.terminal;
-    if (noChoice && !hasDisplay() && !terminal::TerminalSession::available()) throw Fault{"no display and no terminal to play in"};
+    if (noChoice && !hasDisplay() && !terminalModule().available()) throw Fault{"no display and no terminal to play in"};
     if (o.window || (noChoice && hasDisplay())) {
         std::string why;
         if (const auto status = runInWindow(o, why)) return *status;

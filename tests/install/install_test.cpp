@@ -1,11 +1,13 @@
 // What a player gets from installing the game: files that the desktop's own
 // checkers accept, one version everywhere, a prefix that holds the whole
-// layout and a program that plays from it alone, and bash completion.
+// layout and a program that plays from it alone, loading each frontend from
+// its module only to play in it, and bash completion.
 #include <gtest/gtest.h>
 
 #include "support/run.h"
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@ namespace fs = std::filesystem;
 const std::string ID = KELVANO_APP_ID;
 const fs::path SOURCE = KELVANO_SOURCE_DIR;
 const fs::path DATA = fs::path(KELVANO_BUILD_DIR) / "data";
+const std::string MODULES = KELVANO_MODULE_INSTALL_DIR;  // under the prefix
 
 struct Shell {
     int status;
@@ -132,6 +135,8 @@ TEST(Install, IntoAPrefixGivesTheLayoutAndAProgramThatPlaysFromIt) {
     std::set<std::string> expected = {
         "bin/kelvano",
         "bin/kelvano-board",
+        MODULES + "/kelvano-window.so",
+        MODULES + "/kelvano-terminal.so",
         "share/man/man6/kelvano.6",
         "share/man/man6/kelvano-board.6",
         "share/applications/" + ID + ".desktop",
@@ -156,7 +161,70 @@ TEST(Install, IntoAPrefixGivesTheLayoutAndAProgramThatPlaysFromIt) {
                              quoted(trace.string()));
     EXPECT_EQ(race.status, 0) << race.output;
     EXPECT_NE(slurp(trace).find("{\"type\":\"results\""), std::string::npos);
+
+    // Each frontend comes from the prefix's module: the lines below are its own.
+    const Shell terminal = shell("setsid -w " + program + " --terminal </dev/null");
+    EXPECT_EQ(terminal.status, 1);
+    EXPECT_EQ(terminal.output.rfind("kelvano: --terminal needs a terminal", 0), 0u) << terminal.output;
+    const Shell window = shell("DISPLAY=:999 SDL_VIDEODRIVER=x11 " + program + " --window");
+    EXPECT_EQ(window.status, 1);
+    EXPECT_NE(window.output.find("kelvano: cannot open a window: "), std::string::npos) << window.output;
     fs::remove_all(prefix);
+}
+
+// Without its module a frontend is one line that names the file, and status 1;
+// a headless race still plays.
+TEST(Install, AMissingModuleIsOneLineNamingIt) {
+    const fs::path prefix = fs::temp_directory_path() / ("kelvano-modules-" + std::to_string(getpid()));
+    fs::remove_all(prefix);
+    const Shell install = shell(quoted(KELVANO_CMAKE) + " --install " + quoted(KELVANO_BUILD_DIR) + " --prefix " +
+                                quoted(prefix.string()));
+    ASSERT_EQ(install.status, 0) << install.output;
+    const std::string program = quoted((prefix / "bin/kelvano").string());
+    for (const std::string frontend : {"window", "terminal"}) {
+        const fs::path module = prefix / MODULES / ("kelvano-" + frontend + ".so");
+        ASSERT_TRUE(fs::remove(module)) << module;
+        const Shell r = shell("DISPLAY=:999 " + program + " --" + frontend + " </dev/null");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.output, "kelvano: cannot load the " + frontend + ": " + module.string() +
+                                ": cannot open shared object file: No such file or directory\n");
+    }
+    const Shell race = shell(program + " --headless --script " +
+                             quoted((prefix / "share/doc/kelvano/examples/race.txt").string()));
+    EXPECT_EQ(race.status, 0) << race.output;
+    fs::remove_all(prefix);
+}
+
+// The shared libraries a run loads, as the dynamic loader tells them.
+std::set<std::string> librariesLoaded(const std::string& arguments, const std::string& environment = {}) {
+    const Shell r = shell("{ LD_DEBUG=files " + environment + " " + quoted(KELVANO_BINARY) + " " + arguments +
+                          " >/dev/null </dev/null; }");
+    std::set<std::string> loaded;
+    const std::regex file(R"(\bfile=([^ ]+) +\[[0-9]+\]; +(needed|dynamically loaded) by)");
+    for (auto i = std::sregex_iterator(r.output.begin(), r.output.end(), file); i != std::sregex_iterator(); ++i)
+        loaded.insert(fs::path((*i)[1].str()).filename().string());
+    return loaded;
+}
+
+bool anyOf(const std::set<std::string>& libraries, const std::string& pattern) {
+    return std::any_of(libraries.begin(), libraries.end(),
+                       [&](const std::string& name) { return std::regex_search(name, std::regex(pattern)); });
+}
+
+// --version, --help and a headless race load nothing of the window or the
+// terminal; playing in a window loads them.
+TEST(Program, LoadsTheFrontendsLibrariesOnlyToPlayInThem) {
+    const std::string frontends = "SDL2|sixel|X11|xcb|wayland|asound|pulse|kelvano-";
+    const std::string race = "--headless --script " + quoted((SOURCE / "data/examples/race.txt").string());
+    for (const std::string& arguments : {std::string("--version"), std::string("--help"), race}) {
+        const std::set<std::string> loaded = librariesLoaded(arguments);
+        EXPECT_TRUE(anyOf(loaded, "^libc\\.so")) << arguments;
+        EXPECT_FALSE(anyOf(loaded, frontends)) << arguments;
+    }
+    const std::set<std::string> window = librariesLoaded("--window", "DISPLAY=:999 SDL_VIDEODRIVER=x11");
+    EXPECT_TRUE(anyOf(window, "^kelvano-window\\.so$"));
+    EXPECT_TRUE(anyOf(window, "^libSDL2"));
+    EXPECT_TRUE(anyOf(window, "^libX11"));
 }
 
 TEST(Completion, IsRegisteredForTheProgram) {

@@ -15,19 +15,9 @@
 #include "frontends/status/help_page.h"
 #include "frontends/status/status_line.h"
 #include "frontends/window/status_overlay.h"
+#include "frontends/window/window_settings.h"
 
 namespace window {
-
-struct WindowSettings {
-    bool mute = false;
-    bool squarePixels = false;  // instead of the 4:3 monitor's tall pixels
-    bool integerScale = false;  // whole multiples only, no smoothing
-    // Real seconds the window waits for one second of the game's time.
-    double realSecondsPerVirtualSecond = 1.0;
-    std::string title = "KELVANO";  // the title bar, before the status line
-    // Enter on the results asks for another day (see anotherDayAsked).
-    bool anotherDay = false;
-};
 
 // The game in a desktop window: the emulated screen scaled sharply, the
 // speaker as a square wave, typed keys into the key buffer. Alt+Enter and F11

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "pc/frontend.h"
+
+namespace terminal {
+
+// A game in the terminal while this lives (TerminalPlay), as the program sees
+// it: all it asks of the terminal beyond the frontend.
+class TerminalGame {
+public:
+    virtual ~TerminalGame() = default;
+    virtual Frontend& frontend() = 0;
+    // A file that failed, on the status line at once.
+    virtual void tellFault(const std::string& text) = 0;
+};
+
+// What the terminal's module (kelvano-terminal.so) gives the program, under
+// the name TERMINAL_MODULE_ENTRY.
+struct TerminalModule {
+    bool (*available)();  // TerminalSession::available
+    void (*setFarewell)(std::string_view line);  // TerminalSession::setFarewell
+    std::unique_ptr<TerminalGame> (*play)(bool muted, double realSecondsPerVirtualSecond);
+};
+
+inline constexpr const char* TERMINAL_MODULE_ENTRY = "kelvano_terminal_module";
+
+}  // namespace terminal

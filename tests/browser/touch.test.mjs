@@ -57,6 +57,14 @@ test('a tap on the picture leaves the hidden entry focused, and what the keyboar
   await tapKey(page, 'Enter');
   const after = await nextScreen(page, s.count);
   assert.ok(after.last.rows.some((r) => r.trimEnd() === 'ENTER A NUMBER FROM 1 TO 10 :0'), 'the 0 typed reached the entry');
+
+  // Help shows the help, whose pages go on and back turn, until Back.
+  await tapKey(page, 'F1');
+  assert.equal(await page.$eval('#status', (e) => e.textContent), 'help: F1 or Escape goes back to the game');
+  assert.deepEqual(await litKeys(page), ['F1', 'Escape', 'Backspace', 'Space']);
+  await tapKey(page, 'Escape');
+  assert.equal(await page.$eval('#status', (e) => e.textContent), 'type your answer, then Enter');
+  assert.deepEqual(await litKeys(page), ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '.', '-', 'F1', 'Backspace', 'Enter']);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

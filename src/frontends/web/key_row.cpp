@@ -21,7 +21,7 @@ std::string lettersAsked(std::string_view prompt) {
 }  // namespace
 
 std::string fittingKeys(const Awaited& a) {
-    if (a.helpShown) return "F1 Escape";
+    if (a.helpShown) return "Space Backspace F1 Escape";  // Space and Backspace turn its pages
     if (a.replay) return "F1";
     switch (a.wait) {
     case Wait::key: return "Space F1";

@@ -19,7 +19,8 @@ struct Awaited {
 // The keys of the row that fit, by the names the page gives them ("0" to
 // "9", ".", "-", letters, "Backspace", "Enter", "Space" for "go on", "F1",
 // "Escape"), separated by blanks. An entry asking "ENTER C OR B" takes those
-// two letters; any other entry takes a number.
+// two letters; any other entry takes a number. The help takes go on and
+// Backspace, which turn its pages, and Back.
 std::string fittingKeys(const Awaited& a);
 
 }  // namespace web

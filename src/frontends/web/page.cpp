@@ -99,7 +99,6 @@ public:
             g.pc.keyboard.lock();
         }
         pageTitle(((script ? "KELVANO - replay of day " : "KELVANO - day ") + std::to_string(day)).c_str());
-        frontend->replaying(script ? std::optional(day) : std::nullopt);
         pagePlaying();
         std::ostringstream taken;
         Recorder recorder(taken, day);

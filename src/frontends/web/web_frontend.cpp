@@ -108,10 +108,7 @@ void WebFrontend::showStatus() {
 }
 
 void WebFrontend::hint(const Machine& pc) {
-    std::string text = wait_ == Wait::end         ? std::string(RESULTS_HINT)
-                       : pc.keyboard.locked()     ? replayHint_
-                                                  : std::string(status::waitHint(pc, wait_));
-    status_.set(status::StatusLine::Level::Hint, std::move(text));
+    status_.set(status::StatusLine::Level::Hint, wait_ == Wait::end ? std::string(RESULTS_HINT) : status::waitHint(pc, wait_));
     showStatus();
     showKeyRow(pc);
 }
@@ -134,10 +131,6 @@ void WebFrontend::sayText(const Machine& pc) {
     if (words == textSaid_) return;
     textSaid_ = std::move(words);
     pageSay(textSaid_.c_str());
-}
-
-void WebFrontend::replaying(std::optional<uint32_t> day) {
-    replayHint_ = day ? "replay of day " + std::to_string(*day) : std::string();
 }
 
 void WebFrontend::fault(std::string text) {

@@ -43,8 +43,6 @@ public:
     void openRecording(std::string text);
     // A fault of the page's surroundings, on the status line until the next one.
     void fault(std::string text);
-    // The game that plays next is the replay of a recording of `day`, or, without one, a live game.
-    void replaying(std::optional<uint32_t> day);
 
     // After a game: the screen held, blinking, until a recording is opened
     // (its text) or Enter asks for another day (nothing).
@@ -85,7 +83,6 @@ private:
     const Machine* shown_ = nullptr;  // the machine whose screen the canvas shows
     status::StatusLine status_;
     std::string statusShown_;
-    std::string replayHint_;  // in a replay: which day it is
     std::string keyRowShown_, textSaid_;
     Wait wait_ = Wait::pause;
     bool helpShown_ = false;

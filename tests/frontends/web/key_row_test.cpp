@@ -42,8 +42,8 @@ TEST(KeyRow, OtherWaitsLightGoOnEnterOrTheHelpAlone) {
         {Wait::end, false, false, false, "Enter F1"},
         {Wait::line, false, true, false, "F1"},
         {Wait::key, false, true, false, "F1"},
-        {Wait::line, false, false, true, "F1 Escape"},
-        {Wait::end, false, false, true, "F1 Escape"},
+        {Wait::line, false, false, true, "Space Backspace F1 Escape"},
+        {Wait::end, false, false, true, "Space Backspace F1 Escape"},
     };
     for (const Case& c : cases) {
         const Awaited a{.wait = c.wait, .prompt = "ENTER Y OR N ", .helm = c.helm, .replay = c.replay, .helpShown = c.helpShown};

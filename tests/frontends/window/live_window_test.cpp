@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -201,6 +202,19 @@ TEST(LiveWindow, EnterOnTheResultsSailsAnotherDay) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;
     EXPECT_NE(said.find("\nKELVANO day " + day.substr(std::string("KELVANO - day ").size()) + ": "), std::string::npos)
         << said;
+}
+
+TEST(LiveWindow, AReplayNamesTheDayItReplaysInTheTitleBar) {
+    const fs::path folder = LiveWindow::folderFor("replay-keys");
+    const std::string keys = (folder / "keys.txt").string();
+    // The forecast stays a minute before the recorded key goes on.
+    std::ofstream(keys) << "line 9\nwait 60\nkey Space\n";
+    LiveWindow w({"--seed", "4711", "--play", keys});
+    EXPECT_TRUE(w.awaitTitle("KELVANO - replay of day 4711")) << w.title();
+    EXPECT_EQ(w.title(), "KELVANO - replay of day 4711");
+    w.stop();
+    EXPECT_EQ(w.status(), 0);
+    fs::remove_all(folder);
 }
 
 }  // namespace

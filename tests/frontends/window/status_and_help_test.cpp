@@ -7,6 +7,7 @@
 #include "flow/title.h"
 #include "frontends/picture/canvas.h"
 #include "frontends/status/help_page.h"
+#include "frontends/status/wait_hint.h"
 #include "frontends/window/sdl_events.h"
 #include "frontends/window/status_overlay.h"
 #include "frontends/window/window_frontend.h"
@@ -209,6 +210,21 @@ TEST_F(WindowStatus, F1ShowsTheHelpsPagesWhichSpaceAndThePageKeysTurn) {
     EXPECT_EQ(pc().keyboard.take(*stamp), 'a');
     EXPECT_TRUE(pc().keyboard.empty());
     EXPECT_EQ(w.title(), "KELVANO - day 5 - any key goes on");
+}
+
+TEST_F(WindowStatus, AReplayNamesItsDayInTheTitleBarAndInFullscreen) {
+    WindowFrontend& w = *window_;
+    // As main opens it for a replay: the title leaves the day to the status line.
+    w.setTitle(status::dayTitle(4711, true));
+    pc().daySeed = 4711;
+    pc().keyboard.lock();
+    w.show(pc(), Wait::key);
+    EXPECT_EQ(w.title(), "KELVANO - replay of day 4711");
+    press(SDLK_F11);
+    ASSERT_TRUE(w.fullscreen());
+    EXPECT_EQ(w.fullscreenLine(), "replay of day 4711");
+    const Shot shot = capture();
+    EXPECT_NE(shot.pixels, screenAlone(shot.width, shot.height)) << "the line shows below the screen";
 }
 
 TEST(StatusOverlay, ShowsForSecondsThenFadesInSteps) {

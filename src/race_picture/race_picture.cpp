@@ -232,6 +232,12 @@ void drawLegend(Canvas& c, const Debrief& d) {
 float pictureX(float chartX) { return (chartX + 0.5f) * SCALE_X; }
 float pictureY(float chartY) { return (chartY + 0.5f) * SCALE_Y; }
 
+std::string againLine(uint32_t day) {
+    // The installed program's command, and the clone's, which builds it first.
+    const std::string seed = " --seed " + std::to_string(day);
+    return "AGAIN: kelvano" + seed + " or scripts/play" + seed;
+}
+
 std::vector<LegendLine> legendLines(const Debrief& d) {
     std::vector<LegendLine> out;
     int y = RacePicture::CHART_HEIGHT + 14;
@@ -255,7 +261,7 @@ std::vector<LegendLine> legendLines(const Debrief& d) {
     for (const std::string& key : tableKey((RacePicture::WIDTH - TABLE_LEFT - LEFT) / CHAR_SIZE))
         add(TABLE_LEFT, upper(key), TEXT);
     y += GAP;
-    add(LEFT, "AGAIN: kelvano --seed " + std::to_string(d.day), TEXT);
+    add(LEFT, againLine(d.day), TEXT);
     if (d.yacht(1).finished) {
         // After the result when it fits there, else at the end of the last line.
         const std::string won = "YOU WON";

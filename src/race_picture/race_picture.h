@@ -31,6 +31,11 @@ float pictureY(float chartY);
 // Yacht i's colour, 1 to 6.
 uint32_t trackColour(int i);
 
+// The legend's last line: how to sail the day again, installed or in a
+// clone of the source. 66 characters for the highest day, which the band's
+// width holds with "YOU WON" after them.
+std::string againLine(uint32_t day);
+
 // A line of the legend, in the 8 x 8 font at 16 x 16: its top left corner,
 // and the yacht whose track colour is drawn before it, if any.
 struct LegendLine {

@@ -183,7 +183,8 @@ TEST(RacePicture, TheLegendHoldsTheResultTheRoundingsAndTheLegs) {
     const auto legend = legendLines(r.debrief);
     ASSERT_FALSE(legend.empty());
     EXPECT_EQ(legend.front().text, upper(resultLine(r.debrief)));
-    EXPECT_EQ(legend.back().text, "AGAIN: kelvano --seed " + std::to_string(SEED));
+    EXPECT_EQ(legend.back().text,
+              "AGAIN: kelvano --seed " + std::to_string(SEED) + " or scripts/play --seed " + std::to_string(SEED));
     // Each yacht has its row in the table of roundings, then in the table of legs.
     const FleetTable tables[] = {roundingTable(r.debrief), sailingTable(r.debrief)};
     for (int i = 1; i <= YACHTS; ++i) {

@@ -108,7 +108,7 @@ TermCell halfBlockCellWithoutColour(int top, int bottom) {
 }  // namespace
 
 Picture::Picture(int columns_, int rows_, TermCell fill)
-    : columns(columns_), rows(rows_), cells(static_cast<size_t>(columns_ * rows_), fill), ground(fill.bg) {}
+    : columns(columns_), rows(rows_), cells(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), fill), ground(fill.bg) {}
 
 Picture withStatusLine(const Picture& picture, std::string_view text) {
     Picture p(picture.columns, picture.rows + 1, TermCell{U' ', STATUS_GROUND, STATUS_GROUND});

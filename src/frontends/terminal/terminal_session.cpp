@@ -217,8 +217,10 @@ TerminalSession::Size TerminalSession::size() const {
     Size s;
     winsize w{};
     if (ioctl(saved.output, TIOCGWINSZ, &w) == 0 && w.ws_col > 0 && w.ws_row > 0) {
-        s.columns = w.ws_col;
-        s.rows = w.ws_row;
+        // A terminal may claim any size up to 65535 x 65535: beyond what any
+        // screen shows, the picture keeps to what one could.
+        s.columns = std::min<int>(w.ws_col, Size::MOST_COLUMNS);
+        s.rows = std::min<int>(w.ws_row, Size::MOST_ROWS);
         if (w.ws_xpixel > 0 && w.ws_ypixel > 0) {
             s.cellWidth = w.ws_xpixel / w.ws_col;
             s.cellHeight = w.ws_ypixel / w.ws_row;

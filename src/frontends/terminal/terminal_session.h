@@ -39,6 +39,9 @@ public:
     void write(std::string_view bytes) const;
 
     struct Size {
+        // The most a terminal is taken to have, whatever it says: far more
+        // than a screen of the smallest legible cells.
+        static constexpr int MOST_COLUMNS = 1000, MOST_ROWS = 500;
         int columns = 80, rows = 24;
         int cellWidth = 0, cellHeight = 0;  // pixels of a cell; 0 when the terminal does not say
     };

@@ -426,6 +426,7 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
         }
         if (status != 0 || !frontend->anotherDayAsked()) {
             frontend.reset();
+            handleEndingSignals();  // the window's library has given them back
             return reportLiveEnd(*game, status, seed, *outputs, replayed);
         }
         std::cout << dayLine(seed) << resultLines(*outputs) << std::flush;

@@ -78,6 +78,12 @@ Response Board::handle(const Request& request) {
     Response r;
     try {
         r = route(request);
+    } catch (const StoreFull& e) {
+        r = refuse(507, e.what());
+    } catch (const StoreUnavailable& e) {
+        // For a while: the database is away or busy.
+        r = refuse(503, e.what());
+        r.headers.emplace_back("Retry-After", "5");
     } catch (const std::exception& e) {
         r = refuse(500, std::string("the board failed: ") + e.what());
     }
@@ -108,6 +114,12 @@ Response Board::route(const Request& request) {
         Response r{200, "text/html; charset=utf-8", {}, settings_.page->html};
         r.headers.emplace_back("Content-Security-Policy", settings_.page->contentSecurityPolicy);
         return r;
+    }
+    if (n == 1 && at(0) == "health") {
+        // For a load balancer: whether this server can serve, its database answering.
+        if (!get) return only("GET, HEAD");
+        store_.ping();
+        return json(200, "{\"status\":\"ok\"}\n");
     }
     if (n == 1 && at(0) == "today") {
         if (!get) return only("GET, HEAD");

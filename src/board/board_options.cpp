@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <cctype>
 #include <charconv>
 #include <optional>
 #include <set>
@@ -37,7 +38,64 @@ bool parseListen(std::string_view text, BoardOptions& o) {
 
 }  // namespace
 
-std::variant<BoardOptions, std::string> parseBoardOptions(const std::vector<std::string_view>& arguments) {
+bool isPostgresUri(std::string_view database) {
+    return database.starts_with("postgresql://") || database.starts_with("postgres://");
+}
+
+std::string environmentName(std::string_view option) {
+    std::string name = "KELVANO_BOARD_";
+    for (const char c : option.substr(2)) name += c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+namespace {
+
+const std::set<std::string_view> VALUED = {"--listen",      "--database", "--page",          "--posts-per-minute",
+                                           "--admin-token-file", "--threads", "--connections", "--log",
+                                           "--trusted-proxy"};
+
+// Sets one valued option; the message when its value is wrong, else empty.
+std::string apply(std::string_view a, std::string_view v, BoardOptions& o) {
+    if (a == "--listen") {
+        if (!parseListen(v, o)) return "--listen takes ADDRESS:PORT, a numeric address such as 127.0.0.1:8080 or [::1]:8080";
+    } else if (a == "--database") {
+        if (v.empty()) return "--database needs a file or a postgresql:// URI";
+        o.database = v;
+    } else if (a == "--page") {
+        if (v.empty()) return "--page needs a file";
+        o.page = v;
+    } else if (a == "--posts-per-minute") {
+        const auto n = wholeNumber(v, 1'000'000);
+        if (!n && v != "0") return "--posts-per-minute takes a whole number from 0 (no limit) to 1000000";
+        o.postsPerMinute = static_cast<int>(n.value_or(0));
+    } else if (a == "--admin-token-file") {
+        if (v.empty()) return "--admin-token-file needs a file";
+        o.adminTokenFile = v;
+    } else if (a == "--threads") {
+        const auto n = wholeNumber(v, 256);
+        if (!n || *n == 0) return "--threads takes a whole number from 1 to 256";
+        o.threads = static_cast<unsigned>(*n);
+    } else if (a == "--connections") {
+        const auto n = wholeNumber(v, 100'000);
+        if (!n || *n == 0) return "--connections takes a whole number from 1 to 100000";
+        o.connections = static_cast<unsigned>(*n);
+    } else if (a == "--log") {
+        if (v.empty()) return "--log needs a file";
+        o.log = v;
+    } else {
+        unsigned char bytes[16];
+        const std::string address(v);
+        if (inet_pton(AF_INET, address.c_str(), bytes) != 1 && inet_pton(AF_INET6, address.c_str(), bytes) != 1)
+            return "--trusted-proxy takes a numeric IPv4 or IPv6 address";
+        o.trustedProxy = address;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::variant<BoardOptions, std::string> parseBoardOptions(const std::vector<std::string_view>& arguments,
+                                                          const Environment& environment) {
     BoardOptions o;
     std::set<std::string_view> given;
     for (size_t i = 0; i < arguments.size(); ++i) {
@@ -51,59 +109,48 @@ std::variant<BoardOptions, std::string> parseBoardOptions(const std::vector<std:
             o.version = true;
             continue;
         }
-        static const std::set<std::string_view> valued = {"--listen", "--database", "--page", "--posts-per-minute",
-                                                          "--admin-token-file", "--threads", "--connections"};
-        if (!valued.contains(a)) return "unknown option " + name;
+        if (!VALUED.contains(a)) return "unknown option " + name;
         if (!given.insert(a).second) return name + " is given twice";
         if (i + 1 >= arguments.size()) return name + " needs a value";
-        const std::string_view v = arguments[++i];
-        if (a == "--listen") {
-            if (!parseListen(v, o)) return "--listen takes ADDRESS:PORT, a numeric address such as 127.0.0.1:8080 or [::1]:8080";
-        } else if (a == "--database") {
-            if (v.empty()) return "--database needs a file";
-            o.database = v;
-        } else if (a == "--page") {
-            if (v.empty()) return "--page needs a file";
-            o.page = v;
-        } else if (a == "--posts-per-minute") {
-            const auto n = wholeNumber(v, 1'000'000);
-            if (!n && v != "0") return "--posts-per-minute takes a whole number from 0 (no limit) to 1000000";
-            o.postsPerMinute = static_cast<int>(n.value_or(0));
-        } else if (a == "--admin-token-file") {
-            if (v.empty()) return "--admin-token-file needs a file";
-            o.adminTokenFile = v;
-        } else if (a == "--threads") {
-            const auto n = wholeNumber(v, 256);
-            if (!n || *n == 0) return "--threads takes a whole number from 1 to 256";
-            o.threads = static_cast<unsigned>(*n);
-        } else {
-            const auto n = wholeNumber(v, 100'000);
-            if (!n || *n == 0) return "--connections takes a whole number from 1 to 100000";
-            o.connections = static_cast<unsigned>(*n);
-        }
+        if (std::string fault = apply(a, arguments[++i], o); !fault.empty()) return fault;
     }
+    if (environment)
+        for (const std::string_view a : VALUED) {
+            if (given.contains(a)) continue;
+            const std::string variable = environmentName(a);
+            const char* value = environment(variable.c_str());
+            if (!value) continue;
+            if (std::string fault = apply(a, value, o); !fault.empty()) return variable + ": " + fault;
+        }
     return o;
 }
 
 std::string boardUsage() {
-    return "usage: kelvano-board [--listen ADDRESS:PORT] [--database FILE] [--page FILE]\n"
+    return "usage: kelvano-board [--listen ADDRESS:PORT] [--database FILE|URI] [--page FILE]\n"
            "                     [--posts-per-minute N] [--admin-token-file FILE]\n"
-           "                     [--threads N] [--connections N]\n"
+           "                     [--threads N] [--connections N] [--log FILE]\n"
+           "                     [--trusted-proxy ADDRESS]\n"
            "       kelvano-board --help | --version\n"
            "\n"
            "The board of the race of the day: each result posted is the board's own\n"
            "replay of the recording posted with it.\n"
            "\n"
            "  --listen ADDRESS:PORT     where to serve (127.0.0.1:8080)\n"
-           "  --database FILE           the SQLite file of the entries (kelvano-board.sqlite)\n"
+           "  --database FILE|URI       the SQLite file of the entries (kelvano-board.sqlite),\n"
+           "                            or a PostgreSQL database: postgresql://[USER@]HOST/NAME\n"
+           "                            (the password from PGPASSWORD or a password file)\n"
            "  --page FILE               the game's page to serve at / instead of the one built in\n"
            "  --posts-per-minute N      posts taken from one address a minute (30; 0: no limit)\n"
            "  --admin-token-file FILE   the moderators' bearer token, in a file only its owner reads\n"
            "  --threads N               threads answering requests, each sailing one post at a time (4)\n"
            "  --connections N           connections open at once; more wait for a place (256)\n"
+           "  --log FILE                the log of requests, reopened on SIGHUP (standard error)\n"
+           "  --trusted-proxy ADDRESS   the proxy whose X-Forwarded-For names the client\n"
            "  --help                    show this help\n"
            "  --version                 show the version\n"
            "\n"
+           "An option not given is taken from KELVANO_BOARD_<OPTION> in the environment,\n"
+           "such as KELVANO_BOARD_POSTS_PER_MINUTE=10.\n"
            "KELVANO_BOARD_TIME=YYYY-MM-DDTHH:MM:SSZ stops the board's clock at that time, for tests.\n";
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,11 +21,27 @@ struct BoardOptions {
     std::string adminTokenFile;  // the moderators' token; empty: no moderation
     unsigned threads = 4;
     unsigned connections = 256;
+    std::string log;             // the log's file; empty: standard error
+    std::string trustedProxy;    // the proxy whose X-Forwarded-For names the client; empty: none
 };
 
+// Where a database named by --database is: a PostgreSQL connection URI
+// (postgresql:// or postgres://), or else an SQLite file.
+bool isPostgresUri(std::string_view database);
+
+// The environment's value of a variable, or null when it is not set.
+using Environment = std::function<const char*(const char*)>;
+
 // The arguments after the program's name, or a one-line message naming the
-// option that is wrong.
-std::variant<BoardOptions, std::string> parseBoardOptions(const std::vector<std::string_view>& arguments);
+// option that is wrong. An option the arguments do not give is taken from
+// the environment's KELVANO_BOARD_<NAME>, its name in capitals with '_' for
+// '-' (KELVANO_BOARD_POSTS_PER_MINUTE=10 for --posts-per-minute 10), as a
+// service's environment file sets them.
+std::variant<BoardOptions, std::string> parseBoardOptions(const std::vector<std::string_view>& arguments,
+                                                          const Environment& environment = {});
+
+// The variable of the environment that stands for a valued option.
+std::string environmentName(std::string_view option);
 
 std::string boardUsage();
 

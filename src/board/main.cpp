@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "app/options.h"
@@ -16,6 +18,8 @@
 #include "board/board_options.h"
 #include "board/built_in_page.h"
 #include "board/days.h"
+#include "board/postgres_store.h"
+#include "board/request_log.h"
 #include "board/server.h"
 #include "board/sqlite_store.h"
 #include "pc/printable.h"
@@ -77,28 +81,60 @@ int serve(const board::BoardOptions& o) {
     settings.stepCap = DEFAULT_MAX_STEPS;
     settings.now = boardClock();
 
-    // SIGINT and SIGTERM end the board, after the requests in hand.
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGINT);
-    sigaddset(&stop, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    // SIGINT and SIGTERM end the board, after the requests in hand; SIGHUP
+    // opens the log again. Blocked here, before any thread is made, so that
+    // only sigwait below takes them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    board::SqliteStore store(o.database);
-    board::Board handlers(store, std::move(settings));
+    board::RequestLog log(o.log);
+    // One connection to PostgreSQL for each thread that serves requests.
+    std::unique_ptr<board::Store> store;
+    if (board::isPostgresUri(o.database))
+        store = std::make_unique<board::PostgresStore>(o.database, o.threads);
+    else
+        store = std::make_unique<board::SqliteStore>(o.database);
+    const std::string secret = store->sharedSecret();
+    const auto now = settings.now;
+    board::Board handlers(*store, std::move(settings));
     board::ServerSettings s;
     s.address = o.address;
     s.port = o.port;
     s.threads = o.threads;
     s.connections = o.connections;
     s.maxBody = board::MAX_RECORDING_BYTES;
-    board::Server server(s, [&handlers](const board::Request& r) { return handlers.handle(r); });
+    s.trustedProxy = o.trustedProxy;
+    board::Server server(s, [&](const board::Request& r) {
+        const auto began = std::chrono::steady_clock::now();
+        board::Response answer = handlers.handle(r);
+        const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+        log.write(board::requestLine(now(), board::addressHash(secret, r.client), r, answer, took));
+        return answer;
+    });
     const std::string host = o.address.find(':') == std::string::npos ? o.address : "[" + o.address + "]";
+    // A connection string may name a user and a host, which are no secret;
+    // its password is never there (refused before).
     std::cout << "kelvano-board: serving http://" << host << ":" << server.port() << "/ with the entries in "
               << printable(o.database) << std::endl;
-    int signal = 0;
-    sigwait(&stop, &signal);
+    for (;;) {
+        int signal = 0;
+        sigwait(&signals, &signal);
+        if (signal != SIGHUP) break;
+        try {
+            log.reopen();
+        } catch (const std::exception& e) {
+            std::cerr << "kelvano-board: " << printable(e.what(), std::string::npos) << "; the log goes on in the old file\n";
+        }
+    }
+    // Within systemd's stop timeout: the requests in hand are answered,
+    // and those that outlast the grace are cut.
+    if (!server.drain(std::chrono::seconds(10)))
+        std::cerr << "kelvano-board: stopped with requests still unanswered after 10 seconds\n";
     return 0;
 }
 
@@ -108,7 +144,7 @@ void say(const std::string& message) { std::cerr << "kelvano-board: " << printab
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    const auto parsed = board::parseBoardOptions(arguments);
+    const auto parsed = board::parseBoardOptions(arguments, [](const char* name) { return std::getenv(name); });
     if (const auto* error = std::get_if<std::string>(&parsed)) {
         say(*error + " (kelvano-board --help lists the options)");
         return 2;
@@ -121,6 +157,12 @@ int main(int argc, char** argv) {
     if (o.version) {
         std::cout << "kelvano-board " << KELVANO_VERSION << "\n";
         return 0;
+    }
+    if (board::isPostgresUri(o.database)) {
+        if (const std::string fault = board::passwordInConnection(o.database); !fault.empty()) {
+            say(fault);
+            return 2;
+        }
     }
     try {
         return serve(o);

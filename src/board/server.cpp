@@ -11,6 +11,9 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
+
+#include "board/client_address.h"
 
 namespace board {
 
@@ -39,12 +42,14 @@ MHD_Result collect(void* cls, MHD_ValueKind, const char* key, size_t keyLength, 
     return MHD_YES;
 }
 
-MHD_Result answer(MHD_Connection* connection, const Response& r) {
+MHD_Result answer(MHD_Connection* connection, const Response& r, bool closing) {
     MHD_Response* response = MHD_create_response_from_buffer(r.body.size(), const_cast<char*>(r.body.data()),
                                                              MHD_RESPMEM_MUST_COPY);
     if (!response) return MHD_NO;
     if (!r.contentType.empty()) MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, r.contentType.c_str());
     for (const auto& [name, value] : r.headers) MHD_add_response_header(response, name.c_str(), value.c_str());
+    // A server on its way out keeps no connection for another request.
+    if (closing) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(r.status), response);
     MHD_destroy_response(response);
     return queued;
@@ -59,6 +64,7 @@ struct ServerCalls {
         auto& server = *static_cast<Server*>(cls);
         if (!*context) {
             *context = new Pending;
+            ++server.inFlight_;
             // A body announced too large is refused before it is read.
             const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
             if (length && std::strlen(length) > 0) {
@@ -69,7 +75,7 @@ struct ServerCalls {
             if (!static_cast<Pending*>(*context)->tooLarge) return MHD_YES;
         }
         auto& pending = *static_cast<Pending*>(*context);
-        if (pending.answer) return answer(connection, *pending.answer);
+        if (pending.answer) return answer(connection, *pending.answer, server.draining_);
         // A body that grows too large is answered at once: the rest is not read.
         if (*uploadSize > 0 && !pending.tooLarge) {
             if (pending.body.size() + *uploadSize <= server.settings_.maxBody) {
@@ -88,7 +94,8 @@ struct ServerCalls {
         request.body = std::move(pending.body);
         request.bodyTooLarge = pending.tooLarge;
         const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-        request.client = addressOf(info ? info->client_addr : nullptr);
+        request.client =
+            clientAddress(addressOf(info ? info->client_addr : nullptr), request.headers, server.settings_.trustedProxy);
         *uploadSize = 0;
         // A worker answers, while the connection waits suspended: the
         // threads that read the sockets never sail a race.
@@ -100,9 +107,17 @@ struct ServerCalls {
         return MHD_YES;
     }
 
-    static void completed(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+    static void connection(void* cls, MHD_Connection*, void**, MHD_ConnectionNotificationCode code) {
+        auto& open = static_cast<Server*>(cls)->connections_;
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) ++open;
+        else --open;
+    }
+
+    static void completed(void* cls, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+        if (!*context) return;
         delete static_cast<Pending*>(*context);
         *context = nullptr;
+        --static_cast<Server*>(cls)->inFlight_;
     }
 };
 
@@ -163,7 +178,8 @@ Server::Server(const ServerSettings& settings, Handler handler)
                                MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&bound),
                                MHD_OPTION_CONNECTION_LIMIT, settings.connections,
                                MHD_OPTION_CONNECTION_TIMEOUT, settings.idleSeconds,
-                               MHD_OPTION_NOTIFY_COMPLETED, &ServerCalls::completed, nullptr,
+                               MHD_OPTION_NOTIFY_COMPLETED, &ServerCalls::completed, this,
+                               MHD_OPTION_NOTIFY_CONNECTION, &ServerCalls::connection, this,
                                // Its clients are browsers and curl: HTTP/1.1 without a Host is refused.
                                MHD_OPTION_STRICT_FOR_CLIENT, 1,
                                MHD_OPTION_END);
@@ -173,13 +189,34 @@ Server::Server(const ServerSettings& settings, Handler handler)
 }
 
 Server::~Server() {
-    // No new requests; those in hand answered; then the sockets closed.
+    // Not drained: no new requests, those in hand answered by the workers,
+    // then the sockets closed.
     if (daemon_) {
-        const MHD_socket listening = MHD_quiesce_daemon(daemon_);
-        if (listening != MHD_INVALID_SOCKET) close(listening);
+        listening_ = MHD_quiesce_daemon(daemon_);
+        workers_.finish();
+        MHD_stop_daemon(daemon_);
     }
+    // libmicrohttpd's threads are gone: the listening socket may close now.
+    if (listening_ != MHD_INVALID_SOCKET) close(listening_);
+}
+
+bool Server::drain(std::chrono::milliseconds grace) {
+    draining_ = true;
+    listening_ = MHD_quiesce_daemon(daemon_);
+    // Refused from now on, rather than left waiting in the queue; the socket
+    // itself is closed once the threads are gone, as libmicrohttpd asks.
+    if (listening_ != MHD_INVALID_SOCKET) shutdown(listening_, SHUT_RDWR);
+    // Until every connection is gone: a request whose headers are still
+    // coming in is not in hand yet, but will be, and every answer from now
+    // on closes its connection. One left idle closes at its idle timeout.
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    while ((inFlight_ > 0 || connections_ > 0) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool finished = inFlight_ == 0;
     workers_.finish();
-    if (daemon_) MHD_stop_daemon(daemon_);
+    MHD_stop_daemon(daemon_);
+    daemon_ = nullptr;
+    return finished;
 }
 
 uint16_t Server::port() const {

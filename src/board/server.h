@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -23,6 +25,7 @@ struct ServerSettings {
     unsigned connections = 256;           // at once; more wait until a place is free
     unsigned idleSeconds = 10;            // a connection that sends nothing that long is closed
     size_t maxBody = 0;                   // bytes of a body kept; more are dropped and the request marked
+    std::string trustedProxy;             // whose X-Forwarded-For names the client (board/client_address.h); empty: nobody's
 };
 
 // The threads that answer the requests, each taking the next in turn.
@@ -61,11 +64,21 @@ public:
 
     uint16_t port() const;  // the one bound
 
+    // Stops taking connections, lets the requests in hand, and those still
+    // coming in on connections already open, finish and be answered for up
+    // to `grace`, then closes every connection. Whether every request in
+    // hand was answered.
+    bool drain(std::chrono::milliseconds grace);
+
 private:
     ServerSettings settings_;
     Handler handler_;
     Workers workers_;
     MHD_Daemon* daemon_ = nullptr;
+    std::atomic<int> inFlight_{0};      // requests begun and not yet answered in full
+    std::atomic<int> connections_{0};   // open
+    std::atomic<bool> draining_{false};
+    int listening_ = -1;                // the socket quiescing took over
 
     friend struct ServerCalls;
 };

@@ -1,36 +1,15 @@
 #include "board/sqlite_store.h"
 
 #include <sqlite3.h>
+#include <sys/random.h>
+
+#include <cstdio>
+
+#include "board/migrations.h"
 
 namespace board {
 
 namespace {
-
-// The entries, one row each; (day, sha256) is unique, so that two posts of
-// one recording at the same moment still make one row.
-constexpr const char* SCHEMA = R"(
-CREATE TABLE IF NOT EXISTS entries (
-  id INTEGER PRIMARY KEY,
-  day INTEGER NOT NULL,
-  sha256 TEXT NOT NULL,
-  name TEXT NOT NULL,
-  recording BLOB NOT NULL,
-  difficulty INTEGER NOT NULL,
-  place INTEGER NOT NULL,
-  score INTEGER NOT NULL,
-  race_minutes REAL NOT NULL,
-  debrief TEXT NOT NULL,
-  format INTEGER NOT NULL,
-  recorded_by TEXT NOT NULL,
-  cut INTEGER NOT NULL,
-  replayed_by TEXT NOT NULL,
-  posted_at INTEGER NOT NULL,
-  hidden INTEGER NOT NULL DEFAULT 0,
-  UNIQUE (day, sha256)
-);
-CREATE INDEX IF NOT EXISTS entries_ranked ON entries (day, hidden, score DESC, race_minutes, posted_at, id);
-PRAGMA user_version = 1;
-)";
 
 // The shown entries of a day, ranked.
 constexpr const char* RANKED = R"(
@@ -38,6 +17,35 @@ SELECT id, day, name, difficulty, place, score, race_minutes, format, recorded_b
        ROW_NUMBER() OVER (ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC) AS rank
 FROM entries WHERE day = ?1 AND hidden = 0
 )";
+
+// What a failure means to a client: the disk full, the file busy or
+// unreadable for now, or anything else.
+[[noreturn]] void fail(int code, const std::string& why) {
+    switch (code & 0xff) {
+    case SQLITE_FULL: throw StoreFull("the database: the disk is full");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN: throw StoreUnavailable("the database: " + why);
+    default: throw StoreFault("the database: " + why);
+    }
+}
+
+std::string randomHex(size_t bytes) {
+    std::string raw(bytes, '\0');
+    for (size_t got = 0; got < bytes;) {
+        const ssize_t n = getrandom(raw.data() + got, bytes - got, 0);
+        if (n <= 0) throw StoreFault("no random bytes for the board's secret");
+        got += static_cast<size_t>(n);
+    }
+    std::string hex;
+    char two[3];
+    for (const unsigned char c : raw) {
+        std::snprintf(two, sizeof two, "%02x", c);
+        hex += two;
+    }
+    return hex;
+}
 
 }  // namespace
 
@@ -98,7 +106,7 @@ private:
         if (r != SQLITE_OK) fail();
         return *this;
     }
-    [[noreturn]] void fail() const { throw StoreFault(std::string("the database: ") + sqlite3_errmsg(db_)); }
+    [[noreturn]] void fail() const { board::fail(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_)); }
 
     sqlite3* db_;
     sqlite3_stmt* s_ = nullptr;
@@ -114,12 +122,14 @@ SqliteStore::SqliteStore(const std::string& path) {
     try {
         sqlite3_busy_timeout(db_, 5000);
         sqlite3_extended_result_codes(db_, 1);
-        // Readers never wait for the writer; a commit is on disk at the next
-        // checkpoint, and a power cut may lose the last ones, never the file.
+        // Readers never wait for the writer.
         if (path != ":memory:") execute("PRAGMA journal_mode = WAL");
-        execute("PRAGMA synchronous = NORMAL");
+        // A post is answered once its entry is on the disk: with FULL, a
+        // commit in WAL mode waits for the log's sync, so an acknowledged
+        // post outlives a power cut as well as the process.
+        execute("PRAGMA synchronous = FULL");
         execute("PRAGMA foreign_keys = ON");
-        execute(SCHEMA);
+        migrate();
     } catch (...) {
         sqlite3_close(db_);
         throw;
@@ -130,12 +140,58 @@ SqliteStore::~SqliteStore() { sqlite3_close(db_); }
 
 void SqliteStore::execute(const char* sql) {
     char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    if (const int code = sqlite3_exec(db_, sql, nullptr, nullptr, &error); code != SQLITE_OK) {
         const std::string why = error ? error : sqlite3_errmsg(db_);
         sqlite3_free(error);
-        throw StoreFault("the database: " + why);
+        fail(sqlite3_extended_errcode(db_), why);
     }
 }
+
+void SqliteStore::migrate() {
+    execute("BEGIN IMMEDIATE");
+    try {
+        execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
+        int found = 0;
+        {
+            Statement at(db_, "SELECT coalesce(max(version), 0) FROM schema_version");
+            at.step();
+            found = static_cast<int>(at.integer(0));
+            // The board's first version marked its file with user_version only.
+            Statement first(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'entries'");
+            first.step();
+            if (found == 0 && first.integer(0) == 1) {
+                execute("INSERT INTO schema_version VALUES (1, unixepoch())");
+                found = 1;
+            }
+        }
+        if (found > latestSchemaVersion()) throw StoreFault(newerSchemaFault(found));
+        for (const Migration& m : migrations()) {
+            if (m.version <= found) continue;
+            execute(std::string(m.sqlite).c_str());
+            Statement done(db_, "INSERT INTO schema_version VALUES (?1, unixepoch())");
+            done.bind(1, static_cast<int64_t>(m.version));
+            done.step();
+        }
+        Statement keep(db_, "INSERT INTO board_settings VALUES ('log_secret', ?1) ON CONFLICT (name) DO NOTHING");
+        keep.bind(1, randomHex(32));
+        keep.step();
+        Statement secret(db_, "SELECT value FROM board_settings WHERE name = 'log_secret'");
+        secret.step();
+        secret_ = secret.text(0);
+        execute("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void SqliteStore::ping() {
+    const std::lock_guard lock(mutex_);
+    Statement s(db_, "SELECT count(*) FROM schema_version");
+    s.step();
+}
+
+std::string SqliteStore::sharedSecret() { return secret_; }
 
 std::optional<Entry> SqliteStore::ranked(int64_t id) {
     // Its rank is one more than the shown entries of its day ranked ahead of

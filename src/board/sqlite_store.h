@@ -13,10 +13,12 @@ struct sqlite3_stmt;
 namespace board {
 
 // The entries in one SQLite file, through one connection taken in turn:
-// each operation is short, and the replays run outside it.
+// each operation is short, and the replays run outside it. Opening the file
+// brings its schema up to date (board/migrations.h).
 class SqliteStore : public Store {
 public:
-    // Opens or creates the file (":memory:" for none); throws StoreFault.
+    // Opens or creates the file (":memory:" for none); throws StoreFault,
+    // also for a file of a newer schema than this board's.
     explicit SqliteStore(const std::string& path);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -26,19 +28,18 @@ public:
     DayPage day(const DayQuery& query) override;
     std::optional<StoredFiles> files(int64_t id) override;
     bool hide(int64_t id) override;
+    void ping() override;
+    std::string sharedSecret() override;
 
 private:
     class Statement;
     void execute(const char* sql);
+    void migrate();
     std::optional<Entry> ranked(int64_t id);
 
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
-};
-
-// A store that cannot do what it is asked: its file cannot be opened, or SQLite failed.
-struct StoreFault : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    std::string secret_;
 };
 
 }  // namespace board

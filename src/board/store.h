@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -84,6 +85,26 @@ public:
     virtual std::optional<StoredFiles> files(int64_t id) = 0;
     // Hides a shown entry; false when there is none of that id to hide.
     virtual bool hide(int64_t id) = 0;
+    // Returns when the database answers; throws StoreUnavailable when not.
+    virtual void ping() = 0;
+    // The board's own random secret, made with the database and kept in it,
+    // so that every server of one board has the same.
+    virtual std::string sharedSecret() = 0;
+};
+
+// A store that cannot do what it is asked: the database refused it, or
+// cannot be opened.
+struct StoreFault : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// The database does not answer (stopped, restarting, out of connections,
+// locked): worth trying again later.
+struct StoreUnavailable : StoreFault {
+    using StoreFault::StoreFault;
+};
+// The database has no room left for what is posted.
+struct StoreFull : StoreFault {
+    using StoreFault::StoreFault;
 };
 
 }  // namespace board

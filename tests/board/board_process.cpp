@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,9 +97,22 @@ bool BoardProcess::running() {
     return waitpid(pid_, nullptr, WNOHANG) == 0;
 }
 
+void BoardProcess::send(int signal) {
+    if (pid_ >= 0) ::kill(pid_, signal);
+}
+
+int BoardProcess::kill(int signal) {
+    if (pid_ < 0) return -1;
+    ::kill(pid_, signal);
+    int raw = 0;
+    waitpid(pid_, &raw, 0);
+    pid_ = -1;
+    return exitStatus(raw);
+}
+
 int BoardProcess::stop() {
     if (pid_ < 0) return -1;
-    kill(pid_, SIGTERM);
+    ::kill(pid_, SIGTERM);
     int raw = 0;
     // A board that will not stop on SIGTERM is killed after a generous wait.
     for (int i = 0; i < 600; ++i) {
@@ -110,7 +122,7 @@ int BoardProcess::stop() {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    kill(pid_, SIGKILL);
+    ::kill(pid_, SIGKILL);
     waitpid(pid_, &raw, 0);
     pid_ = -1;
     return exitStatus(raw);
@@ -147,19 +159,4 @@ std::string setUpScript(int difficulty, int sailPower) {
     return "line " + std::to_string(difficulty) +
            "\nwait 1.5\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nline B\nline 45\nline " +
            std::to_string(sailPower) + "\n";
-}
-
-int64_t rowsIn(const std::filesystem::path& database) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return -1;
-    }
-    sqlite3_stmt* s = nullptr;
-    int64_t rows = -1;
-    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM entries", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-        rows = sqlite3_column_int64(s, 0);
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return rows;
 }

@@ -25,6 +25,10 @@ public:
     int port() const { return port_; }
     // Ends it with SIGTERM; its exit status.
     int stop();
+    // Sends it a signal, and for one that ends it (SIGKILL) waits for the
+    // end: its exit status, else 0.
+    void send(int signal);
+    int kill(int signal);
     bool running();
 
 private:
@@ -51,6 +55,3 @@ struct TestFolder {
 std::string recordingOf(const std::string& script, uint32_t seed);
 // The set-up answers, difficulty `difficulty`, then the race sails itself.
 std::string setUpScript(int difficulty, int sailPower = 1);
-
-// The rows of the entries table in the SQLite file, read by SQLite itself.
-int64_t rowsIn(const std::filesystem::path& database);

@@ -18,6 +18,7 @@
 #include "board/text.h"
 #include "script/script.h"
 #include "board_process.h"
+#include "test_database.h"
 #include "support/json.h"
 #include "support/run.h"
 
@@ -33,11 +34,12 @@ std::string postPath(uint32_t day, const std::string& encodedName) {
 
 struct Board {
     TestFolder folder;
+    TestDatabase database{folder.path};
     std::unique_ptr<BoardProcess> process;
     std::unique_ptr<httplib::Client> client;
 
     explicit Board(std::vector<std::string> arguments = {"--posts-per-minute", "0"}, const std::string& time = NOW) {
-        arguments.insert(arguments.begin(), {"--database", "board.sqlite"});
+        arguments.insert(arguments.begin(), {"--database", database.argument});
         process = std::make_unique<BoardProcess>(folder.path, arguments, time);
         connect();
     }
@@ -47,7 +49,7 @@ struct Board {
     }
     void restart(const std::vector<std::string>& arguments = {"--posts-per-minute", "0"}) {
         EXPECT_EQ(process->stop(), 0);
-        std::vector<std::string> all = {"--database", "board.sqlite"};
+        std::vector<std::string> all = {"--database", database.argument};
         all.insert(all.end(), arguments.begin(), arguments.end());
         process = std::make_unique<BoardProcess>(folder.path, all, NOW);
         connect();
@@ -60,7 +62,7 @@ struct Board {
         EXPECT_TRUE(r && r->status == 200);
         return r ? Json::parse(r->body) : Json();
     }
-    int64_t rows() { return rowsIn(folder.path / "board.sqlite"); }
+    int64_t rows() { return database.rows(); }
 };
 
 // What `kelvano --headless --play` makes of the recording: its debrief as JSON and in words.

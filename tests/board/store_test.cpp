@@ -4,6 +4,7 @@
 
 #include "board/sqlite_store.h"
 #include "board_process.h"
+#include "test_database.h"
 
 #include <fstream>
 
@@ -32,8 +33,8 @@ NewEntry entry(const std::string& recording, int score, double minutes, int64_t 
 int64_t idOf(const std::variant<Posted, HiddenDuplicate>& r) { return std::get<Posted>(r).entry.id; }
 
 TEST(BoardStore, RanksByScoreThenRaceTimeThenTheEarlierPost) {
-    TestFolder folder;
-    SqliteStore store((folder.path / "s.sqlite").string());
+    OpenStore open;
+    Store& store = *open.store;
     const int64_t slow = idOf(store.insertOrFind(entry("slow", 50, 300, 100)));
     const int64_t best = idOf(store.insertOrFind(entry("best", 80, 320, 300)));
     const int64_t later = idOf(store.insertOrFind(entry("later", 50, 280, 200)));
@@ -51,7 +52,8 @@ TEST(BoardStore, RanksByScoreThenRaceTimeThenTheEarlierPost) {
 }
 
 TEST(BoardStore, TheSameRecordingIsOneRowUnderItsFirstName) {
-    SqliteStore store(":memory:");
+    OpenStore open;
+    Store& store = *open.store;
     const auto first = std::get<Posted>(store.insertOrFind(entry("one", 50, 300, 100)));
     NewEntry again = entry("one", 50, 300, 200);
     again.name = "someone else";
@@ -69,7 +71,8 @@ TEST(BoardStore, TheSameRecordingIsOneRowUnderItsFirstName) {
 }
 
 TEST(BoardStore, FiltersByDifficultyKeepTheDaysRankAndPagesHoldTheirShare) {
-    SqliteStore store(":memory:");
+    OpenStore open;
+    Store& store = *open.store;
     for (int i = 0; i < 250; ++i) store.insertOrFind(entry("r" + std::to_string(i), 1000 - i, 300, i, i % 2 ? 3 : 7));
     const DayPage threes = store.day({9855, 3, 0, 100});
     EXPECT_EQ(threes.total, 125);
@@ -84,7 +87,8 @@ TEST(BoardStore, FiltersByDifficultyKeepTheDaysRankAndPagesHoldTheirShare) {
 }
 
 TEST(BoardStore, AHiddenEntryIsNeitherShownNorRankedNorPostedAgain) {
-    SqliteStore store(":memory:");
+    OpenStore open;
+    Store& store = *open.store;
     const int64_t top = idOf(store.insertOrFind(entry("top", 90, 300, 1)));
     const int64_t next = idOf(store.insertOrFind(entry("next", 80, 300, 2)));
     EXPECT_TRUE(store.hide(top));
@@ -100,7 +104,7 @@ TEST(BoardStore, AHiddenEntryIsNeitherShownNorRankedNorPostedAgain) {
     EXPECT_TRUE(std::holds_alternative<HiddenDuplicate>(store.insertOrFind(entry("top", 90, 300, 5))));
 }
 
-TEST(BoardStore, AFileThatIsNoDatabaseIsAFault) {
+TEST(BoardSqlite, AFileThatIsNoDatabaseIsAFault) {
     TestFolder folder;
     std::ofstream(folder.path / "junk.sqlite") << std::string(4096, 'x');
     EXPECT_THROW(SqliteStore((folder.path / "junk.sqlite").string()), StoreFault);

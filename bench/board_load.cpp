@@ -1,0 +1,253 @@
+// Load on a running kelvano-board: distinct recordings of whole races posted
+// over N connections for a bounded time, or one page fetched over and over.
+// It reports the posts (or pages) a second that the board answered as it
+// should, with their latency's median and 99th percentile; given the board's
+// process id, also the processor time the board spent on each, against a bare
+// headless replay of the same recordings in this process, and the board's
+// peak resident memory.
+//
+//   kelvano_board_load [--host H] [--port P]... [--connections N] [--seconds S]
+//                      [--day N] [--salt N] [--get PATH] [--pid PID]
+//   kelvano_board_load --print N --day N [--salt N]   (recording N, as it is posted)
+
+#include <httplib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "flow/race.h"
+#include "frontends/headless/headless_frontend.h"
+#include "script/recording.h"
+#include "script/script.h"
+#include "state/game.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+struct Settings {
+    std::string host = "127.0.0.1";
+    std::vector<int> ports;  // connections are shared out among them; 8080 when none is given
+    int connections = 16;
+    double seconds = 10;
+    long day = -1;  // -1: the day /today names
+    unsigned long salt = 0;
+    std::string get;  // a path to fetch instead of posting
+    long pid = 0;
+    long print = -1;  // the recording to write out instead of posting
+};
+
+[[noreturn]] void usage(const std::string& why) {
+    std::fprintf(stderr, "kelvano_board_load: %s\n", why.c_str());
+    std::exit(2);
+}
+
+Settings readSettings(int argc, char** argv) {
+    Settings s;
+    s.salt = static_cast<unsigned long>(Steady::now().time_since_epoch().count()) % 1000000;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) usage(option + " needs a value");
+        const std::string value = argv[++i];
+        if (option == "--host") s.host = value;
+        else if (option == "--port") s.ports.push_back(std::stoi(value));
+        else if (option == "--connections") s.connections = std::stoi(value);
+        else if (option == "--seconds") s.seconds = std::stod(value);
+        else if (option == "--day") s.day = std::stol(value);
+        else if (option == "--salt") s.salt = std::stoul(value);
+        else if (option == "--get") s.get = value;
+        else if (option == "--pid") s.pid = std::stol(value);
+        else if (option == "--print") s.print = std::stol(value);
+        else usage("no option " + option);
+    }
+    if (s.connections < 1) usage("--connections must be 1 or more");
+    if (s.ports.empty()) s.ports.push_back(8080);
+    return s;
+}
+
+// A small fast mix of two numbers, for the waits of a recording.
+uint64_t mix(uint64_t a, uint64_t b) {
+    uint64_t z = a * 0x9E3779B97F4A7C15ull + b + 0x632BE59BD9B4E5Bull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// Recording number `n` of the day, as `--record` writes one: the set-up
+// typed key by key with a player's pauses between the keys. The difficulty,
+// the end of the line, the pointing angle and the sail power go through
+// their 1,540 combinations; the first pause holds n itself to the
+// microsecond, so no two recordings are the same bytes.
+std::string recording(long day, unsigned long salt, uint64_t n) {
+    const int difficulty = 1 + static_cast<int>(n % 10);
+    const KeyCode end = (n / 10) % 2 ? 'C' : 'B';
+    const int pointing = 40 + static_cast<int>((n / 20) % 11);
+    const int sails = 1 + static_cast<int>((n / 220) % 7);
+    std::vector<KeyCode> keys;
+    const auto type = [&](const std::string& text) {
+        for (const char c : text) keys.push_back(static_cast<unsigned char>(c));
+        keys.push_back(keys::Enter);
+    };
+    type(std::to_string(difficulty));
+    for (int screen = 0; screen < 4; ++screen) keys.push_back(keys::Enter);
+    keys.push_back(end);
+    keys.push_back(keys::Enter);
+    type(std::to_string(pointing));
+    type(std::to_string(sails));
+
+    std::ostringstream out;
+    Recorder recorder(out, static_cast<uint32_t>(day));
+    Micros stamp = 0;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        stamp += k == 0 ? 2000000 + static_cast<Micros>(n) : 150000 + static_cast<Micros>(mix(n, salt * 64 + k) % 1500000);
+        recorder.key(keys[k], stamp);
+    }
+    recorder.end();
+    return out.str();
+}
+
+// The board's processor time so far, in seconds, and its peak resident
+// memory in KiB, from /proc.
+struct ProcessUse {
+    double cpu = 0;
+    long peakKiB = 0;
+};
+
+ProcessUse processUse(long pid) {
+    ProcessUse use;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's closing parenthesis: state is field 3,
+    // utime 14 and stime 15.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::vector<std::string> f((std::istream_iterator<std::string>(fields)), std::istream_iterator<std::string>());
+    if (f.size() > 12)
+        use.cpu = static_cast<double>(std::stoll(f[11]) + std::stoll(f[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) use.peakKiB = std::stol(line.substr(6));
+    return use;
+}
+
+// Seconds a bare headless replay of each recording takes here, one after
+// another on one thread: the game alone, parsed and played, nothing stored.
+double bareReplaySeconds(long day, unsigned long salt, uint64_t count) {
+    headless::HeadlessFrontend headless;
+    const auto start = Steady::now();
+    for (uint64_t n = 0; n < count; ++n) {
+        const auto parsed = parseScript(recording(day, salt, n));
+        const Script& script = std::get<Script>(parsed);
+        Game g;
+        g.pc.frontend = &headless;
+        g.pc.daySeed = *script.seed;
+        g.pc.stepLimit = 20000;
+        pressScript(script, g.pc.keyboard);
+        if (runGame(g) != 0) usage("a generated recording did not sail to the results");
+    }
+    return std::chrono::duration<double>(Steady::now() - start).count() / static_cast<double>(count);
+}
+
+double percentile(std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0;
+    const auto i = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(i, sorted.size() - 1)];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Settings s = readSettings(argc, argv);
+    if (s.print >= 0) {
+        if (s.day < 0) usage("--print needs --day");
+        std::fputs(recording(s.day, s.salt, static_cast<uint64_t>(s.print)).c_str(), stdout);
+        return 0;
+    }
+    if (s.get.empty() && s.day < 0) {
+        httplib::Client probe(s.host, s.ports[0]);
+        const auto answer = probe.Get("/today");
+        const std::string location = answer ? answer->get_header_value("Location") : "";
+        const auto slash = location.rfind('/');
+        if (!answer || slash == std::string::npos) usage("the board did not name today's day at /today; give --day");
+        s.day = std::stol(location.substr(slash + 1));
+    }
+
+    std::atomic<uint64_t> next{0};
+    std::mutex merge;
+    std::vector<double> latencies;
+    std::map<std::string, long> outcomes;  // each status or failure, counted
+    long good = 0;
+    const ProcessUse before = s.pid ? processUse(s.pid) : ProcessUse{};
+    const auto start = Steady::now();
+    const auto deadline = start + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(s.seconds));
+
+    std::vector<std::thread> workers;
+    for (int c = 0; c < s.connections; ++c) {
+        workers.emplace_back([&, port = s.ports[static_cast<size_t>(c) % s.ports.size()]] {
+            httplib::Client client(s.host, port);
+            client.set_keep_alive(true);
+            client.set_connection_timeout(10);
+            client.set_read_timeout(30);
+            std::vector<double> mine;
+            std::map<std::string, long> seen;
+            long mineGood = 0;
+            while (Steady::now() < deadline) {
+                const uint64_t n = next++;
+                const auto sent = Steady::now();
+                const auto answer =
+                    s.get.empty() ? client.Post("/api/days/" + std::to_string(s.day) + "/entries?name=load" +
+                                                    std::to_string(n),
+                                                recording(s.day, s.salt, n), "text/plain")
+                                  : client.Get(s.get);
+                mine.push_back(std::chrono::duration<double, std::milli>(Steady::now() - sent).count());
+                if (!answer) {
+                    ++seen["no answer: " + httplib::to_string(answer.error())];
+                    continue;
+                }
+                ++seen[std::to_string(answer->status)];
+                // A post is verified when the board took it as a new entry
+                // with the result it sailed; a page when it came whole.
+                const bool ok = s.get.empty() ? answer->status == 201 && answer->body.find("\"score\"") != std::string::npos
+                                              : answer->status == 200 && !answer->body.empty();
+                mineGood += ok;
+            }
+            const std::lock_guard<std::mutex> lock(merge);
+            latencies.insert(latencies.end(), mine.begin(), mine.end());
+            for (const auto& [what, count] : seen) outcomes[what] += count;
+            good += mineGood;
+        });
+    }
+    for (auto& w : workers) w.join();
+    const double elapsed = std::chrono::duration<double>(Steady::now() - start).count();
+    const ProcessUse after = s.pid ? processUse(s.pid) : ProcessUse{};
+
+    std::sort(latencies.begin(), latencies.end());
+    std::printf("%s at %d connections for %.1f s: %ld %s (%.0f a second), latency p50 %.2f ms, p99 %.2f ms\n",
+                s.get.empty() ? ("posts of day " + std::to_string(s.day)).c_str() : ("GET " + s.get).c_str(),
+                s.connections, elapsed, good, s.get.empty() ? "verified" : "whole", static_cast<double>(good) / elapsed,
+                percentile(latencies, 0.5), percentile(latencies, 0.99));
+    for (const auto& [what, count] : outcomes) std::printf("  %s: %ld\n", what.c_str(), count);
+    if (s.pid) {
+        const double perRequest = (after.cpu - before.cpu) / static_cast<double>(std::max(good, 1L));
+        std::printf("  board: %.3f ms of processor time each, peak resident memory %ld KiB\n", perRequest * 1000,
+                    after.peakKiB);
+        if (s.get.empty()) {
+            const double bare = bareReplaySeconds(s.day, s.salt, 200);
+            std::printf("  a bare headless replay of the same recordings: %.3f ms; a post costs %.2f of them\n",
+                        bare * 1000, perRequest / bare);
+        }
+    }
+    return good > 0 ? 0 : 1;
+}

@@ -1,0 +1,374 @@
+#include "board/postgres_store.h"
+
+#include <libpq-fe.h>
+#include <sys/random.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <initializer_list>
+#include <optional>
+
+#include "board/migrations.h"
+
+namespace board {
+
+namespace {
+
+// The shown entries of a day, ranked, as the SQLite store ranks them.
+#define RANKED                                                                                              \
+    "SELECT id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, "      \
+    "posted_at, cut, ROW_NUMBER() OVER (ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC) AS rank " \
+    "FROM entries WHERE day = $1 AND hidden = 0"
+
+struct Prepared {
+    const char* name;
+    const char* sql;
+};
+constexpr Prepared STATEMENTS[] = {
+    {"find", "SELECT id, hidden FROM entries WHERE day = $1 AND sha256 = $2"},
+    {"insert",
+     "INSERT INTO entries (day, sha256, name, recording, difficulty, place, score, race_minutes, debrief, format, "
+     "recorded_by, replayed_by, posted_at, cut) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14) "
+     "ON CONFLICT (day, sha256) DO NOTHING RETURNING id"},
+    // As the SQLite store counts it: one more than the shown entries of its
+    // day ranked ahead of it, each a range of the index.
+    {"ranked",
+     "SELECT e.id, e.day, e.name, e.difficulty, e.place, e.score, e.race_minutes, e.format, e.recorded_by, "
+     "e.replayed_by, e.posted_at, e.cut, "
+     "1 + (SELECT count(*) FROM entries a WHERE a.day = e.day AND a.hidden = 0 AND a.score > e.score) "
+     "+ (SELECT count(*) FROM entries a WHERE a.day = e.day AND a.hidden = 0 AND a.score = e.score AND "
+     "(a.race_minutes, a.posted_at, a.id) < (e.race_minutes, e.posted_at, e.id)) "
+     "FROM entries e WHERE e.id = $1 AND e.hidden = 0"},
+    {"rows", "SELECT * FROM (" RANKED ") r WHERE $2::integer IS NULL OR difficulty = $2 ORDER BY rank LIMIT $3 OFFSET $4"},
+    {"count",
+     "SELECT count(*) FROM entries WHERE day = $1 AND hidden = 0 AND ($2::integer IS NULL OR difficulty = $2)"},
+    {"files", "SELECT day, recording, debrief FROM entries WHERE id = $1 AND hidden = 0"},
+    {"hide", "UPDATE entries SET hidden = 1 WHERE id = $1 AND hidden = 0"},
+    {"ping", "SELECT 1"},
+};
+
+// Any two servers migrating one database take this lock in turn.
+constexpr const char* MIGRATION_LOCK = "SELECT pg_advisory_xact_lock(7061746)";
+
+struct ClearResult {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ClearResult>;
+
+// A statement's value: text, or bytes sent as they are; nullopt is NULL.
+struct Value {
+    std::optional<std::string> text;
+    bool binary = false;
+};
+Value number(int64_t n) { return {std::to_string(n)}; }
+Value real(double x) {
+    char digits[64];
+    const auto end = std::to_chars(digits, digits + sizeof digits, x).ptr;  // the shortest that reads back the same
+    return {std::string(digits, end)};
+}
+Value text(const std::string& s) { return {s}; }
+Value bytes(const std::string& s) { return {s, true}; }
+Value null() { return {}; }
+
+int64_t integer(const PGresult* r, int row, int column) {
+    int64_t n = 0;
+    const char* p = PQgetvalue(r, row, column);
+    std::from_chars(p, p + PQgetlength(r, row, column), n);
+    return n;
+}
+double realAt(const PGresult* r, int row, int column) {
+    double x = 0;
+    const char* p = PQgetvalue(r, row, column);
+    std::from_chars(p, p + PQgetlength(r, row, column), x);
+    return x;
+}
+std::string textAt(const PGresult* r, int row, int column) {
+    return std::string(PQgetvalue(r, row, column), static_cast<size_t>(PQgetlength(r, row, column)));
+}
+
+Entry entryAt(const PGresult* r, int row) {
+    Entry e;
+    e.id = integer(r, row, 0);
+    e.day = static_cast<uint32_t>(integer(r, row, 1));
+    e.name = textAt(r, row, 2);
+    e.difficulty = static_cast<int>(integer(r, row, 3));
+    e.place = static_cast<int>(integer(r, row, 4));
+    e.score = static_cast<int>(integer(r, row, 5));
+    e.raceMinutes = realAt(r, row, 6);
+    e.format = static_cast<int>(integer(r, row, 7));
+    e.recordedBy = textAt(r, row, 8);
+    e.replayedBy = textAt(r, row, 9);
+    e.postedAt = integer(r, row, 10);
+    e.cut = integer(r, row, 11) != 0;
+    e.rank = integer(r, row, 12);
+    return e;
+}
+
+// The one line of what went wrong, from libpq's words.
+std::string firstLine(const char* message) {
+    std::string s = message ? message : "";
+    if (const auto end = s.find('\n'); end != std::string::npos) s.resize(end);
+    return s.empty() ? "no answer" : s;
+}
+
+// What a failure means to a client: the database away (a connection's
+// failure, a server shutting down or starting, too many connections), out
+// of room, or anything else.
+[[noreturn]] void fail(PGconn* c, const PGresult* r) {
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const std::string why = "the database: " + firstLine(r ? PQresultErrorMessage(r) : PQerrorMessage(c));
+    const std::string code = state ? state : "";
+    if (code.empty() || code.starts_with("08") || code.starts_with("57P") || code == "53300")
+        throw StoreUnavailable(why);
+    if (code == "53100") throw StoreFull(why);
+    throw StoreFault(why);
+}
+
+std::string randomHex(size_t bytes) {
+    std::string raw(bytes, '\0');
+    for (size_t got = 0; got < bytes;) {
+        const ssize_t n = getrandom(raw.data() + got, bytes - got, 0);
+        if (n <= 0) throw StoreFault("no random bytes for the board's secret");
+        got += static_cast<size_t>(n);
+    }
+    std::string hex;
+    char two[3];
+    for (const unsigned char c : raw) {
+        std::snprintf(two, sizeof two, "%02x", c);
+        hex += two;
+    }
+    return hex;
+}
+
+}  // namespace
+
+// One libpq connection with the board's statements prepared on it.
+class PostgresStore::Connection {
+public:
+    explicit Connection(const std::string& connection) {
+        // Ours first, so that the connection string's own settings win.
+        const char* keywords[] = {"application_name", "connect_timeout", "options", "dbname", nullptr};
+        const char* values[] = {"kelvano-board", "5", "-c statement_timeout=10000", connection.c_str(), nullptr};
+        c_ = PQconnectdbParams(keywords, values, 1);
+        if (!c_) throw StoreUnavailable("the database: out of memory");
+        if (PQstatus(c_) != CONNECTION_OK) {
+            const std::string why = "the database: " + firstLine(PQerrorMessage(c_));
+            PQfinish(c_);
+            throw StoreUnavailable(why);
+        }
+        PQsetClientEncoding(c_, "UTF8");
+        // The notices of CREATE ... IF NOT EXISTS are not the log's business.
+        PQsetNoticeProcessor(c_, [](void*, const char*) {}, nullptr);
+    }
+    ~Connection() { PQfinish(c_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool broken() const { return PQstatus(c_) != CONNECTION_OK; }
+
+    void prepare() {
+        for (const auto& s : STATEMENTS) {
+            Result r(PQprepare(c_, s.name, s.sql, 0, nullptr));
+            if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) fail(c_, r.get());
+        }
+    }
+
+    // Statements with no values, one after another (BEGIN, a migration).
+    Result execute(const std::string& sql) {
+        Result r(PQexec(c_, sql.c_str()));
+        const auto status = PQresultStatus(r.get());
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(c_, r.get());
+        return r;
+    }
+
+    // A prepared statement with its values bound.
+    Result run(const char* statement, std::initializer_list<Value> values) {
+        std::vector<const char*> pointers;
+        std::vector<int> lengths;
+        std::vector<int> formats;
+        for (const Value& v : values) {
+            pointers.push_back(v.text ? v.text->data() : nullptr);
+            lengths.push_back(v.text ? static_cast<int>(v.text->size()) : 0);
+            formats.push_back(v.binary ? 1 : 0);
+        }
+        Result r(PQexecPrepared(c_, statement, static_cast<int>(pointers.size()), pointers.data(), lengths.data(),
+                                formats.data(), 0));
+        const auto status = PQresultStatus(r.get());
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(c_, r.get());
+        return r;
+    }
+
+private:
+    PGconn* c_ = nullptr;
+};
+
+std::string passwordInConnection(const std::string& connection) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(connection.c_str(), &error);
+    if (!options) {
+        const std::string why = firstLine(error);
+        PQfreemem(error);
+        return "--database: not a PostgreSQL connection string: " + why;
+    }
+    bool password = false;
+    for (PQconninfoOption* o = options; o->keyword; ++o)
+        if (std::string(o->keyword) == "password" && o->val && *o->val) password = true;
+    PQconninfoFree(options);
+    return password ? "--database: the connection string holds a password, which every user of this machine can read "
+                      "on the command line: give it in PGPASSWORD or a password file (PGPASSFILE) instead"
+                    : "";
+}
+
+PostgresStore::PostgresStore(const std::string& connection, unsigned connections)
+    : connection_(connection), free_(std::max(1u, connections)) {
+    auto first = std::make_unique<Connection>(connection_);
+    // Two boards started at once on an empty database: one migrates, the
+    // other waits for it, then finds the schema done.
+    // A failure on the way ends the connection, and the server rolls back.
+    first->execute("BEGIN");
+    {
+        first->execute(MIGRATION_LOCK);
+        first->execute("CREATE TABLE IF NOT EXISTS schema_version (version integer PRIMARY KEY, applied_at bigint NOT NULL)");
+        Result at = first->execute("SELECT coalesce(max(version), 0) FROM schema_version");
+        const int found = static_cast<int>(integer(at.get(), 0, 0));
+        if (found > latestSchemaVersion()) throw StoreFault(newerSchemaFault(found));
+        for (const Migration& m : migrations()) {
+            if (m.version <= found) continue;
+            first->execute(std::string(m.postgresql));
+            first->execute("INSERT INTO schema_version VALUES (" + std::to_string(m.version) +
+                           ", extract(epoch FROM now())::bigint)");
+        }
+        first->execute("INSERT INTO board_settings VALUES ('log_secret', '" + randomHex(32) +
+                       "') ON CONFLICT (name) DO NOTHING");
+        Result secret = first->execute("SELECT value FROM board_settings WHERE name = 'log_secret'");
+        secret_ = textAt(secret.get(), 0, 0);
+        first->execute("COMMIT");
+    }
+    first->prepare();
+    --free_;
+    idle_.push_back(std::move(first));
+}
+
+PostgresStore::~PostgresStore() = default;
+
+template <typename Work>
+auto PostgresStore::withConnection(Work&& work) {
+    std::unique_ptr<Connection> c;
+    {
+        std::unique_lock lock(mutex_);
+        returned_.wait(lock, [&] { return !idle_.empty() || free_ > 0; });
+        if (!idle_.empty()) {
+            c = std::move(idle_.back());
+            idle_.pop_back();
+        } else {
+            --free_;
+        }
+    }
+    const auto giveBack = [&](std::unique_ptr<Connection> done) {
+        const std::lock_guard lock(mutex_);
+        if (done && !done->broken()) idle_.push_back(std::move(done));
+        else ++free_;
+        returned_.notify_one();
+    };
+    for (int attempt = 0;; ++attempt) {
+        try {
+            if (!c || c->broken()) {
+                c.reset();
+                c = std::make_unique<Connection>(connection_);
+                c->prepare();
+            }
+            auto result = work(*c);
+            giveBack(std::move(c));
+            return result;
+        } catch (const StoreUnavailable&) {
+            // A connection the server dropped (it restarted, or ended idle
+            // sessions) fails its next statement: that one is tried once
+            // more on a new connection. Every operation may be: a post
+            // stored before the answer was lost is found again.
+            const bool dropped = c && c->broken();
+            if (dropped && attempt == 0) {
+                c.reset();
+                continue;
+            }
+            giveBack(nullptr);
+            throw;
+        } catch (...) {
+            giveBack(std::move(c));
+            throw;
+        }
+    }
+}
+
+std::variant<Posted, HiddenDuplicate> PostgresStore::insertOrFind(const NewEntry& e) {
+    return withConnection([&](Connection& c) -> std::variant<Posted, HiddenDuplicate> {
+        const Value day = number(e.day);
+        // Looked for first, so that a post seen before takes no id; the
+        // unique key still decides between two posts at the same moment.
+        Result found = c.run("find", {day, text(e.sha256)});
+        bool created = false;
+        int64_t id = 0;
+        if (PQntuples(found.get()) == 0) {
+            Result inserted = c.run("insert", {day, text(e.sha256), text(e.name), bytes(e.recording),
+                                               number(e.difficulty), number(e.place), number(e.score),
+                                               real(e.raceMinutes), text(e.debrief), number(e.format),
+                                               text(e.recordedBy), text(e.replayedBy), number(e.postedAt),
+                                               number(e.cut ? 1 : 0)});
+            created = PQntuples(inserted.get()) == 1;
+            if (created) id = integer(inserted.get(), 0, 0);
+            else found = c.run("find", {day, text(e.sha256)});
+        }
+        if (!created) {
+            if (PQntuples(found.get()) != 1) throw StoreFault("the database: an entry refused as a duplicate is not there");
+            if (integer(found.get(), 0, 1) != 0) return HiddenDuplicate{};
+            id = integer(found.get(), 0, 0);
+        }
+        Result ranked = c.run("ranked", {number(id)});
+        if (PQntuples(ranked.get()) != 1) throw StoreFault("the database: an entry just stored is not there");
+        return Posted{entryAt(ranked.get(), 0), created};
+    });
+}
+
+DayPage PostgresStore::day(const DayQuery& q) {
+    return withConnection([&](Connection& c) {
+        const Value day = number(q.day);
+        const Value difficulty = q.difficulty ? number(*q.difficulty) : null();
+        DayPage page;
+        Result rows = c.run("rows", {day, difficulty, number(q.limit), number(q.offset)});
+        for (int i = 0; i < PQntuples(rows.get()); ++i) page.entries.push_back(entryAt(rows.get(), i));
+        Result count = c.run("count", {day, difficulty});
+        page.total = integer(count.get(), 0, 0);
+        return page;
+    });
+}
+
+std::optional<StoredFiles> PostgresStore::files(int64_t id) {
+    return withConnection([&](Connection& c) -> std::optional<StoredFiles> {
+        Result r = c.run("files", {number(id)});
+        if (PQntuples(r.get()) != 1) return std::nullopt;
+        size_t length = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(r.get(), 0, 1)), &length);
+        if (!raw) throw StoreFault("the database: out of memory");
+        std::string recording(reinterpret_cast<const char*>(raw), length);
+        PQfreemem(raw);
+        return StoredFiles{static_cast<uint32_t>(integer(r.get(), 0, 0)), std::move(recording), textAt(r.get(), 0, 2)};
+    });
+}
+
+bool PostgresStore::hide(int64_t id) {
+    return withConnection([&](Connection& c) {
+        Result r = c.run("hide", {number(id)});
+        return std::string(PQcmdTuples(r.get())) != "0";
+    });
+}
+
+void PostgresStore::ping() {
+    withConnection([&](Connection& c) {
+        c.run("ping", {});
+        return true;
+    });
+}
+
+std::string PostgresStore::sharedSecret() { return secret_; }
+
+}  // namespace board

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "board/store.h"
+
+namespace board {
+
+// The entries in a PostgreSQL database, through a pool of libpq
+// connections, one for each thread that serves requests. Several boards may
+// share one database and are then one board: the unique key on the day and
+// the recording's SHA-256 makes one entry of a recording posted to two of
+// them at once. A connection the server dropped is made again for the next
+// operation, so the board carries on once the database is back.
+class PostgresStore : public Store {
+public:
+    // `connection` is a libpq connection string or URI, without a password
+    // (which comes from PGPASSWORD, a password file or a service file).
+    // Brings the schema up to date; throws StoreFault when the database
+    // cannot be reached or is of a newer schema than this board's.
+    PostgresStore(const std::string& connection, unsigned connections);
+    ~PostgresStore() override;
+    PostgresStore(const PostgresStore&) = delete;
+    PostgresStore& operator=(const PostgresStore&) = delete;
+
+    std::variant<Posted, HiddenDuplicate> insertOrFind(const NewEntry& entry) override;
+    DayPage day(const DayQuery& query) override;
+    std::optional<StoredFiles> files(int64_t id) override;
+    bool hide(int64_t id) override;
+    void ping() override;
+    std::string sharedSecret() override;
+
+    class Connection;
+
+private:
+    // Runs `work` on a connection of the pool, once more on a new
+    // connection when the first one turns out to be broken.
+    template <typename Work>
+    auto withConnection(Work&& work);
+
+    std::string connection_;
+    std::string secret_;  // the board's, from the database
+    std::mutex mutex_;
+    std::condition_variable returned_;
+    std::vector<std::unique_ptr<Connection>> idle_;
+    unsigned free_ = 0;  // connections that may still be made or taken
+};
+
+// Whether a libpq connection string holds a password, which the board
+// refuses to take there: a command line is readable by every user of the
+// machine. Empty when it holds none, else the one line saying so.
+std::string passwordInConnection(const std::string& connection);
+
+}  // namespace board

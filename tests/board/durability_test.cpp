@@ -1,0 +1,255 @@
+// Nothing lost under load or faults, on real servers: a board killed with
+// SIGKILL while 16 clients post, PostgreSQL stopped under load, SQLite on a
+// full filesystem, and two boards on one PostgreSQL database. After each,
+// every post that got a 201 is on the board with the recording it sent,
+// and every entry on the board replays to the result it shows.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <variant>
+
+#include "board/verify.h"
+#include "board_process.h"
+#include "posting_load.h"
+#include "support/json.h"
+#include "support/run.h"
+#include "test_database.h"
+
+namespace {
+
+const std::string NOW = "2026-12-25T10:00:00Z";
+constexpr uint32_t DAY = 9855;
+
+std::unique_ptr<BoardProcess> startBoard(const TestFolder& folder, const TestDatabase& db,
+                                         std::vector<std::string> more = {}) {
+    std::vector<std::string> arguments = {"--database", db.argument, "--posts-per-minute", "0"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return std::make_unique<BoardProcess>(folder.path, arguments, NOW);
+}
+
+// Every entry of the day's board, page by page.
+std::vector<Json> entriesOf(int port) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(60);
+    std::vector<Json> all;
+    for (int page = 1;; ++page) {
+        const auto r = client.Get("/api/days/" + std::to_string(DAY) + "?page=" + std::to_string(page));
+        if (!r || r->status != 200) {
+            ADD_FAILURE() << "the day's board did not come";
+            return all;
+        }
+        const Json day = Json::parse(r->body);
+        for (const Json& e : day.at("entries")) all.push_back(e);
+        if (page >= day.at("pages").get<int>()) return all;
+    }
+}
+
+// Checks the board against what the clients were told: every 201 is an
+// entry holding the recording posted; every entry is one of the posts,
+// whole, and replays here to the result it stands with.
+void expectNothingLost(int port, const std::vector<PostOutcome>& outcomes) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(60);
+    std::map<int64_t, int> acknowledged;  // entry id: its recording's n
+    for (const PostOutcome& o : outcomes) {
+        if (o.status != 201) continue;
+        acknowledged[Json::parse(o.body).at("id").get<int64_t>()] = o.recording;
+    }
+    std::set<int> posted;
+    for (const PostOutcome& o : outcomes) posted.insert(o.recording);
+
+    std::set<int64_t> onTheBoard;
+    for (const Json& entry : entriesOf(port)) {
+        const int64_t id = entry.at("id").get<int64_t>();
+        onTheBoard.insert(id);
+        const auto kept = client.Get("/entries/" + std::to_string(id) + "/recording");
+        ASSERT_TRUE(kept && kept->status == 200) << "entry " << id;
+        // The name says which recording the entry was posted with.
+        const int n = std::stoi(entry.at("name").get<std::string>().substr(4));
+        EXPECT_TRUE(posted.contains(n)) << "entry " << id << " was never posted";
+        EXPECT_EQ(kept->body, distinctRecording(DAY, n)) << "entry " << id;
+        const auto read = board::readRecording(kept->body);
+        ASSERT_TRUE(std::holds_alternative<Script>(read)) << "entry " << id;
+        const auto sailed = board::sailRecording(std::get<Script>(read), 20000);
+        ASSERT_TRUE(std::holds_alternative<board::VerifiedRace>(sailed)) << "entry " << id;
+        const auto& race = std::get<board::VerifiedRace>(sailed);
+        EXPECT_EQ(entry.at("score"), race.score) << "entry " << id;
+        EXPECT_EQ(entry.at("place"), race.place) << "entry " << id;
+        EXPECT_EQ(entry.at("difficulty"), race.difficulty) << "entry " << id;
+        EXPECT_EQ(entry.at("raceMinutes").get<double>(), race.raceMinutes) << "entry " << id;
+    }
+    for (const auto& [id, n] : acknowledged)
+        EXPECT_TRUE(onTheBoard.contains(id)) << "recording " << n << " got a 201 as entry " << id << " and is not there";
+}
+
+TEST(BoardDurability, ABoardKilledUnderLoadKeepsEveryPostItAcknowledged) {
+    TestFolder folder;
+    const TestDatabase db(folder.path);
+    auto board = startBoard(folder, db);
+    std::vector<PostOutcome> outcomes;
+    {
+        PostingLoad load(board->port(), DAY, 16, 0, 2000);
+        ASSERT_TRUE(load.waitFor(201, 150));
+        board->kill(SIGKILL);
+        outcomes = load.finish();
+    }
+    board = startBoard(folder, db);
+    int acknowledged = 0;
+    for (const auto& o : outcomes) acknowledged += o.status == 201;
+    EXPECT_GE(acknowledged, 150);
+    expectNothingLost(board->port(), outcomes);
+    // The clients still in the middle of a post when the board went got no answer.
+    EXPECT_LE(db.rows(), static_cast<int64_t>(outcomes.size()));
+}
+
+TEST(BoardPostgres, PostsGet503WhileTheDatabaseIsDownAndGoInOnceItIsBack) {
+    TestFolder folder;
+    const TestDatabase db(folder.path, StoreKind::postgresql);
+    auto board = startBoard(folder, db);
+    httplib::Client client("127.0.0.1", board->port());
+    client.set_read_timeout(60);
+    std::vector<PostOutcome> outcomes;
+    {
+        PostingLoad load(board->port(), DAY, 8, 0, 100000);
+        ASSERT_TRUE(load.waitFor(201, 50));
+        testPostgres().stop();
+        ASSERT_TRUE(load.waitFor(503, 50));
+        const auto health = client.Get("/health");
+        ASSERT_TRUE(health);
+        EXPECT_EQ(health->status, 503);
+        testPostgres().start();
+        // Posting works again without a restart, as soon as the pool's
+        // connections are made again.
+        const int before = load.count(201);
+        EXPECT_TRUE(load.waitFor(201, before + 50));
+        outcomes = load.finish();
+    }
+    EXPECT_TRUE(board->running());
+    EXPECT_EQ(client.Get("/health")->status, 200);
+    int unavailable = 0;
+    for (const PostOutcome& o : outcomes) {
+        EXPECT_TRUE(o.status == 201 || o.status == 503) << o.status << " " << o.body;
+        if (o.status != 503) continue;
+        ++unavailable;
+        EXPECT_NE(Json::parse(o.body).at("error").get<std::string>().find("the database"), std::string::npos) << o.body;
+    }
+    EXPECT_GE(unavailable, 50);
+    expectNothingLost(board->port(), outcomes);
+}
+
+// A small filesystem of the test's own, removed with it.
+struct SmallFilesystem {
+    TestFolder folder;
+    SmallFilesystem() {
+        if (mount("tmpfs", folder.path.c_str(), "tmpfs", 0, "size=4m,mode=0700") != 0)
+            throw std::runtime_error("cannot mount a tmpfs: the board's tests run as root");
+    }
+    ~SmallFilesystem() { umount2(folder.path.c_str(), MNT_DETACH); }
+};
+
+TEST(BoardSqlite, PostsOnAFullFilesystemAreRefusedAndGoInOnceThereIsRoom) {
+    SmallFilesystem small;
+    const TestDatabase db(small.folder.path, StoreKind::sqlite);
+    auto board = startBoard(small.folder, db);
+    // Filled until it refuses a byte more, but for the room the board's
+    // first posts take.
+    {
+        std::ofstream filler(small.folder.path / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), block.size())) {
+        }
+    }
+    std::vector<PostOutcome> outcomes;
+    {
+        PostingLoad load(board->port(), DAY, 4, 0, 300);
+        EXPECT_TRUE(load.waitFor(507, 20));
+        std::filesystem::remove(small.folder.path / "filler");
+        const int before = load.count(201);
+        EXPECT_TRUE(load.waitFor(201, before + 20));
+        outcomes = load.finish();
+    }
+    EXPECT_TRUE(board->running());
+    for (const PostOutcome& o : outcomes) {
+        EXPECT_TRUE(o.status == 201 || o.status == 507) << o.status << " " << o.body;
+        if (o.status == 507) {
+            EXPECT_NE(Json::parse(o.body).at("error").get<std::string>().find("full"), std::string::npos) << o.body;
+        }
+    }
+    expectNothingLost(board->port(), outcomes);
+}
+
+TEST(BoardPostgres, TwoBoardsOnOneDatabaseMakeOneEntryOfARecordingPostedToBothAtOnce) {
+    TestFolder folder;
+    const TestDatabase db(folder.path, StoreKind::postgresql);
+    auto a = startBoard(folder, db);
+    auto b = startBoard(folder, db);
+    constexpr int RECORDINGS = 40;
+    // Each recording goes to both boards at the same moment, from two clients.
+    std::map<int, std::vector<std::pair<int, int64_t>>> answers;  // n: status and entry id from each
+    std::mutex mutex;
+    std::vector<std::thread> posters;
+    for (const BoardProcess* board : {a.get(), b.get()})
+        posters.emplace_back([&, port = board->port()] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_read_timeout(60);
+            for (int n = 0; n < RECORDINGS; ++n) {
+                const auto r = client.Post("/api/days/" + std::to_string(DAY) + "/entries?name=both" + std::to_string(n),
+                                           distinctRecording(DAY, n), "text/plain");
+                ASSERT_TRUE(r);
+                const std::lock_guard lock(mutex);
+                answers[n].emplace_back(r->status, Json::parse(r->body).at("id").get<int64_t>());
+            }
+        });
+    for (auto& p : posters) p.join();
+    ASSERT_EQ(answers.size(), static_cast<size_t>(RECORDINGS));
+    for (const auto& [n, both] : answers) {
+        ASSERT_EQ(both.size(), 2u);
+        // One made the entry, the other found it: the same entry.
+        EXPECT_EQ(std::min(both[0].first, both[1].first), 200) << "recording " << n;
+        EXPECT_EQ(std::max(both[0].first, both[1].first), 201) << "recording " << n;
+        EXPECT_EQ(both[0].second, both[1].second) << "recording " << n;
+    }
+    EXPECT_EQ(db.rows(), RECORDINGS);
+    httplib::Client ca("127.0.0.1", a->port()), cb("127.0.0.1", b->port());
+    EXPECT_EQ(ca.Get("/api/days/9855")->body, cb.Get("/api/days/9855")->body);
+}
+
+TEST(BoardPostgres, GivesTheSameBoardAsSqliteForTheSamePosts) {
+    TestFolder folder;
+    const TestDatabase sqlite(folder.path, StoreKind::sqlite), postgres(folder.path, StoreKind::postgresql);
+    const std::string token = "a moderator's token of both boards";
+    std::ofstream(folder.path / "token") << token;
+    std::filesystem::permissions(folder.path / "token", std::filesystem::perms::owner_read);
+    const std::vector<std::string> moderated = {"--admin-token-file", (folder.path / "token").string()};
+    auto onSqlite = startBoard(folder, sqlite, moderated);
+    auto onPostgres = startBoard(folder, postgres, moderated);
+    httplib::Client s("127.0.0.1", onSqlite->port()), p("127.0.0.1", onPostgres->port());
+    s.set_bearer_token_auth(token);
+    p.set_bearer_token_auth(token);
+    for (int n = 0; n < 30; ++n) {
+        // Some posted twice: the second finds the first entry.
+        const int which = n % 7 == 6 ? n - 3 : n;
+        const std::string path = "/api/days/9855/entries?name=same" + std::to_string(which);
+        const auto rs = s.Post(path, distinctRecording(DAY, which), "text/plain");
+        const auto rp = p.Post(path, distinctRecording(DAY, which), "text/plain");
+        ASSERT_TRUE(rs && rp);
+        EXPECT_EQ(rs->status, rp->status);
+        EXPECT_EQ(rs->body, rp->body);
+    }
+    // One entry hidden by the moderators on each.
+    ASSERT_EQ(s.Delete("/api/entries/4")->status, 204);
+    ASSERT_EQ(p.Delete("/api/entries/4")->status, 204);
+    for (const char* query : {"", "?difficulty=3", "?page=2"}) {
+        SCOPED_TRACE(query);
+        EXPECT_EQ(s.Get(std::string("/api/days/9855") + query)->body, p.Get(std::string("/api/days/9855") + query)->body);
+        EXPECT_EQ(s.Get(std::string("/days/9855") + query)->body, p.Get(std::string("/days/9855") + query)->body);
+    }
+}
+
+}  // namespace

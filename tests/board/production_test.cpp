@@ -1,0 +1,259 @@
+// The board as a service: its health for a load balancer, its stop on
+// SIGTERM, its log, the address of a client behind a proxy, its
+// configuration from the environment, and the schema of its database.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "board_process.h"
+#include "posting_load.h"
+#include "support/json.h"
+#include "support/run.h"
+#include "test_database.h"
+
+namespace {
+
+const std::string NOW = "2026-12-25T10:00:00Z";
+constexpr uint32_t DAY = 9855;
+
+std::unique_ptr<BoardProcess> startBoard(const TestFolder& folder, const TestDatabase& db,
+                                         std::vector<std::string> more = {"--posts-per-minute", "0"}) {
+    std::vector<std::string> arguments = {"--database", db.argument};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return std::make_unique<BoardProcess>(folder.path, arguments, NOW);
+}
+
+httplib::Result post(int port, int n, const httplib::Headers& headers = {}) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(60);
+    return client.Post("/api/days/9855/entries?name=Ann" + std::to_string(n), headers, distinctRecording(DAY, n),
+                       "text/plain");
+}
+
+// Waits, within a generous time, until the file holds `n` lines.
+std::vector<std::string> waitForLines(const std::filesystem::path& file, size_t n) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 600; ++i) {
+        lines = linesOf(slurp(file));
+        if (lines.size() >= n) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return lines;
+}
+
+// A variable of the environment for the boards a test starts, until it ends.
+struct Environment {
+    std::string name;
+    Environment(std::string n, const std::string& value) : name(std::move(n)) { setenv(name.c_str(), value.c_str(), 1); }
+    ~Environment() { unsetenv(name.c_str()); }
+};
+
+TEST(BoardProduction, HealthSaysTheDatabaseAnswers) {
+    TestFolder folder;
+    const TestDatabase db(folder.path);
+    auto board = startBoard(folder, db);
+    httplib::Client client("127.0.0.1", board->port());
+    const auto health = client.Get("/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    EXPECT_EQ(Json::parse(health->body).at("status"), "ok");
+    EXPECT_EQ(client.Post("/health", "", "text/plain")->status, 405);
+}
+
+TEST(BoardProduction, SigtermFinishesThePostsInFlightAndExitsWithStatus0) {
+    TestFolder folder;
+    const TestDatabase db(folder.path);
+    auto board = startBoard(folder, db, {"--posts-per-minute", "0", "--log", "board.log"});
+    std::vector<PostOutcome> outcomes;
+    {
+        PostingLoad load(board->port(), DAY, 16, 0, 100000);
+        ASSERT_TRUE(load.waitFor(201, 40));
+        EXPECT_EQ(board->stop(), 0);
+        outcomes = load.finish();
+    }
+    // Every post the board answered reached its client: as many 201s in
+    // the log as the clients got, and nothing else but no answer.
+    int acknowledged = 0;
+    for (const PostOutcome& o : outcomes) {
+        EXPECT_TRUE(o.status == 201 || o.status == 0) << o.status << " " << o.body;
+        acknowledged += o.status == 201;
+    }
+    int logged = 0;
+    for (const std::string& line : linesOf(slurp(folder.path / "board.log")))
+        logged += line.find(" POST /api/days/9855/entries 201 ") != std::string::npos;
+    EXPECT_EQ(logged, acknowledged);
+    board = startBoard(folder, db);
+    EXPECT_EQ(db.rows(), acknowledged);
+}
+
+TEST(BoardProduction, LogsOneLineARequestWithTheClientHashedAndReopensTheFileOnSighup) {
+    TestFolder folder;
+    const TestDatabase db(folder.path);
+    auto board = startBoard(folder, db, {"--posts-per-minute", "0", "--log", "board.log"});
+    ASSERT_EQ(post(board->port(), 1)->status, 201);
+    ASSERT_EQ(post(board->port(), 1)->status, 200);
+    httplib::Client client("127.0.0.1", board->port());
+    ASSERT_EQ(client.Get("/days/9855?difficulty=2")->status, 200);
+    ASSERT_EQ(client.Get("/no/such/page")->status, 404);
+    const auto lines = waitForLines(folder.path / "board.log", 4);
+    ASSERT_EQ(lines.size(), 4u) << slurp(folder.path / "board.log");
+    const std::regex line(R"(2026-12-25T10:00:00Z ([0-9a-f]{16}) (\S+) (\S+) (\d{3}) \d+ \d+\.\dms)");
+    const std::string expected[][3] = {{"POST", "/api/days/9855/entries", "201"},
+                                       {"POST", "/api/days/9855/entries", "200"},
+                                       {"GET", "/days/9855", "200"},
+                                       {"GET", "/no/such/page", "404"}};
+    std::smatch first;
+    ASSERT_TRUE(std::regex_match(lines[0], first, line)) << lines[0];
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[i], m, line)) << lines[i];
+        EXPECT_EQ(m[1], first[1]) << "one client, one hash";
+        EXPECT_EQ(m[2], expected[i][0]);
+        EXPECT_EQ(m[3], expected[i][1]);
+        EXPECT_EQ(m[4], expected[i][2]);
+        // Neither the address, nor the name in the query, nor the recording.
+        EXPECT_EQ(lines[i].find("127.0.0.1"), std::string::npos);
+        EXPECT_EQ(lines[i].find("Ann"), std::string::npos);
+        EXPECT_EQ(lines[i].find("key"), std::string::npos);
+    }
+    // logrotate moves the file away and sends SIGHUP: the lines after go to a new file.
+    std::filesystem::rename(folder.path / "board.log", folder.path / "board.log.1");
+    board->send(SIGHUP);
+    for (int i = 0; i < 600 && !std::filesystem::exists(folder.path / "board.log"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(post(board->port(), 2)->status, 201);
+    const auto after = waitForLines(folder.path / "board.log", 1);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after[0].find(" POST /api/days/9855/entries 201 "), std::string::npos) << after[0];
+    EXPECT_EQ(linesOf(slurp(folder.path / "board.log.1")).size(), 4u);
+}
+
+TEST(BoardProduction, TakesTheClientFromXForwardedForOnlyFromTheTrustedProxy) {
+    TestFolder folder;
+    const TestDatabase db(folder.path);
+    const auto from = [](const char* address) { return httplib::Headers{{"X-Forwarded-For", address}}; };
+    {
+        auto proxied = startBoard(folder, db, {"--posts-per-minute", "2", "--trusted-proxy", "127.0.0.1"});
+        EXPECT_EQ(post(proxied->port(), 1, from("198.51.100.7"))->status, 201);
+        EXPECT_EQ(post(proxied->port(), 2, from("198.51.100.7"))->status, 201);
+        EXPECT_EQ(post(proxied->port(), 3, from("198.51.100.7"))->status, 429);
+        // What a client wrote before the proxy's own address counts for nothing.
+        EXPECT_EQ(post(proxied->port(), 4, from("198.51.100.8, 198.51.100.7"))->status, 429);
+        EXPECT_EQ(post(proxied->port(), 5, from("198.51.100.8"))->status, 201);
+    }
+    // Trusting nobody, the header is the client's own say: every post is 127.0.0.1's.
+    auto direct = startBoard(folder, db, {"--posts-per-minute", "2"});
+    EXPECT_EQ(post(direct->port(), 11, from("198.51.100.1"))->status, 201);
+    EXPECT_EQ(post(direct->port(), 12, from("198.51.100.2"))->status, 201);
+    EXPECT_EQ(post(direct->port(), 13, from("198.51.100.3"))->status, 429);
+}
+
+TEST(BoardProduction, TakesItsOptionsFromTheEnvironmentWhereTheCommandLineGivesNone) {
+    TestFolder folder;
+    const TestDatabase db(folder.path);
+    const Environment database("KELVANO_BOARD_DATABASE", db.argument);
+    const Environment limit("KELVANO_BOARD_POSTS_PER_MINUTE", "1");
+    {
+        BoardProcess board(folder.path, {}, NOW);
+        EXPECT_EQ(post(board.port(), 1)->status, 201);
+        EXPECT_EQ(post(board.port(), 2)->status, 429);
+    }
+    BoardProcess board(folder.path, {"--posts-per-minute", "0"}, NOW);
+    EXPECT_EQ(post(board.port(), 3)->status, 201);
+    EXPECT_EQ(post(board.port(), 4)->status, 201);
+    EXPECT_EQ(db.rows(), 3);
+    const Environment wrong("KELVANO_BOARD_THREADS", "none");
+    const FailedStart refused = startFails(folder.path, {});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.errors.find("KELVANO_BOARD_THREADS"), std::string::npos) << refused.errors;
+}
+
+TEST(BoardProduction, RefusesADatabaseOfANewerSchemaWithOneLine) {
+    TestFolder folder;
+    const TestDatabase db(folder.path);
+    startBoard(folder, db).reset();
+    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n");
+    db.sql("INSERT INTO schema_version VALUES (99, 0)");
+    const FailedStart refused = startFails(folder.path, {"--database", db.argument});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(linesOf(refused.errors).size(), 1u) << refused.errors;
+    EXPECT_NE(refused.errors.find("schema version 99, newer than this board's 2"), std::string::npos) << refused.errors;
+}
+
+TEST(BoardSqlite, UpgradesAFileOfTheFirstVersionInPlace) {
+    TestFolder folder;
+    const TestDatabase db(folder.path, StoreKind::sqlite);
+    // The file as the board's first version left it: its schema, marked
+    // only by user_version, and an entry.
+    db.sql(R"(
+CREATE TABLE entries (id INTEGER PRIMARY KEY, day INTEGER NOT NULL, sha256 TEXT NOT NULL, name TEXT NOT NULL,
+  recording BLOB NOT NULL, difficulty INTEGER NOT NULL, place INTEGER NOT NULL, score INTEGER NOT NULL,
+  race_minutes REAL NOT NULL, debrief TEXT NOT NULL, format INTEGER NOT NULL, recorded_by TEXT NOT NULL,
+  cut INTEGER NOT NULL, replayed_by TEXT NOT NULL, posted_at INTEGER NOT NULL, hidden INTEGER NOT NULL DEFAULT 0, UNIQUE (day, sha256));
+CREATE INDEX entries_ranked ON entries (day, hidden, score DESC, race_minutes, posted_at, id);
+INSERT INTO entries VALUES (1, 9855, 'abc', 'First', 'seed 9855', 5, 2, 60, 280.5, 'the debrief', 2, '0.1.0', 0,
+  '0.1.0', 1798192800, 0);
+PRAGMA user_version = 1;
+)");
+    auto board = startBoard(folder, db);
+    httplib::Client client("127.0.0.1", board->port());
+    const Json day = Json::parse(client.Get("/api/days/9855")->body);
+    ASSERT_EQ(day.at("total"), 1);
+    EXPECT_EQ(day.at("entries")[0].at("name"), "First");
+    EXPECT_EQ(day.at("entries")[0].at("score"), 60);
+    EXPECT_EQ(client.Get("/entries/1/recording")->body, "seed 9855");
+    EXPECT_EQ(post(board->port(), 1)->status, 201);
+    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n");
+}
+
+TEST(BoardPostgres, RefusesAConnectionStringWithAPassword) {
+    TestFolder folder;
+    const FailedStart refused =
+        startFails(folder.path, {"--database", "postgresql://poster:hunter2@/board?host=" + testPostgres().folder().string()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(linesOf(refused.errors).size(), 1u) << refused.errors;
+    EXPECT_NE(refused.errors.find("PGPASSWORD"), std::string::npos) << refused.errors;
+    EXPECT_EQ(refused.errors.find("hunter2"), std::string::npos) << refused.errors;
+}
+
+TEST(BoardPostgres, TakesThePasswordFromTheEnvironment) {
+    TestFolder folder;
+    const TestDatabase db(folder.path, StoreKind::postgresql);
+    testPostgres().sql("CREATE ROLE poster LOGIN PASSWORD 'hunter2'; ALTER DATABASE " + db.name + " OWNER TO poster");
+    const std::string asPoster = testPostgres().uri(db.name, "poster");
+    const FailedStart refused = startFails(folder.path, {"--database", asPoster});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.errors.find("password"), std::string::npos) << refused.errors;
+    const Environment password("PGPASSWORD", "hunter2");
+    BoardProcess board(folder.path, {"--database", asPoster, "--posts-per-minute", "0"}, NOW);
+    EXPECT_EQ(post(board.port(), 1)->status, 201);
+    EXPECT_EQ(db.rows(), 1);
+}
+
+TEST(BoardPostgres, BoardsOfOneDatabaseHashAClientAlike) {
+    TestFolder folder;
+    const TestDatabase db(folder.path, StoreKind::postgresql);
+    auto a = startBoard(folder, db, {"--posts-per-minute", "0", "--log", "a.log"});
+    auto b = startBoard(folder, db, {"--posts-per-minute", "0", "--log", "b.log"});
+    ASSERT_EQ(post(a->port(), 1)->status, 201);
+    ASSERT_EQ(post(b->port(), 1)->status, 200);
+    const auto inA = waitForLines(folder.path / "a.log", 1), inB = waitForLines(folder.path / "b.log", 1);
+    ASSERT_EQ(inA.size(), 1u);
+    ASSERT_EQ(inB.size(), 1u);
+    EXPECT_EQ(inA[0].substr(21, 16), inB[0].substr(21, 16));
+    // Another board's database, another secret.
+    TestFolder other;
+    const TestDatabase elsewhere(other.path, StoreKind::postgresql);
+    auto c = startBoard(other, elsewhere, {"--posts-per-minute", "0", "--log", "c.log"});
+    ASSERT_EQ(post(c->port(), 1)->status, 201);
+    const auto inC = waitForLines(other.path / "c.log", 1);
+    ASSERT_EQ(inC.size(), 1u);
+    EXPECT_NE(inC[0].substr(21, 16), inA[0].substr(21, 16));
+}
+
+}  // namespace

@@ -72,6 +72,36 @@ TEST(EndingSignals, EverySignalRestoresTheTerminalAndFinishesTheFiles) {
     }
 }
 
+TEST(EndingSignals, AClosedPipeOnStandardOutputEndsQuietlyAfterTheTerminalAndTheFiles) {
+    // The game plays on the controlling terminal; its standard output is a
+    // pipe nobody reads, and its first line there, after the results, meets SIGPIPE.
+    Folder f;
+    TmuxPane pane(80, 25,
+                  "cd " + quoted(f.path()) + " && stty -a > before; bash -c 'env -u DISPLAY -u WAYLAND_DISPLAY "
+                  "TERM=tmux-256color " + quoted(KELVANO_BINARY) +
+                      " --terminal --mute --speed 1000 --seed 5 --record rec.txt 2>errors | true; "
+                      "echo \"status ${PIPESTATUS[0]}\"'; stty -a > after.tmp && mv after.tmp after; sleep 60");
+    ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(pane);
+    pane.send("5 Enter");
+    for (const char* screen : {"WEATHER FORECAST", "TIDE INFORMATION", "WIND DATA AT STARTING LINE"}) {
+        ASSERT_TRUE(pane.waitForText(screen)) << screen << "\n" << describe(pane);
+        pane.send("Space");
+    }
+    // The chart, then the start.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    pane.send("Space");
+    ASSERT_NO_FATAL_FAILURE(terminal::typeStart(pane, 45));
+    ASSERT_TRUE(pane.waitForText("status " + std::to_string(128 + SIGPIPE), 120)) << describe(pane);
+    for (int tries = 0; tries < 200 && !fs::exists(f / "after"); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(slurp(f / "after"), slurp(f / "before"));
+    EXPECT_EQ(pane.format("#{alternate_on}"), "0\n");
+    EXPECT_EQ(slurp(f / "errors"), "");
+    const auto parsed = parseScript(slurp(f / "rec.txt"));
+    ASSERT_TRUE(std::holds_alternative<Script>(parsed)) << slurp(f / "rec.txt");
+    EXPECT_EQ(std::get<Script>(parsed).cutAfterLine, std::nullopt) << slurp(f / "rec.txt");
+}
+
 TEST(EndingSignals, AGameKilledOutrightLeavesItsKeysAsThePartialRecording) {
     Folder f;
     f.write("rec.txt", "an old recording\n");

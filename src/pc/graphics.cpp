@@ -10,6 +10,37 @@ bool onScreen(int x, int y) { return x >= 0 && x < Graphics::WIDTH && y >= 0 && 
 
 size_t at(int x, int y) { return static_cast<size_t>(y * Graphics::WIDTH + x); }
 
+// The points of a line that lies on the screen, from pixel k on, noted while
+// the notes have room (the count returned is past `most` once they have
+// not). The longer axis steps at every point, the shorter one as the error
+// says. The count is a local, as the pixel stores could alias a member.
+template <bool AlongX>
+size_t plotOnScreen(uint8_t* pixels, uint16_t* noted, size_t count, size_t most, int k, int points, int err, int dx,
+                    int dy, int sx, int stepDown, uint8_t c) {
+    const bool noting = count + static_cast<size_t>(points) <= most;
+    for (int n = 0; n < points; ++n) {
+        pixels[k] = c;
+        if (noting) noted[count++] = static_cast<uint16_t>(k);
+        const int e2 = 2 * err;
+        if constexpr (AlongX) {
+            if (e2 <= dx) {
+                err += dx;
+                k += stepDown;
+            }
+            err += dy;
+            k += sx;
+        } else {
+            if (e2 >= dy) {
+                err += dy;
+                k += sx;
+            }
+            err += dx;
+            k += stepDown;
+        }
+    }
+    return noting ? count : most + 1;
+}
+
 }  // namespace
 
 uint32_t rgbiColour(int colour) {
@@ -82,22 +113,12 @@ void Graphics::line(int x0, int y0, int x1, int y1, int colour) {
     lastX_ = x1;
     lastY_ = y1;
     if (onScreen(x0, y0) && onScreen(x1, y1)) {
-        // All of it on the screen: the steps go straight to the pixel's
-        // place, and choose without a branch, as a line's steps follow no pattern.
-        // The count is kept in a local: the pixel stores could alias it.
-        const int stepDown = sy * WIDTH;
-        int k = y0 * WIDTH + x0;
-        size_t written = writtenCount_;
-        for (int n = 0; n < points; ++n) {
-            pixels_[static_cast<size_t>(k)] = c;
-            written_[std::min(written, NOTED_MAX)] = static_cast<uint16_t>(k);
-            ++written;
-            const int e2 = 2 * err;
-            const bool alongX = e2 >= dy, alongY = e2 <= dx;
-            err += (alongX ? dy : 0) + (alongY ? dx : 0);
-            k += (alongX ? sx : 0) + (alongY ? stepDown : 0);
-        }
-        writtenCount_ = written;
+        // All of it on the screen: the steps go straight to the pixel's place.
+        const int stepDown = sy * WIDTH, k = y0 * WIDTH + x0;
+        writtenCount_ = dx >= -dy ? plotOnScreen<true>(pixels_.data(), written_.data(), writtenCount_, NOTED_MAX, k,
+                                                       points, err, dx, dy, sx, stepDown, c)
+                                  : plotOnScreen<false>(pixels_.data(), written_.data(), writtenCount_, NOTED_MAX, k,
+                                                        points, err, dx, dy, sx, stepDown, c);
         return;
     }
     int x = x0, y = y0;

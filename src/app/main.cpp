@@ -1,4 +1,5 @@
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,6 +81,16 @@ public:
         if (!debriefToOutput_) debriefFile_ = file("the debrief", o.debrief, When::atTheEnd);
         if (!o.frames.empty()) frames_ = std::make_unique<OutputFolder>("the frames folder", o.frames, faults);
         // Two files written into one would each spoil the other.
+        // A file that is standard output itself (--transcript /dev/stdout)
+        // keeps it to itself: the lines after the game would break it.
+        struct stat out{};
+        if (fstat(STDOUT_FILENO, &out) == 0)
+            for (const std::string* path : {&o.record, &o.transcript, &o.trace, &o.raceChart, &o.debrief}) {
+                struct stat file{};
+                if (*path != "-" && !path->empty() && stat(path->c_str(), &file) == 0 &&
+                    file.st_dev == out.st_dev && file.st_ino == out.st_ino)
+                    standardOutputTaken_ = true;
+            }
         const OutputFile* files[] = {record_.get(), transcriptFile_.get(), trace_.get(), raceChart_.get(), debriefFile_.get()};
         for (size_t a = 0; a < std::size(files); ++a)
             for (size_t b = a + 1; b < std::size(files); ++b)
@@ -126,6 +137,10 @@ public:
     void writeDebrief() {
         if (debriefFile_) debriefFile_->write(debriefJson_ ? debriefJson(debrief()) : debriefText(debrief()));
     }
+    // The lines after a game, on standard output unless a file is written there.
+    void printEndLines(const std::string& lines) const {
+        if (!standardOutputTaken_) std::cout << lines << std::flush;
+    }
     // `--debrief -`: on standard output, after the lines that end a game.
     int printDebrief(int status) {
         if (!debriefToOutput_) return status;
@@ -156,7 +171,7 @@ private:
     // Before the files, which may still report a fault as they close.
     std::function<void(const std::string&)> tellPlayer_;
     std::unique_ptr<OutputFile> record_, transcriptFile_, trace_, raceChart_, debriefFile_;
-    bool debriefJson_ = false, debriefToOutput_ = false;
+    bool debriefJson_ = false, debriefToOutput_ = false, standardOutputTaken_ = false;
     DebriefObserver debrief_{0};  // of the game attached
     std::unique_ptr<OutputFolder> frames_;
     std::unique_ptr<Transcript> transcript_;
@@ -291,7 +306,7 @@ int reportLiveEnd(const Game& g, int status, uint32_t seed, Outputs& outputs, co
     reportEnd(g, status);
     if (replayed) status = replayed->ended(status);
     status = outputs.finish(status);
-    std::cout << dayLine(seed) << resultLines(outputs) << std::flush;
+    outputs.printEndLines(dayLine(seed) + resultLines(outputs));
     return outputs.printDebrief(status);
 }
 
@@ -310,7 +325,7 @@ int runHeadless(const Options& o) {
     reportEnd(g, status);
     status = source.ended(status);
     status = outputs.finish(status);
-    std::cout << resultLines(outputs) << std::flush;
+    outputs.printEndLines(resultLines(outputs));
     return outputs.printDebrief(status);
 }
 
@@ -429,7 +444,7 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
             handleEndingSignals();  // the window's library has given them back
             return reportLiveEnd(*game, status, seed, *outputs, replayed);
         }
-        std::cout << dayLine(seed) << resultLines(*outputs) << std::flush;
+        outputs->printEndLines(dayLine(seed) + resultLines(*outputs));
         game = std::make_unique<Game>();
         seed = daySeed(o, std::nullopt);
         frontend->setTitle(title(seed));

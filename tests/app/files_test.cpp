@@ -300,6 +300,12 @@ TEST(Files, AHeadlessRaceToTheResultsPrintsItsResultToShareThenTheDebrief) {
     const ProgramRun early = runProgram({"--headless", "--script", "script.txt", "--max-steps", "40"}, wholeRace());
     EXPECT_EQ(early.status, 4);
     EXPECT_EQ(early.output, "");
+    // Where standard output is a file of the run, it holds only that file.
+    const ProgramRun json = runProgram({"--headless", "--script", "script.txt", "--transcript", "/dev/stdout"}, wholeRace());
+    EXPECT_EQ(json.status, 0) << json.errors;
+    const std::vector<std::string> transcript = linesOf(json.output);
+    ASSERT_GT(transcript.size(), 10u);
+    for (const std::string& line : transcript) EXPECT_TRUE(line.starts_with("{\"")) << line;
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -20,7 +19,7 @@
 #include <vector>
 
 #include "app/ending_signals.h"
-#include "app/frontend_modules.h"
+#include "app/modules.h"
 #include "app/options.h"
 #include "debrief/debrief.h"
 #include "app/output_file.h"
@@ -52,7 +51,15 @@ struct Mistake {
 
 // A line on stderr. Whatever it quotes was made printable where it was
 // quoted; this holds for the libraries' messages too.
-void say(const std::string& message) { std::cerr << "kelvano: " << printable(message, std::string::npos) << "\n"; }
+void say(const std::string& message) {
+    const std::string line = "kelvano: " + printable(message, std::string::npos) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+// Text on standard output, written out at once; false when it could not be.
+bool print(const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+}
 
 // The files of a run, whichever frontend plays it: the recording, the
 // transcript with its frames, the trace, the race chart and the debrief, each
@@ -139,13 +146,12 @@ public:
     }
     // The lines after a game, on standard output unless a file is written there.
     void printEndLines(const std::string& lines) const {
-        if (!standardOutputTaken_) std::cout << lines << std::flush;
+        if (!standardOutputTaken_) print(lines);
     }
     // `--debrief -`: on standard output, after the lines that end a game.
     int printDebrief(int status) {
         if (!debriefToOutput_) return status;
-        std::cout << debriefText(debrief()) << std::flush;
-        if (std::cout) return status;
+        if (print(debriefText(debrief()))) return status;
         say("cannot write the debrief to standard output: " + std::string(std::strerror(errno)));
         return 1;
     }
@@ -455,6 +461,8 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
 // Headless when asked; else the window when asked or when there is a
 // display, and the terminal when asked or when no window could be opened.
 int runChosenFrontend(const Options& o) {
+    // A run that writes pictures has the writer before the game, or is refused.
+    if (!o.frames.empty() || !o.raceChart.empty()) pngModule();
     if (o.headless) return runHeadless(o);
     const bool noChoice = !o.window && !o.terminal;
     if (noChoice && !hasDisplay() && !terminalModule().available()) throw Fault{"no display and no terminal to play in"};
@@ -478,11 +486,11 @@ int main(int argc, char** argv) {
     }
     const Options& o = std::get<Options>(parsed);
     if (o.help) {
-        std::cout << usage();
+        print(usage());
         return 0;
     }
     if (o.version) {
-        std::cout << "kelvano " << KELVANO_VERSION << "\n";
+        print("kelvano " KELVANO_VERSION "\n");
         return 0;
     }
     handleEndingSignals();

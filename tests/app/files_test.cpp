@@ -241,9 +241,11 @@ TEST(Files, AClosedStandardStreamIsNeverTakenByAFile) {
 TEST(Files, WhatTheUserCouldNotWriteIsRefusedAndALinkIsWrittenThrough) {
     if (geteuid() != 0) GTEST_SKIP() << "runs the program as nobody, which needs root";
     Folder f;
-    // The program where any user may run it.
-    fs::copy_file(KELVANO_BINARY, f.path() / "kelvano");
-    fs::permissions(f.path() / "kelvano", fs::perms(0755));
+    // The program, with the PNG writer's module it loads from beside it, where any user may run it.
+    for (const char* file : {"kelvano", "kelvano-png.so"}) {
+        fs::copy_file(fs::path(KELVANO_BINARY).parent_path() / file, f.path() / file);
+        fs::permissions(f.path() / file, fs::perms(0755));
+    }
     f.write("race.txt", wholeRace());
     ASSERT_EQ(shellStatus("chown nobody " + quoted(f.path())), 0);
     const struct {

@@ -137,6 +137,7 @@ TEST(Install, IntoAPrefixGivesTheLayoutAndAProgramThatPlaysFromIt) {
         "bin/kelvano-board",
         MODULES + "/kelvano-window.so",
         MODULES + "/kelvano-terminal.so",
+        MODULES + "/kelvano-png.so",
         "share/man/man6/kelvano.6",
         "share/man/man6/kelvano-board.6",
         "share/applications/" + ID + ".desktop",
@@ -172,8 +173,9 @@ TEST(Install, IntoAPrefixGivesTheLayoutAndAProgramThatPlaysFromIt) {
     fs::remove_all(prefix);
 }
 
-// Without its module a frontend is one line that names the file, and status 1;
-// a headless race still plays.
+// Without its module the window, the terminal or a run that writes pictures
+// is one line that names the file, and status 1, before the game; a headless
+// race without pictures still plays.
 TEST(Install, AMissingModuleIsOneLineNamingIt) {
     const fs::path prefix = fs::temp_directory_path() / ("kelvano-modules-" + std::to_string(getpid()));
     fs::remove_all(prefix);
@@ -181,17 +183,28 @@ TEST(Install, AMissingModuleIsOneLineNamingIt) {
                                 quoted(prefix.string()));
     ASSERT_EQ(install.status, 0) << install.output;
     const std::string program = quoted((prefix / "bin/kelvano").string());
-    for (const std::string frontend : {"window", "terminal"}) {
-        const fs::path module = prefix / MODULES / ("kelvano-" + frontend + ".so");
-        ASSERT_TRUE(fs::remove(module)) << module;
-        const Shell r = shell("DISPLAY=:999 " + program + " --" + frontend + " </dev/null");
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.output, "kelvano: cannot load the " + frontend + ": " + module.string() +
+    const std::string race = " --headless --script " + quoted((prefix / "share/doc/kelvano/examples/race.txt").string());
+    const fs::path chart = prefix / "chart.png";
+    const struct {
+        std::string module, what, arguments;
+    } cases[] = {
+        {"kelvano-window.so", "window", " --window"},
+        {"kelvano-terminal.so", "terminal", " --terminal"},
+        {"kelvano-png.so", "PNG writer", race + " --race-chart " + quoted(chart.string())},
+        {"kelvano-png.so", "PNG writer", race + " --transcript /dev/null --frames " + quoted((prefix / "frames").string())},
+    };
+    for (const auto& c : cases) {
+        const fs::path module = prefix / MODULES / c.module;
+        fs::remove(module);
+        const Shell r = shell("DISPLAY=:999 " + program + c.arguments + " </dev/null");
+        EXPECT_EQ(r.status, 1) << c.arguments;
+        EXPECT_EQ(r.output, "kelvano: cannot load the " + c.what + ": " + module.string() +
                                 ": cannot open shared object file: No such file or directory\n");
     }
-    const Shell race = shell(program + " --headless --script " +
-                             quoted((prefix / "share/doc/kelvano/examples/race.txt").string()));
-    EXPECT_EQ(race.status, 0) << race.output;
+    EXPECT_FALSE(fs::exists(chart));
+    EXPECT_FALSE(fs::exists(prefix / "frames"));
+    const Shell played = shell(program + race);
+    EXPECT_EQ(played.status, 0) << played.output;
     fs::remove_all(prefix);
 }
 
@@ -211,20 +224,29 @@ bool anyOf(const std::set<std::string>& libraries, const std::string& pattern) {
                        [&](const std::string& name) { return std::regex_search(name, std::regex(pattern)); });
 }
 
-// --version, --help and a headless race load nothing of the window or the
-// terminal; playing in a window loads them.
-TEST(Program, LoadsTheFrontendsLibrariesOnlyToPlayInThem) {
-    const std::string frontends = "SDL2|sixel|X11|xcb|wayland|asound|pulse|kelvano-";
+// --version, --help and a headless race load nothing of the window, the
+// terminal or the PNG writer; playing in a window loads the window's, and a
+// race chart the writer's.
+TEST(Program, LoadsTheLibrariesOfAFrontendOrThePngWriterOnlyToUseThem) {
+    const std::string others = "SDL2|sixel|X11|xcb|wayland|asound|pulse|png|libz|kelvano-";
     const std::string race = "--headless --script " + quoted((SOURCE / "data/examples/race.txt").string());
     for (const std::string& arguments : {std::string("--version"), std::string("--help"), race}) {
         const std::set<std::string> loaded = librariesLoaded(arguments);
         EXPECT_TRUE(anyOf(loaded, "^libc\\.so")) << arguments;
-        EXPECT_FALSE(anyOf(loaded, frontends)) << arguments;
+        EXPECT_FALSE(anyOf(loaded, others)) << arguments;
     }
     const std::set<std::string> window = librariesLoaded("--window", "DISPLAY=:999 SDL_VIDEODRIVER=x11");
     EXPECT_TRUE(anyOf(window, "^kelvano-window\\.so$"));
     EXPECT_TRUE(anyOf(window, "^libSDL2"));
     EXPECT_TRUE(anyOf(window, "^libX11"));
+    EXPECT_FALSE(anyOf(window, "png"));
+    const fs::path chart = fs::temp_directory_path() / ("kelvano-loads-" + std::to_string(getpid()) + ".png");
+    const std::set<std::string> charted = librariesLoaded(race + " --race-chart " + quoted(chart.string()));
+    EXPECT_TRUE(anyOf(charted, "^kelvano-png\\.so$"));
+    EXPECT_TRUE(anyOf(charted, "^libpng"));
+    EXPECT_FALSE(anyOf(charted, "SDL2|X11|sixel"));
+    EXPECT_TRUE(fs::exists(chart));
+    fs::remove(chart);
 }
 
 TEST(Completion, IsRegisteredForTheProgram) {

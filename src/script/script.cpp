@@ -141,8 +141,8 @@ std::variant<Script, ScriptError> parseScript(std::string_view text) {
             endCount = *count;
             if (*endCount != script.keys.size()) script.cutAfterLine = number - 1;
         } else {
-            return fail("unknown event \"" + printable(word) + "\" (seed, line, key, wait, version, format" +
-                        (script.format >= 3 ? " or end)" : " or format)"));
+            return fail("unknown event \"" + printable(word) + "\" (seed, line, key, wait, version" +
+                        (script.format >= 3 ? ", format or end)" : " or format)"));
         }
     }
     if (script.format >= 3 && !endCount) script.cutAfterLine = number;

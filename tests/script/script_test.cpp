@@ -90,6 +90,23 @@ TEST(Script, MistakesNameTheirLine) {
     }
 }
 
+TEST(Script, AnUnknownWordIsToldTheWordsItsFormatReads) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"hoist jib\n", "unknown event \"hoist\" (seed, line, key, wait, version or format)"},
+        {"format 2\nend 0\n", "unknown event \"end\" (seed, line, key, wait, version or format)"},
+        {"format 3\nhoist jib\n", "unknown event \"hoist\" (seed, line, key, wait, version, format or end)"},
+    };
+    for (const auto& c : cases) {
+        const auto result = parseScript(c.text);
+        const auto* e = std::get_if<ScriptError>(&result);
+        ASSERT_NE(e, nullptr) << c.text;
+        EXPECT_EQ(e->message, c.message) << c.text;
+    }
+}
+
 TEST(Script, TheVersionAndFormatSayWhoMadeItAndHowToReadIt) {
     const std::string self(programVersion());
     const struct {

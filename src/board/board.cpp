@@ -123,8 +123,10 @@ Response Board::route(const Request& request) {
     }
     if (n == 1 && at(0) == "today") {
         if (!get) return only("GET, HEAD");
-        Response r = text(302, "The board of today: /days/" + std::to_string(utcDay(settings_.now())) + "\n");
-        r.headers.emplace_back("Location", "/days/" + std::to_string(utcDay(settings_.now())));
+        // One reading of the clock: at midnight two could name two days.
+        const std::string today = "/days/" + std::to_string(utcDay(settings_.now()));
+        Response r = text(302, "The board of today: " + today + "\n");
+        r.headers.emplace_back("Location", today);
         return r;
     }
     if (n == 2 && at(0) == "days") {

@@ -93,6 +93,22 @@ TEST(BoardHandlers, EveryAddressAnswersWithItsStatusAndTheHeadersOfItsKind) {
     }
 }
 
+TEST(BoardHandlers, TodayNamesOneDayWhileMidnightPassesUnderIt) {
+    // A clock that passes midnight between any two readings.
+    const int64_t midnight = *parseIsoTime("2026-12-26T00:00:00Z");
+    int64_t reading = midnight - 1;
+    SqliteStore store{":memory:"};
+    Board board(store, BoardSettings{std::nullopt, 0, "", 20000, [&] { return reading++; }});
+    Request r;
+    r.method = "GET";
+    r.path = "/today";
+    const Response today = board.handle(r);
+    ASSERT_EQ(today.status, 302);
+    const std::string location = header(today, "Location");
+    EXPECT_EQ(location, "/days/" + std::to_string(utcDay(midnight - 1)));
+    EXPECT_EQ(today.body, "The board of today: " + location + "\n");
+}
+
 TEST(BoardHandlers, TheGamePageComesWithItsOwnPolicyAndTheBoardLinksToWatch) {
     Handlers h(20000, servedPage("<html><head></head><body><script>go()</script></body></html>"));
     const Response page = h.ask("GET", "/");

@@ -198,6 +198,7 @@ int main(int argc, char** argv) {
         workers.emplace_back([&, port = s.ports[static_cast<size_t>(c) % s.ports.size()]] {
             httplib::Client client(s.host, port);
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);  // a request is sent whole at once, never held back for an ack
             client.set_connection_timeout(10);
             client.set_read_timeout(30);
             std::vector<double> mine;

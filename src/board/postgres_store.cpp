@@ -40,7 +40,14 @@ constexpr Prepared STATEMENTS[] = {
      "+ (SELECT count(*) FROM entries a WHERE a.day = e.day AND a.hidden = 0 AND a.score = e.score AND "
      "(a.race_minutes, a.posted_at, a.id) < (e.race_minutes, e.posted_at, e.id)) "
      "FROM entries e WHERE e.id = $1 AND e.hidden = 0"},
-    {"rows", "SELECT * FROM (" RANKED ") r WHERE $2::integer IS NULL OR difficulty = $2 ORDER BY rank LIMIT $3 OFFSET $4"},
+    {"rows", "SELECT * FROM (" RANKED ") r WHERE difficulty = $2 ORDER BY rank LIMIT $3 OFFSET $4"},
+    // The whole day's page straight off the index, as the SQLite store reads it.
+    {"page",
+     "SELECT id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, posted_at, cut, "
+     "$3 + ROW_NUMBER() OVER (ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC) AS rank "
+     "FROM (SELECT id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, "
+     "posted_at, cut FROM entries WHERE day = $1 AND hidden = 0 "
+     "ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC LIMIT $2 OFFSET $3) p"},
     {"count",
      "SELECT count(*) FROM entries WHERE day = $1 AND hidden = 0 AND ($2::integer IS NULL OR difficulty = $2)"},
     {"files", "SELECT day, recording, debrief FROM entries WHERE id = $1 AND hidden = 0"},
@@ -334,7 +341,8 @@ DayPage PostgresStore::day(const DayQuery& q) {
         const Value day = number(q.day);
         const Value difficulty = q.difficulty ? number(*q.difficulty) : null();
         DayPage page;
-        Result rows = c.run("rows", {day, difficulty, number(q.limit), number(q.offset)});
+        Result rows = q.difficulty ? c.run("rows", {day, difficulty, number(q.limit), number(q.offset)})
+                                   : c.run("page", {day, number(q.limit), number(q.offset)});
         for (int i = 0; i < PQntuples(rows.get()); ++i) page.entries.push_back(entryAt(rows.get(), i));
         Result count = c.run("count", {day, difficulty});
         page.total = integer(count.get(), 0, 0);

@@ -47,6 +47,15 @@ std::string randomHex(size_t bytes) {
     return hex;
 }
 
+// A page of the whole day's board (?2, the filter, unused), ranked.
+constexpr const char* PAGE = R"(
+SELECT id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, posted_at, cut,
+       ?4 + ROW_NUMBER() OVER (ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC) AS rank
+FROM (SELECT id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, posted_at, cut
+      FROM entries WHERE day = ?1 AND hidden = 0 AND ?2 IS NULL
+      ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC LIMIT ?3 OFFSET ?4)
+)";
+
 }  // namespace
 
 // One prepared statement, its values bound by number; reset when done with.
@@ -124,10 +133,13 @@ SqliteStore::SqliteStore(const std::string& path) {
         sqlite3_extended_result_codes(db_, 1);
         // Readers never wait for the writer.
         if (path != ":memory:") execute("PRAGMA journal_mode = WAL");
-        // A post is answered once its entry is on the disk: with FULL, a
-        // commit in WAL mode waits for the log's sync, so an acknowledged
-        // post outlives a power cut as well as the process.
-        execute("PRAGMA synchronous = FULL");
+        // A commit is in the log, in the system's hands, before the post is
+        // answered: it outlives the process, killed or crashed. The log is
+        // synced at each checkpoint, not each commit, so a power cut may
+        // lose the last posts acknowledged (never the file): a sync a post
+        // would hold every post to the disk's sync rate, one writer at a
+        // time.
+        execute("PRAGMA synchronous = NORMAL");
         execute("PRAGMA foreign_keys = ON");
         migrate();
     } catch (...) {
@@ -250,8 +262,12 @@ std::variant<Posted, HiddenDuplicate> SqliteStore::insertOrFind(const NewEntry& 
 DayPage SqliteStore::day(const DayQuery& q) {
     const std::lock_guard lock(mutex_);
     DayPage page;
-    Statement rows(db_, std::string("SELECT * FROM (") + RANKED +
-                            ") WHERE ?2 IS NULL OR difficulty = ?2 ORDER BY rank LIMIT ?3 OFFSET ?4");
+    // The whole day's page is read straight off the index, its ranks
+    // counted from the page's first; a filtered one keeps the day's ranks,
+    // which takes ranking the whole day.
+    Statement rows(db_, q.difficulty ? std::string("SELECT * FROM (") + RANKED +
+                                           ") WHERE ?2 IS NULL OR difficulty = ?2 ORDER BY rank LIMIT ?3 OFFSET ?4"
+                                     : std::string(PAGE));
     Statement count(db_, "SELECT COUNT(*) FROM entries WHERE day = ?1 AND hidden = 0 AND (?2 IS NULL OR difficulty = ?2)");
     for (Statement* s : {&rows, &count}) {
         s->bind(1, static_cast<int64_t>(q.day));

@@ -140,7 +140,7 @@ std::vector<int> rowsToSee(const TextScreen& text) {
     return seen;
 }
 
-std::vector<int> fittedRows(const std::vector<int>& seen, int cursorRow, int rows, int from) {
+std::vector<int> fittedRows(const std::vector<int>& seen, int cursorRow, int rows) {
     std::vector<int> shown;
     const int count = static_cast<int>(seen.size());
     if (count <= rows) {
@@ -155,7 +155,7 @@ std::vector<int> fittedRows(const std::vector<int>& seen, int cursorRow, int row
         }
         return shown;
     }
-    int first = std::clamp(from, 0, count - rows), last = first + rows - 1;  // of seen[]
+    int first = 0, last = rows - 1;  // of seen[]
     const auto cursor = std::find(seen.begin(), seen.end(), cursorRow);
     if (cursorRow > 0 && cursor != seen.end()) {
         // Outwards from the cursor's row, the nearer row first.
@@ -173,18 +173,18 @@ std::vector<int> fittedRows(const std::vector<int>& seen, int cursorRow, int row
     return shown;
 }
 
-std::vector<int> shownRows(const TextScreen& text, int rows, int from) {
-    return fittedRows(rowsToSee(text), text.cursorShown() ? text.row() : 0, rows, from);
+std::vector<int> shownRows(const TextScreen& text, int rows) {
+    return fittedRows(rowsToSee(text), text.cursorShown() ? text.row() : 0, rows);
 }
 
 bool statusRowBelowText(const TextScreen& text, int rows) {
     return rows >= STATUS_MIN_ROWS || static_cast<int>(rowsToSee(text).size()) < rows;
 }
 
-Picture textPicture(const TextScreen& text, int columns, int rows, int from) {
+Picture textPicture(const TextScreen& text, int columns, int rows) {
     const uint32_t border = rgbiColour(text.border());
     Picture p(columns, rows, TermCell{U' ', border, border});
-    const std::vector<int> shown = shownRows(text, rows, from);
+    const std::vector<int> shown = shownRows(text, rows);
     const int left = (columns - TextScreen::COLUMNS) / 2;
     const int top = (rows - static_cast<int>(shown.size())) / 2;
     for (size_t r = 0; r < shown.size(); ++r) {

@@ -62,12 +62,11 @@ std::vector<int> rowsToSee(const TextScreen& text);
 // row (0: none shown): all 25 where they fit. In fewer rows the screen
 // leaves out the others, the lowest first. Where more rows must be seen than
 // there are, it shows the cursor's row and those nearest it (the upper of two
-// as near), so that what is typed is seen; without a cursor, those from the
-// `from`th (from 0) on.
-std::vector<int> fittedRows(const std::vector<int>& toSee, int cursorRow, int rows, int from = 0);
+// as near), so that what is typed is seen; without a cursor, the first.
+std::vector<int> fittedRows(const std::vector<int>& toSee, int cursorRow, int rows);
 
 // The text screen's rows a terminal of `rows` rows shows (fittedRows).
-std::vector<int> shownRows(const TextScreen& text, int rows, int from = 0);
+std::vector<int> shownRows(const TextScreen& text, int rows);
 
 // Whether the last of `rows` rows is the status line's below the text
 // screen: from STATUS_MIN_ROWS on, and in fewer where a blank row can give way.
@@ -75,7 +74,7 @@ bool statusRowBelowText(const TextScreen& text, int rows);
 
 // The text screen's rows shown (shownRows) centred in the terminal, the rest
 // of it in the border colour.
-Picture textPicture(const TextScreen& text, int columns, int rows, int from = 0);
+Picture textPicture(const TextScreen& text, int columns, int rows);
 
 // How the chart is drawn in character cells.
 enum class ChartCells { braille, halfBlocks };

@@ -83,33 +83,31 @@ TEST(TextPicture, AShorterTerminalLeavesOutBlankRowsFromTheBottomElseShowsTheCur
         const char* name;
         std::vector<int> written;
         int cursor;  // 0: none shown
-        int rows, from;
+        int rows;
         std::vector<int> shown;
     };
     const Case cases[] = {
-        {"25 rows show all", {25}, 0, 25, 0, span(1, 25)},
-        {"31 rows show all", {1, 25}, 25, 31, 0, span(1, 25)},
-        {"24 rows, nothing on row 25", {1, 10}, 0, 24, 0, span(1, 24)},
-        {"24 rows, text on row 25", {1, 10, 25}, 0, 24, 0, joined(span(1, 23), {25})},
-        {"24 rows, the cursor on row 25", {1, 10}, 25, 24, 0, joined(span(1, 23), {25})},
-        {"20 rows, the lowest blank rows go", {2, 10}, 14, 20, 0, span(1, 20)},
-        {"20 rows, text at the bottom", {1, 24, 25}, 0, 20, 0, joined(span(1, 18), {24, 25})},
-        {"20 rows, text all over", {1, 5, 9, 13, 17, 21, 25}, 19, 20, 0,
+        {"25 rows show all", {25}, 0, 25, span(1, 25)},
+        {"31 rows show all", {1, 25}, 25, 31, span(1, 25)},
+        {"24 rows, nothing on row 25", {1, 10}, 0, 24, span(1, 24)},
+        {"24 rows, text on row 25", {1, 10, 25}, 0, 24, joined(span(1, 23), {25})},
+        {"24 rows, the cursor on row 25", {1, 10}, 25, 24, joined(span(1, 23), {25})},
+        {"20 rows, the lowest blank rows go", {2, 10}, 14, 20, span(1, 20)},
+        {"20 rows, text at the bottom", {1, 24, 25}, 0, 20, joined(span(1, 18), {24, 25})},
+        {"20 rows, text all over", {1, 5, 9, 13, 17, 21, 25}, 19, 20,
          joined(span(1, 17), {19, 21, 25})},
-        {"20 rows to see in 20", span(6, 25), 0, 20, 0, span(6, 25)},
-        {"too many: the cursor's row and those above", span(1, 22), 23, 20, 0, span(4, 23)},
-        {"too many: around the cursor, the upper of two first", span(1, 25), 13, 20, 0, span(3, 22)},
-        {"too many, no cursor: the first", span(1, 25), 0, 20, 0, span(1, 20)},
-        {"too many, no cursor: from the fourth", span(1, 25), 0, 20, 3, span(4, 23)},
-        {"too many, no cursor: no further than the last", span(1, 25), 0, 20, 99, span(6, 25)},
+        {"20 rows to see in 20", span(6, 25), 0, 20, span(6, 25)},
+        {"too many: the cursor's row and those above", span(1, 22), 23, 20, span(4, 23)},
+        {"too many: around the cursor, the upper of two first", span(1, 25), 13, 20, span(3, 22)},
+        {"too many, no cursor: the first", span(1, 25), 0, 20, span(1, 20)},
         {"too many, blank rows between: those nearest the cursor",
-         joined(span(1, 10), span(14, 25)), 12, 20, 0, joined(span(1, 10), joined({12}, span(14, 22)))},
+         joined(span(1, 10), span(14, 25)), 12, 20, joined(span(1, 10), joined({12}, span(14, 22)))},
     };
     for (const Case& c : cases) {
         const TextScreen t = screenWith(c.written, c.cursor);
-        ASSERT_EQ(shownRows(t, c.rows, c.from), c.shown) << c.name;
+        ASSERT_EQ(shownRows(t, c.rows), c.shown) << c.name;
         // The picture holds those rows, in order, from the top of the screen's place.
-        const Picture p = textPicture(t, 80, c.rows, c.from);
+        const Picture p = textPicture(t, 80, c.rows);
         const int top = (c.rows - static_cast<int>(c.shown.size())) / 2;
         for (size_t k = 0; k < c.shown.size(); ++k) {
             const int y = top + static_cast<int>(k);
@@ -135,19 +133,19 @@ TEST(TextPicture, AShorterTerminalLeavesOutBlankRowsFromTheBottomElseShowsTheCur
 TEST(TextPicture, FittedRowsKeepTheRowsGivenToSee) {
     struct Case {
         std::vector<int> toSee;
-        int cursorRow, rows, from;
+        int cursorRow, rows;
         std::vector<int> shown;
     };
     const Case cases[] = {
-        {{3, 12, 25}, 0, 20, 0, joined(span(1, 19), {25})},
-        {{3, 12, 25}, 25, 20, 0, joined(span(1, 19), {25})},
-        {span(1, 22), 0, 20, 1, span(2, 21)},
-        {span(1, 22), 2, 20, 0, span(1, 20)},
-        {span(4, 25), 25, 20, 0, span(6, 25)},
-        {{}, 0, 20, 0, span(1, 20)},
+        {{3, 12, 25}, 0, 20, joined(span(1, 19), {25})},
+        {{3, 12, 25}, 25, 20, joined(span(1, 19), {25})},
+        {span(1, 22), 0, 20, span(1, 20)},
+        {span(1, 22), 2, 20, span(1, 20)},
+        {span(4, 25), 25, 20, span(6, 25)},
+        {{}, 0, 20, span(1, 20)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(fittedRows(c.toSee, c.cursorRow, c.rows, c.from), c.shown)
+        EXPECT_EQ(fittedRows(c.toSee, c.cursorRow, c.rows), c.shown)
             << c.toSee.size() << " rows to see in " << c.rows << ", the cursor on " << c.cursorRow;
 }
 

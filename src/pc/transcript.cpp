@@ -1,6 +1,10 @@
 #include "pc/transcript.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <tuple>
 #include <ostream>
 #include <utility>
 
@@ -25,14 +29,45 @@ std::string hex16(uint64_t v) {
     return buf;
 }
 
+// Byte 0 is the lowest, whatever the machine's byte order, so the hash is the
+// same everywhere.
+uint64_t littleEndianWord(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::big) {
+        uint64_t r = 0;
+        for (int b = 0; b < 8; ++b, w >>= 8) r = (r << 8) | (w & 0xff);
+        w = r;
+    }
+    return w;
+}
+
 }  // namespace
 
 uint64_t pictureHash(const Graphics::Image& pixels) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (const uint8_t p : pixels) {
-        h ^= p;
-        h *= 0x100000001b3ull;
+    // Eight lanes take the 8-byte words in turn, so eight multiply chains run
+    // at once instead of one long chain a byte at a time.
+    constexpr uint64_t k1 = 0x9e3779b185ebca87ull;
+    constexpr uint64_t k2 = 0xc2b2ae3d27d4eb4full;
+    constexpr size_t lanes = 8;
+    static_assert(std::tuple_size_v<Graphics::Image> % (8 * lanes) == 0);
+    uint64_t lane[lanes];
+    for (size_t l = 0; l < lanes; ++l) lane[l] = l;
+    const uint8_t* p = pixels.data();
+    for (size_t i = 0; i < pixels.size(); i += 8 * lanes) {
+        for (size_t l = 0; l < lanes; ++l) {
+            lane[l] += littleEndianWord(p + i + 8 * l) * k2;
+            lane[l] = std::rotl(lane[l], 31) * k1;
+        }
     }
+    uint64_t h = pixels.size();
+    for (const uint64_t v : lane) h = std::rotl(h ^ v, 27) * k1 + k2;
+    // The final mix spreads every input bit over every output bit.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
     return h;
 }
 
@@ -79,5 +114,5 @@ void Transcript::tone(Micros now, const Tone& tone) {
 }
 
 void Transcript::end(Micros now, int status) {
-    out_ << JsonLine{}.add("type", "end").field("t").raw(jsonSeconds(now)).add("status", status).line() << std::flush;
+    out_ << JsonLine{}.add("type", "end").field("t").raw(jsonSeconds(now)).add("format", FORMAT).add("status", status).line() << std::flush;
 }

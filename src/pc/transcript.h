@@ -18,6 +18,8 @@ class TextScreen;
 // graphics screen written is also saved, and its line names the file.
 class Transcript {
 public:
+    // Written on the end line; 2 since the graphics screens' hash is pictureHash.
+    static constexpr int FORMAT = 2;
     // Saves the graphics screen and returns the file's path; none when it could not be written.
     using FrameSaver = std::function<std::optional<std::string>(const Graphics& graphics)>;
     explicit Transcript(std::ostream& out, FrameSaver saveFrame = {});
@@ -32,5 +34,6 @@ private:
     FrameSaver saveFrame_;
 };
 
-// FNV-1a 64 over the pixel values, one byte each, row by row.
+// A 64-bit hash of the pixel values, one byte each, row by row, taken eight
+// bytes at a time by eight lanes side by side (format 1 had FNV-1a 64).
 uint64_t pictureHash(const Graphics::Image& pixels);

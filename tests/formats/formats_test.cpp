@@ -169,10 +169,24 @@ Frame readFrame(const std::string& path) {
     return f;
 }
 
-// FNV-1a 64 over one byte a pixel, as the transcript's hash is made.
-std::string fnv1a64(const std::vector<uint8_t>& bytes) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (const uint8_t b : bytes) h = (h ^ b) * 0x100000001b3ull;
+uint64_t rotl(uint64_t v, int n) { return (v << n) | (v >> (64 - n)); }
+
+// The transcript's hash of one byte a pixel, made as its schema tells it.
+std::string pictureHashAsDocumented(const std::vector<uint8_t>& bytes) {
+    const uint64_t k1 = 0x9e3779b185ebca87ull, k2 = 0xc2b2ae3d27d4eb4full;
+    uint64_t lane[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (size_t i = 0; i < bytes.size() / 8; ++i) {
+        uint64_t word = 0;
+        for (size_t b = 0; b < 8; ++b) word |= uint64_t{bytes[8 * i + b]} << (8 * b);
+        lane[i % 8] = rotl(lane[i % 8] + word * k2, 31) * k1;
+    }
+    uint64_t h = bytes.size();
+    for (const uint64_t v : lane) h = rotl(h ^ v, 27) * k1 + k2;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
     char text[20];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
     return text;
@@ -196,7 +210,7 @@ TEST(Formats, EveryFrameIsTheIndexedPictureItsScreenHashes) {
         EXPECT_EQ(f.palette, (std::vector<uint32_t>{0x0000AA, 0x55FFFF, 0xFF55FF, 0xFFFFFF}));
         ASSERT_EQ(f.pixels.size(), 64000u);
         for (const uint8_t p : f.pixels) ASSERT_LE(p, 3);
-        EXPECT_EQ(fnv1a64(f.pixels), o.at("hash"));
+        EXPECT_EQ(pictureHashAsDocumented(f.pixels), o.at("hash"));
     }
     EXPECT_GT(frames, 1);
 }
@@ -216,6 +230,7 @@ bool isSetup(const Json& o) { return o.at("type") == "setup"; }
 bool isTextScreen(const Json& o) { return o.at("type") == "screen" && o.at("mode") == "text"; }
 bool isGraphicsScreen(const Json& o) { return o.at("type") == "screen" && o.at("mode") == "graphics"; }
 bool isTone(const Json& o) { return o.at("type") == "tone"; }
+bool isEnd(const Json& o) { return o.at("type") == "end"; }
 
 const Fault FAULTS[] = {
     {"a trace line with a field removed", "trace-line", isTurn, [](Json& o) { o["after"].erase("heel"); }, "heel"},
@@ -236,6 +251,8 @@ const Fault FAULTS[] = {
     {"a hash of 15 digits", "transcript-line", isGraphicsScreen,
      [](Json& o) { o["hash"] = o["hash"].get<std::string>().substr(1); }, "hash"},
     {"a graphics screen with rows", "transcript-line", isGraphicsScreen, [](Json& o) { o["rows"] = Json::array(); }, "rows"},
+    {"an end without its format", "transcript-line", isEnd, [](Json& o) { o.erase("format"); }, "format"},
+    {"an end of format 1", "transcript-line", isEnd, [](Json& o) { o["format"] = 1; }, "format"},
     {"a pitch that is text", "transcript-line", isTone, [](Json& o) { o["hz"] = "330"; }, "hz"},
 };
 

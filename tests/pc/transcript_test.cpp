@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include "pc/frames.h"
 #include "pc/json_line.h"
@@ -80,8 +82,28 @@ TEST(Transcript, AGraphicsScreenIsItsHash) {
     t.graphicsScreen(pc.clock.now(), Wait::end, pc.graphics);
     const auto l = linesOf(out.str());
     ASSERT_EQ(l.size(), 2u);
-    EXPECT_EQ(l[0], "{\"type\":\"screen\",\"t\":0,\"mode\":\"graphics\",\"wait\":\"pause\",\"hash\":\"dd14fcc6528cab25\",\"png\":null}");
-    EXPECT_EQ(l[1], "{\"type\":\"screen\",\"t\":0,\"mode\":\"graphics\",\"wait\":\"end\",\"hash\":\"9b58388bfa8a94d9\",\"png\":null}");
+    EXPECT_EQ(l[0], "{\"type\":\"screen\",\"t\":0,\"mode\":\"graphics\",\"wait\":\"pause\",\"hash\":\"d8f09ff7ff493de5\",\"png\":null}");
+    EXPECT_EQ(l[1], "{\"type\":\"screen\",\"t\":0,\"mode\":\"graphics\",\"wait\":\"end\",\"hash\":\"6ca460878d742020\",\"png\":null}");
+}
+
+// A pixel changed anywhere in a word, in any lane, or at the screen's far end,
+// to any colour, changes the hash: no two of these pictures hash the same.
+TEST(Transcript, EveryPixelCountsInTheHash) {
+    Graphics::Image blank{};
+    std::set<uint64_t> seen{pictureHash(blank)};
+    std::vector<size_t> at;
+    for (size_t i = 0; i < 72; ++i) at.push_back(i);
+    for (const size_t i : {size_t{320}, size_t{31'999}, size_t{63'936}, size_t{63'999}}) at.push_back(i);
+    for (const size_t i : at)
+        for (const uint8_t colour : {1, 2, 3}) {
+            Graphics::Image one = blank;
+            one[i] = colour;
+            EXPECT_TRUE(seen.insert(pictureHash(one)).second) << "pixel " << i << " colour " << int{colour};
+        }
+    // The same two colours swapped between two lanes is another picture.
+    Graphics::Image a = blank, b = blank;
+    a[0] = 1, a[8] = 2, b[0] = 2, b[8] = 1;
+    EXPECT_NE(pictureHash(a), pictureHash(b));
 }
 
 TEST(Transcript, TonesAndTheEnd) {
@@ -97,7 +119,7 @@ TEST(Transcript, TonesAndTheEnd) {
     EXPECT_NE(l[0].find("\"wait\":\"pause\""), std::string::npos);
     EXPECT_EQ(l[1], "{\"type\":\"tone\",\"t\":1.5,\"hz\":880,\"ticks\":2}");
     EXPECT_NE(l[2].find("\"t\":1.5,\"mode\":\"text\",\"wait\":\"end\""), std::string::npos) << l[2];
-    EXPECT_EQ(l[3], "{\"type\":\"end\",\"t\":1.5,\"status\":4}");
+    EXPECT_EQ(l[3], "{\"type\":\"end\",\"t\":1.5,\"format\":2,\"status\":4}");
 }
 
 TEST(Transcript, FramesAreIndexedPicturesInTheColoursShown) {

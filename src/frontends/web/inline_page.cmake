@@ -1,8 +1,10 @@
 # The page with the game's script inline: SHELL's {{{ SCRIPT }}} replaced by
-# the script SCRIPT, and {{{ ICON }}} by the SVG ICON as a data: address,
-# written to PAGE.
+# the script SCRIPT after its WebAssembly WASM (gzip in base64) as the string
+# kelvanoWasm, and {{{ ICON }}} by the SVG ICON as a data: address, written to PAGE.
 file(READ ${SHELL} page)
+file(READ ${WASM} wasm)
 file(READ ${SCRIPT} script)
+string(PREPEND script "var kelvanoWasm=\"${wasm}\";\n")
 string(FIND "${script}" "</script" closing)
 if(NOT closing EQUAL -1)
   message(FATAL_ERROR "${SCRIPT} holds </script and cannot go inline")

@@ -18,6 +18,16 @@ var kelvanoPage = (function () {
   }
   // The game reads the page's address as its one argument.
   Module.arguments = [location.search];
+  // The WebAssembly is inline as kelvanoWasm, gzip-compressed in base64
+  // (inline_page.cmake): unpacked here, it starts the game.
+  Module.instantiateWasm = (imports, receive) => {
+    const packed = Uint8Array.from(atob(kelvanoWasm), (c) => c.charCodeAt(0));
+    new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip')))
+      .arrayBuffer()
+      .then((binary) => WebAssembly.instantiate(binary, imports))
+      .then((result) => receive(result.instance), (e) => status('cannot start the game: ' + e.message));
+    return {};
+  };
   let ready = false;
   Module.onRuntimeInitialized = () => {
     ready = true;

@@ -189,6 +189,17 @@ public:
         return r;
     }
 
+    // A statement run once, its values bound as text.
+    Result execute(const std::string& sql, std::initializer_list<std::string> values) {
+        std::vector<const char*> pointers;
+        for (const std::string& v : values) pointers.push_back(v.c_str());
+        Result r(PQexecParams(c_, sql.c_str(), static_cast<int>(pointers.size()), nullptr, pointers.data(), nullptr,
+                              nullptr, 0));
+        const auto status = PQresultStatus(r.get());
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(c_, r.get());
+        return r;
+    }
+
     // A prepared statement with its values bound.
     Result run(const char* statement, std::initializer_list<Value> values) {
         std::vector<const char*> pointers;
@@ -243,11 +254,11 @@ PostgresStore::PostgresStore(const std::string& connection, unsigned connections
         for (const Migration& m : migrations()) {
             if (m.version <= found) continue;
             first->execute(std::string(m.postgresql));
-            first->execute("INSERT INTO schema_version VALUES (" + std::to_string(m.version) +
-                           ", extract(epoch FROM now())::bigint)");
+            first->execute("INSERT INTO schema_version VALUES ($1, extract(epoch FROM now())::bigint)",
+                           {std::to_string(m.version)});
         }
-        first->execute("INSERT INTO board_settings VALUES ('log_secret', '" + randomHex(32) +
-                       "') ON CONFLICT (name) DO NOTHING");
+        first->execute("INSERT INTO board_settings VALUES ('log_secret', $1) ON CONFLICT (name) DO NOTHING",
+                       {randomHex(32)});
         Result secret = first->execute("SELECT value FROM board_settings WHERE name = 'log_secret'");
         secret_ = textAt(secret.get(), 0, 0);
         first->execute("COMMIT");

@@ -33,11 +33,11 @@ GamePage servedPage(const std::string& html) {
     const std::string mark = "<meta name=\"kelvano-board\" content=\"1\">\n";
     const size_t head = page.html.find("<head>");
     page.html.insert(head == std::string::npos ? 0 : head + 6, head == std::string::npos ? mark : "\n" + mark);
-    // The page's WebAssembly is inline, as a data: address that the script
-    // fetches: connect-src takes data: beside the board itself.
+    // The page unpacks its WebAssembly from its own script and fetches only
+    // from the board itself.
     page.contentSecurityPolicy = "default-src 'none'; script-src" + inlineHashes(html, "script") +
                                  " 'wasm-unsafe-eval'; style-src" + inlineHashes(html, "style") +
-                                 "; img-src data: blob:; connect-src 'self' data:; base-uri 'none'; form-action 'none'; "
+                                 "; img-src data: blob:; connect-src 'self'; base-uri 'none'; form-action 'none'; "
                                  "frame-ancestors 'none'";
     return page;
 }

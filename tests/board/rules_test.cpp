@@ -101,7 +101,7 @@ TEST(BoardGamePage, ThePageIsMarkedAndItsPolicyNamesItsInlineScriptAndStyle) {
     EXPECT_EQ(page.contentSecurityPolicy,
               "default-src 'none'; script-src 'sha256-" + sha256Base64("\nvar a = '<b>';") +
                   "' 'wasm-unsafe-eval'; style-src 'sha256-" + sha256Base64("body{}") +
-                  "'; img-src data: blob:; connect-src 'self' data:; base-uri 'none'; form-action 'none'; "
+                  "'; img-src data: blob:; connect-src 'self'; base-uri 'none'; form-action 'none'; "
                   "frame-ancestors 'none'");
 }
 

@@ -1,11 +1,9 @@
 #include "board/postgres_store.h"
 
 #include <libpq-fe.h>
-#include <sys/random.h>
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <initializer_list>
 #include <optional>
 
@@ -132,22 +130,6 @@ std::string firstLine(const char* message) {
     throw StoreFault(why);
 }
 
-std::string randomHex(size_t bytes) {
-    std::string raw(bytes, '\0');
-    for (size_t got = 0; got < bytes;) {
-        const ssize_t n = getrandom(raw.data() + got, bytes - got, 0);
-        if (n <= 0) throw StoreFault("no random bytes for the board's secret");
-        got += static_cast<size_t>(n);
-    }
-    std::string hex;
-    char two[3];
-    for (const unsigned char c : raw) {
-        std::snprintf(two, sizeof two, "%02x", c);
-        hex += two;
-    }
-    return hex;
-}
-
 }  // namespace
 
 // One libpq connection with the board's statements prepared on it.
@@ -258,7 +240,7 @@ PostgresStore::PostgresStore(const std::string& connection, unsigned connections
                            {std::to_string(m.version)});
         }
         first->execute("INSERT INTO board_settings VALUES ('log_secret', $1) ON CONFLICT (name) DO NOTHING",
-                       {randomHex(32)});
+                       {newSecret()});
         Result secret = first->execute("SELECT value FROM board_settings WHERE name = 'log_secret'");
         secret_ = textAt(secret.get(), 0, 0);
         first->execute("COMMIT");

@@ -1,9 +1,6 @@
 #include "board/sqlite_store.h"
 
 #include <sqlite3.h>
-#include <sys/random.h>
-
-#include <cstdio>
 
 #include "board/migrations.h"
 
@@ -29,22 +26,6 @@ FROM entries WHERE day = ?1 AND hidden = 0
     case SQLITE_CANTOPEN: throw StoreUnavailable("the database: " + why);
     default: throw StoreFault("the database: " + why);
     }
-}
-
-std::string randomHex(size_t bytes) {
-    std::string raw(bytes, '\0');
-    for (size_t got = 0; got < bytes;) {
-        const ssize_t n = getrandom(raw.data() + got, bytes - got, 0);
-        if (n <= 0) throw StoreFault("no random bytes for the board's secret");
-        got += static_cast<size_t>(n);
-    }
-    std::string hex;
-    char two[3];
-    for (const unsigned char c : raw) {
-        std::snprintf(two, sizeof two, "%02x", c);
-        hex += two;
-    }
-    return hex;
 }
 
 // A page of the whole day's board (?2, the filter, unused), ranked.
@@ -185,7 +166,7 @@ void SqliteStore::migrate() {
             done.step();
         }
         Statement keep(db_, "INSERT INTO board_settings VALUES ('log_secret', ?1) ON CONFLICT (name) DO NOTHING");
-        keep.bind(1, randomHex(32));
+        keep.bind(1, newSecret());
         keep.step();
         Statement secret(db_, "SELECT value FROM board_settings WHERE name = 'log_secret'");
         secret.step();

@@ -107,4 +107,7 @@ struct StoreFull : StoreFault {
     using StoreFault::StoreFault;
 };
 
+// A new secret for a board: 32 random bytes, as hex.
+std::string newSecret();
+
 }  // namespace board

@@ -1,0 +1,26 @@
+#include "board/store.h"
+
+#include <sys/random.h>
+
+#include <cstdio>
+
+namespace board {
+
+std::string newSecret() {
+    constexpr size_t bytes = 32;
+    std::string raw(bytes, '\0');
+    for (size_t got = 0; got < bytes;) {
+        const ssize_t n = getrandom(raw.data() + got, bytes - got, 0);
+        if (n <= 0) throw StoreFault("no random bytes for the board's secret");
+        got += static_cast<size_t>(n);
+    }
+    std::string hex;
+    char two[3];
+    for (const unsigned char c : raw) {
+        std::snprintf(two, sizeof two, "%02x", c);
+        hex += two;
+    }
+    return hex;
+}
+
+}  // namespace board

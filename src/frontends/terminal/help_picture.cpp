@@ -75,13 +75,7 @@ Picture helpPicture(const status::HelpScreen& help, int columns, int rows, bool 
     const int top = (rows - static_cast<int>(shown.size())) / 2;
     for (size_t k = 0; k < shown.size(); ++k) {
         const int y = top + static_cast<int>(k);
-        for (int c = 0; c < TextScreen::COLUMNS; ++c) {
-            const Cell& cell = help.text.cell(shown[k], c + 1);
-            const auto u = static_cast<unsigned char>(cell.ch);
-            const char32_t glyph = u > 32 && u <= 126 ? char32_t{u} : U' ';
-            const uint32_t bg = rgbiColour(cell.bg);
-            p.at(left + c, y) = TermCell{glyph, glyph == U' ' ? bg : rgbiColour(cell.fg), bg};
-        }
+        drawTextRow(p, help.text, shown[k], left, y);
         for (const status::HelpFigure& box : help.figures) {
             if (shown[k] < box.row || shown[k] >= box.row + box.rows) continue;
             const int across = braille ? 2 : 1, down = braille ? 4 : 2;

@@ -181,6 +181,16 @@ bool statusRowBelowText(const TextScreen& text, int rows) {
     return rows >= STATUS_MIN_ROWS || static_cast<int>(rowsToSee(text).size()) < rows;
 }
 
+void drawTextRow(Picture& p, const TextScreen& text, int row, int left, int y) {
+    for (int c = 0; c < TextScreen::COLUMNS; ++c) {
+        const Cell& cell = text.cell(row, c + 1);
+        const char32_t glyph = glyphOf(cell.ch);
+        const uint32_t bg = rgbiColour(cell.bg);
+        // A blank shows no foreground: blanks of one background are the same cell.
+        p.at(left + c, y) = TermCell{glyph, glyph == U' ' ? bg : rgbiColour(cell.fg), bg};
+    }
+}
+
 Picture textPicture(const TextScreen& text, int columns, int rows) {
     const uint32_t border = rgbiColour(text.border());
     Picture p(columns, rows, TermCell{U' ', border, border});
@@ -189,13 +199,7 @@ Picture textPicture(const TextScreen& text, int columns, int rows) {
     const int top = (rows - static_cast<int>(shown.size())) / 2;
     for (size_t r = 0; r < shown.size(); ++r) {
         const int y = top + static_cast<int>(r);
-        for (int c = 0; c < TextScreen::COLUMNS; ++c) {
-            const Cell& cell = text.cell(shown[r], c + 1);
-            const char32_t glyph = glyphOf(cell.ch);
-            const uint32_t bg = rgbiColour(cell.bg);
-            // A blank shows no foreground: blanks of one background are the same cell.
-            p.at(left + c, y) = TermCell{glyph, glyph == U' ' ? bg : rgbiColour(cell.fg), bg};
-        }
+        drawTextRow(p, text, shown[r], left, y);
         if (text.cursorShown() && shown[r] == text.row()) p.cursor = CellPosition{left + text.column() - 1, y};
     }
     return p;

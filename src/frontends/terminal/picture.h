@@ -72,6 +72,8 @@ std::vector<int> shownRows(const TextScreen& text, int rows);
 // screen: from STATUS_MIN_ROWS on, and in fewer where a blank row can give way.
 bool statusRowBelowText(const TextScreen& text, int rows);
 
+// A row of the text screen (1 to 25) in the picture's row y, from column left.
+void drawTextRow(Picture& p, const TextScreen& text, int row, int left, int y);
 // The text screen's rows shown (shownRows) centred in the terminal, the rest
 // of it in the border colour.
 Picture textPicture(const TextScreen& text, int columns, int rows);

@@ -10,7 +10,6 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -87,7 +86,6 @@ public:
         debriefToOutput_ = o.debrief == "-";
         if (!debriefToOutput_) debriefFile_ = file("the debrief", o.debrief, When::atTheEnd);
         if (!o.frames.empty()) frames_ = std::make_unique<OutputFolder>("the frames folder", o.frames, faults);
-        // Two files written into one would each spoil the other.
         // A file that is standard output itself (--transcript /dev/stdout)
         // keeps it to itself: the lines after the game would break it.
         struct stat out{};
@@ -98,6 +96,7 @@ public:
                     file.st_dev == out.st_dev && file.st_ino == out.st_ino)
                     standardOutputTaken_ = true;
             }
+        // Two files written into one would each spoil the other.
         const OutputFile* files[] = {record_.get(), transcriptFile_.get(), trace_.get(), raceChart_.get(), debriefFile_.get()};
         for (size_t a = 0; a < std::size(files); ++a)
             for (size_t b = a + 1; b < std::size(files); ++b)

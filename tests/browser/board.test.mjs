@@ -90,6 +90,19 @@ test('a race played on the board\'s page is posted, verified by the board, liste
     asked.push(d.message());
     d.accept(NAME);
   });
+  // A proxy's own error page is named by its status, and the post may be made again.
+  await page.setRequestInterception(true);
+  const proxyDown = (r) => (r.method() === 'POST'
+    ? r.respond({ status: 502, contentType: 'text/html', body: '<html><body>Bad Gateway</body></html>' })
+    : r.continue());
+  page.on('request', proxyDown);
+  await offer.click();
+  await page.waitForFunction(() => /^The board could not/.test(document.getElementById('posted').textContent),
+    { timeout: 60000 });
+  assert.equal(await page.$eval('#posted', (e) => e.textContent), 'The board could not take it: 502 Bad Gateway');
+  assert.equal(await offer.evaluate((b) => b.disabled), false);
+  page.off('request', proxyDown);
+  await page.setRequestInterception(false);
   await offer.click();
   await page.waitForFunction(() => /^The board (sailed|refused)/.test(document.getElementById('posted').textContent),
     { timeout: 60000 });

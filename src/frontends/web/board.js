@@ -50,8 +50,13 @@ var kelvanoBoard = (function () {
       const r = await fetch('/api/days/' + day + '/entries?name=' + encodeURIComponent(name), {
         method: 'POST', body: recording, headers: { 'Content-Type': 'text/plain' }, credentials: 'omit',
       });
-      const said = await r.json();
-      if (r.ok) {
+      // A proxy in front of the board may answer with a page of its own
+      // (502, 504): then the status is all there is to say.
+      const said = await r.json().catch(() => null);
+      if (said === null) {
+        answer.textContent = 'The board could not take it: ' + r.status + (r.statusText ? ' ' + r.statusText : '');
+        button.disabled = false;
+      } else if (r.ok) {
         answer.textContent = 'The board sailed it: ' + said.placeText + ', score ' + said.score + ', rank ' + said.rank +
           ' on day ' + said.day + (r.status === 200 ? ' (posted before, as ' + said.name + ')' : '');
         const board = document.createElement('a');

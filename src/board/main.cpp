@@ -93,12 +93,13 @@ int serve(const board::BoardOptions& o) {
     std::signal(SIGPIPE, SIG_IGN);
 
     board::RequestLog log(o.log);
-    // One connection to PostgreSQL for each thread that serves requests.
+    // One connection to the database for each thread that serves requests
+    // (on SQLite, one to read; the one writer is shared).
     std::unique_ptr<board::Store> store;
     if (board::isPostgresUri(o.database))
         store = std::make_unique<board::PostgresStore>(o.database, o.threads);
     else
-        store = std::make_unique<board::SqliteStore>(o.database);
+        store = std::make_unique<board::SqliteStore>(o.database, o.threads);
     const std::string secret = store->sharedSecret();
     const auto now = settings.now;
     board::Board handlers(*store, std::move(settings));

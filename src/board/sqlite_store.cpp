@@ -2,18 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "board/migrations.h"
 
 namespace board {
 
 namespace {
-
-// The shown entries of a day, ranked.
-constexpr const char* RANKED = R"(
-SELECT id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, posted_at, cut,
-       ROW_NUMBER() OVER (ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC) AS rank
-FROM entries WHERE day = ?1 AND hidden = 0
-)";
 
 // What a failure means to a client: the disk full, the file busy or
 // unreadable for now, or anything else.
@@ -28,7 +24,38 @@ FROM entries WHERE day = ?1 AND hidden = 0
     }
 }
 
-// A page of the whole day's board (?2, the filter, unused), ranked.
+constexpr const char* INSERT =
+    "INSERT INTO entries (day, sha256, name, recording, difficulty, place, score, race_minutes, debrief, format, "
+    "recorded_by, replayed_by, posted_at, cut) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14) "
+    "ON CONFLICT (day, sha256) DO NOTHING RETURNING id";
+constexpr const char* FIND = "SELECT id, hidden FROM entries WHERE day = ?1 AND sha256 = ?2";
+constexpr const char* HIDE = "UPDATE entries SET hidden = 1 WHERE id = ?1 AND hidden = 0";
+constexpr const char* FILES = "SELECT day, recording, debrief FROM entries WHERE id = ?1 AND hidden = 0";
+constexpr const char* PING = "SELECT count(*) FROM schema_version";
+
+// Its rank is one more than the shown entries of its day ranked ahead of
+// it: those of a higher score, and those of its score ahead by race time,
+// then post; each a range of the index the day's board is read by.
+constexpr const char* RANK = R"(
+SELECT e.id, e.day, e.name, e.difficulty, e.place, e.score, e.race_minutes, e.format, e.recorded_by, e.replayed_by,
+       e.posted_at, e.cut,
+       1 + (SELECT COUNT(*) FROM entries a WHERE a.day = e.day AND a.hidden = 0 AND a.score > e.score)
+         + (SELECT COUNT(*) FROM entries a WHERE a.day = e.day AND a.hidden = 0 AND a.score = e.score AND
+            (a.race_minutes, a.posted_at, a.id) < (e.race_minutes, e.posted_at, e.id))
+FROM entries e WHERE e.id = ?1 AND e.hidden = 0)";
+
+// A page of the day's board filtered by difficulty (?2): it keeps the
+// day's ranks, which takes ranking the whole day.
+constexpr const char* FILTERED = R"(
+SELECT * FROM (
+  SELECT id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, posted_at, cut,
+         ROW_NUMBER() OVER (ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC) AS rank
+  FROM entries WHERE day = ?1 AND hidden = 0)
+WHERE difficulty = ?2 ORDER BY rank LIMIT ?3 OFFSET ?4
+)";
+
+// A page of the whole day's board (?2, the filter, unused), read straight
+// off the index, its ranks counted from the page's first.
 constexpr const char* PAGE = R"(
 SELECT id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, posted_at, cut,
        ?4 + ROW_NUMBER() OVER (ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC) AS rank
@@ -37,15 +64,87 @@ FROM (SELECT id, day, name, difficulty, place, score, race_minutes, format, reco
       ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC LIMIT ?3 OFFSET ?4)
 )";
 
+constexpr const char* COUNT =
+    "SELECT COUNT(*) FROM entries WHERE day = ?1 AND hidden = 0 AND (?2 IS NULL OR difficulty = ?2)";
+
 }  // namespace
 
-// One prepared statement, its values bound by number; reset when done with.
-class SqliteStore::Statement {
+// One connection to the file, with the statements it has prepared kept
+// for the next time (by the address of their text).
+class SqliteStore::Connection {
 public:
-    Statement(sqlite3* db, const std::string& sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s_, nullptr) != SQLITE_OK) fail();
+    Connection(const std::string& path, bool create) {
+        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+            const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            throw StoreUnavailable("cannot open the database " + path + ": " + why);
+        }
+        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_extended_result_codes(db_, 1);
     }
-    ~Statement() { sqlite3_finalize(s_); }
+    ~Connection() {
+        for (const auto& [sql, s] : prepared_) sqlite3_finalize(s);
+        sqlite3_close(db_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* db() const { return db_; }
+
+    sqlite3_stmt* prepared(const char* sql) {
+        auto& s = prepared_[sql];
+        if (!s && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+            prepared_.erase(sql);
+            failed();
+        }
+        return s;
+    }
+
+    void execute(const char* sql) {
+        char* error = nullptr;
+        if (const int code = sqlite3_exec(db_, sql, nullptr, nullptr, &error); code != SQLITE_OK) {
+            const std::string why = error ? error : sqlite3_errmsg(db_);
+            sqlite3_free(error);
+            fail(sqlite3_extended_errcode(db_), why);
+        }
+    }
+
+    [[noreturn]] void failed() const { fail(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_)); }
+
+    // Statements run one after another as one reading of the file: they
+    // all see the same entries, whatever is committed meanwhile.
+    template <typename Work>
+    auto snapshot(Work&& work) {
+        execute("BEGIN");
+        try {
+            auto result = work();
+            execute("COMMIT");
+            return result;
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> prepared_;
+};
+
+namespace {
+
+using Connection = SqliteStore::Connection;
+
+// One of a connection's prepared statements, its values bound by number;
+// reset, and so done with, when it goes.
+class Statement {
+public:
+    Statement(Connection& c, const char* sql) : c_(c), s_(c.prepared(sql)) {}
+    ~Statement() {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -63,7 +162,7 @@ public:
     bool step() {
         const int r = sqlite3_step(s_);
         if (r == SQLITE_ROW) return true;
-        if (r != SQLITE_DONE) fail();
+        if (r != SQLITE_DONE) c_.failed();
         return false;
     }
     int64_t integer(int column) const { return sqlite3_column_int64(s_, column); }
@@ -93,190 +192,201 @@ public:
 
 private:
     Statement& check(int r) {
-        if (r != SQLITE_OK) fail();
+        if (r != SQLITE_OK) c_.failed();
         return *this;
     }
-    [[noreturn]] void fail() const { board::fail(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_)); }
 
-    sqlite3* db_;
-    sqlite3_stmt* s_ = nullptr;
+    Connection& c_;
+    sqlite3_stmt* s_;
 };
 
-SqliteStore::SqliteStore(const std::string& path) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        throw StoreFault("cannot open the database " + path + ": " + why);
-    }
-    try {
-        sqlite3_busy_timeout(db_, 5000);
-        sqlite3_extended_result_codes(db_, 1);
-        // Readers never wait for the writer.
-        if (path != ":memory:") execute("PRAGMA journal_mode = WAL");
-        // A commit is in the log, in the system's hands, before the post is
-        // answered: it outlives the process, killed or crashed. The log is
-        // synced at each checkpoint, not each commit, so a power cut may
-        // lose the last posts acknowledged (never the file): a sync a post
-        // would hold every post to the disk's sync rate, one writer at a
-        // time.
-        execute("PRAGMA synchronous = NORMAL");
-        execute("PRAGMA foreign_keys = ON");
-        migrate();
-    } catch (...) {
-        sqlite3_close(db_);
-        throw;
-    }
+std::optional<Entry> ranked(Connection& c, int64_t id) {
+    Statement s(c, RANK);
+    s.bind(1, id);
+    if (!s.step()) return std::nullopt;
+    return s.entry();
 }
 
-SqliteStore::~SqliteStore() { sqlite3_close(db_); }
+}  // namespace
 
-void SqliteStore::execute(const char* sql) {
-    char* error = nullptr;
-    if (const int code = sqlite3_exec(db_, sql, nullptr, nullptr, &error); code != SQLITE_OK) {
-        const std::string why = error ? error : sqlite3_errmsg(db_);
-        sqlite3_free(error);
-        fail(sqlite3_extended_errcode(db_), why);
-    }
+SqliteStore::SqliteStore(const std::string& path, unsigned readers)
+    : path_(path), inMemory_(path == ":memory:"), free_(std::max(1u, readers)) {
+    writer_ = std::make_unique<Connection>(path, true);
+    // Readers read beside the writer.
+    if (!inMemory_) writer_->execute("PRAGMA journal_mode = WAL");
+    // A commit is in the log, in the system's hands, before the post is
+    // answered: it outlives the process, killed or crashed. The log is
+    // synced at each checkpoint, not each commit, so a power cut may lose
+    // the last posts acknowledged (never the file): a sync a post would
+    // hold every post to the disk's sync rate, one writer at a time.
+    writer_->execute("PRAGMA synchronous = NORMAL");
+    writer_->execute("PRAGMA foreign_keys = ON");
+    migrate();
 }
+
+SqliteStore::~SqliteStore() = default;
 
 void SqliteStore::migrate() {
-    execute("BEGIN IMMEDIATE");
+    Connection& c = *writer_;
+    c.execute("BEGIN IMMEDIATE");
     try {
-        execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
+        c.execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
         int found = 0;
         {
-            Statement at(db_, "SELECT coalesce(max(version), 0) FROM schema_version");
+            Statement at(c, "SELECT coalesce(max(version), 0) FROM schema_version");
             at.step();
             found = static_cast<int>(at.integer(0));
             // The board's first version marked its file with user_version only.
-            Statement first(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'entries'");
+            Statement first(c, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'entries'");
             first.step();
             if (found == 0 && first.integer(0) == 1) {
-                execute("INSERT INTO schema_version VALUES (1, unixepoch())");
+                c.execute("INSERT INTO schema_version VALUES (1, unixepoch())");
                 found = 1;
             }
         }
         if (found > latestSchemaVersion()) throw StoreFault(newerSchemaFault(found));
         for (const Migration& m : migrations()) {
             if (m.version <= found) continue;
-            execute(std::string(m.sqlite).c_str());
-            Statement done(db_, "INSERT INTO schema_version VALUES (?1, unixepoch())");
+            c.execute(std::string(m.sqlite).c_str());
+            Statement done(c, "INSERT INTO schema_version VALUES (?1, unixepoch())");
             done.bind(1, static_cast<int64_t>(m.version));
             done.step();
         }
-        Statement keep(db_, "INSERT INTO board_settings VALUES ('log_secret', ?1) ON CONFLICT (name) DO NOTHING");
-        keep.bind(1, newSecret());
-        keep.step();
-        Statement secret(db_, "SELECT value FROM board_settings WHERE name = 'log_secret'");
-        secret.step();
-        secret_ = secret.text(0);
-        execute("COMMIT");
+        {
+            Statement keep(c, "INSERT INTO board_settings VALUES ('log_secret', ?1) ON CONFLICT (name) DO NOTHING");
+            keep.bind(1, newSecret());
+            keep.step();
+            Statement secret(c, "SELECT value FROM board_settings WHERE name = 'log_secret'");
+            secret.step();
+            secret_ = secret.text(0);
+        }
+        c.execute("COMMIT");
     } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(c.db(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+template <typename Work>
+auto SqliteStore::reading(Work&& work) {
+    // A database in memory is the writer's alone.
+    if (inMemory_) {
+        const std::lock_guard lock(writing_);
+        return work(*writer_);
+    }
+    std::unique_ptr<Connection> c;
+    {
+        std::unique_lock lock(pool_);
+        returned_.wait(lock, [&] { return !idle_.empty() || free_ > 0; });
+        if (!idle_.empty()) {
+            c = std::move(idle_.back());
+            idle_.pop_back();
+        } else {
+            --free_;
+        }
+    }
+    const auto giveBack = [&] {
+        const std::lock_guard lock(pool_);
+        if (c) idle_.push_back(std::move(c));
+        else ++free_;
+        returned_.notify_one();
+    };
+    try {
+        if (!c) c = std::make_unique<Connection>(path_, false);
+        auto result = work(*c);
+        giveBack();
+        return result;
+    } catch (...) {
+        giveBack();
         throw;
     }
 }
 
 void SqliteStore::ping() {
-    const std::lock_guard lock(mutex_);
-    Statement s(db_, "SELECT count(*) FROM schema_version");
-    s.step();
+    reading([](Connection& c) {
+        Statement s(c, PING);
+        s.step();
+        return true;
+    });
 }
 
 std::string SqliteStore::sharedSecret() { return secret_; }
 
-std::optional<Entry> SqliteStore::ranked(int64_t id) {
-    // Its rank is one more than the shown entries of its day ranked ahead of
-    // it: those of a higher score, and those of its score ahead by race time,
-    // then post; each a range of the index the day's board is read by.
-    Statement s(db_, R"(
-SELECT e.id, e.day, e.name, e.difficulty, e.place, e.score, e.race_minutes, e.format, e.recorded_by, e.replayed_by,
-       e.posted_at, e.cut,
-       1 + (SELECT COUNT(*) FROM entries a WHERE a.day = e.day AND a.hidden = 0 AND a.score > e.score)
-         + (SELECT COUNT(*) FROM entries a WHERE a.day = e.day AND a.hidden = 0 AND a.score = e.score AND
-            (a.race_minutes, a.posted_at, a.id) < (e.race_minutes, e.posted_at, e.id))
-FROM entries e WHERE e.id = ?1 AND e.hidden = 0)");
-    s.bind(1, id);
-    if (!s.step()) return std::nullopt;
-    return s.entry();
-}
-
 std::variant<Posted, HiddenDuplicate> SqliteStore::insertOrFind(const NewEntry& e) {
-    const std::lock_guard lock(mutex_);
-    execute("BEGIN IMMEDIATE");
-    try {
-        Statement insert(db_,
-                         "INSERT INTO entries (day, sha256, name, recording, difficulty, place, score, race_minutes, "
-                         "debrief, format, recorded_by, replayed_by, posted_at, cut) "
-                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14) "
-                         "ON CONFLICT (day, sha256) DO NOTHING RETURNING id");
+    // One statement, committed as it ends: the write lock is held for the
+    // insert alone, and the rank is counted after it, reading.
+    bool created = false;
+    int64_t id = 0;
+    {
+        const std::lock_guard lock(writing_);
+        Statement insert(*writer_, INSERT);
         insert.bind(1, static_cast<int64_t>(e.day)).bind(2, e.sha256).bind(3, e.name).bindBlob(4, e.recording);
         insert.bind(5, static_cast<int64_t>(e.difficulty)).bind(6, static_cast<int64_t>(e.place));
         insert.bind(7, static_cast<int64_t>(e.score)).bind(8, e.raceMinutes).bind(9, e.debrief);
         insert.bind(10, static_cast<int64_t>(e.format)).bind(11, e.recordedBy).bind(12, e.replayedBy);
         insert.bind(13, e.postedAt).bind(14, static_cast<int64_t>(e.cut));
-        const bool created = insert.step();
-        int64_t id = created ? insert.integer(0) : 0;
+        created = insert.step();
+        if (created) id = insert.integer(0);
+        // The commit, at the statement's end: until it is done, nothing is
+        // answered.
         while (created && insert.step()) {
         }
+    }
+    // Once committed, the entry is there for every reader, with whatever
+    // else was committed beside it; a hide since leaves it unranked.
+    return reading([&](Connection& c) -> std::variant<Posted, HiddenDuplicate> {
         if (!created) {
-            Statement first(db_, "SELECT id, hidden FROM entries WHERE day = ?1 AND sha256 = ?2");
+            // The entry it ran into is committed: the writer is one.
+            Statement first(c, FIND);
             first.bind(1, static_cast<int64_t>(e.day)).bind(2, e.sha256);
             if (!first.step()) throw StoreFault("the database: an entry refused as a duplicate is not there");
             id = first.integer(0);
-            if (first.integer(1) != 0) {
-                execute("COMMIT");
-                return HiddenDuplicate{};
-            }
+            if (first.integer(1) != 0) return HiddenDuplicate{};
         }
-        auto entry = ranked(id);
-        if (!entry) throw StoreFault("the database: an entry just stored is not there");
-        execute("COMMIT");
+        auto entry = ranked(c, id);
+        if (!entry) return HiddenDuplicate{};
         return Posted{std::move(*entry), created};
-    } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
 }
 
 DayPage SqliteStore::day(const DayQuery& q) {
-    const std::lock_guard lock(mutex_);
-    DayPage page;
-    // The whole day's page is read straight off the index, its ranks
-    // counted from the page's first; a filtered one keeps the day's ranks,
-    // which takes ranking the whole day.
-    Statement rows(db_, q.difficulty ? std::string("SELECT * FROM (") + RANKED +
-                                           ") WHERE ?2 IS NULL OR difficulty = ?2 ORDER BY rank LIMIT ?3 OFFSET ?4"
-                                     : std::string(PAGE));
-    Statement count(db_, "SELECT COUNT(*) FROM entries WHERE day = ?1 AND hidden = 0 AND (?2 IS NULL OR difficulty = ?2)");
-    for (Statement* s : {&rows, &count}) {
-        s->bind(1, static_cast<int64_t>(q.day));
-        if (q.difficulty)
-            s->bind(2, static_cast<int64_t>(*q.difficulty));
-        else
-            s->bindNull(2);
-    }
-    rows.bind(3, q.limit).bind(4, q.offset);
-    while (rows.step()) page.entries.push_back(rows.entry());
-    if (count.step()) page.total = count.integer(0);
-    return page;
+    return reading([&](Connection& c) {
+        return c.snapshot([&] {
+            DayPage page;
+            Statement rows(c, q.difficulty ? FILTERED : PAGE);
+            Statement count(c, COUNT);
+            for (Statement* s : {&rows, &count}) {
+                s->bind(1, static_cast<int64_t>(q.day));
+                if (q.difficulty)
+                    s->bind(2, static_cast<int64_t>(*q.difficulty));
+                else
+                    s->bindNull(2);
+            }
+            rows.bind(3, q.limit).bind(4, q.offset);
+            while (rows.step()) page.entries.push_back(rows.entry());
+            if (count.step()) page.total = count.integer(0);
+            return page;
+        });
+    });
 }
 
 std::optional<StoredFiles> SqliteStore::files(int64_t id) {
-    const std::lock_guard lock(mutex_);
-    Statement s(db_, "SELECT day, recording, debrief FROM entries WHERE id = ?1 AND hidden = 0");
-    s.bind(1, id);
-    if (!s.step()) return std::nullopt;
-    return StoredFiles{static_cast<uint32_t>(s.integer(0)), s.text(1), s.text(2)};
+    return reading([&](Connection& c) -> std::optional<StoredFiles> {
+        Statement s(c, FILES);
+        s.bind(1, id);
+        if (!s.step()) return std::nullopt;
+        return StoredFiles{static_cast<uint32_t>(s.integer(0)), s.text(1), s.text(2)};
+    });
 }
 
 bool SqliteStore::hide(int64_t id) {
-    const std::lock_guard lock(mutex_);
-    Statement s(db_, "UPDATE entries SET hidden = 1 WHERE id = ?1 AND hidden = 0");
-    s.bind(1, id);
-    s.step();
-    return sqlite3_changes(db_) > 0;
+    const std::lock_guard lock(writing_);
+    {
+        Statement s(*writer_, HIDE);
+        s.bind(1, id);
+        s.step();
+    }
+    return sqlite3_changes(writer_->db()) > 0;
 }
 
 }  // namespace board

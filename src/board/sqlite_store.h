@@ -1,25 +1,28 @@
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "board/store.h"
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace board {
 
-// The entries in one SQLite file, through one connection taken in turn:
-// each operation is short, and the replays run outside it. Opening the file
-// brings its schema up to date (board/migrations.h).
+// The entries in one SQLite file (in WAL mode), through one connection
+// that writes, taken in turn for each insert or hide alone, and connections
+// that read beside it, one for each thread that serves requests: a post's
+// rank, a day's board, a file and the health check never wait for a post.
+// The replays run outside all of them. Opening the file brings its schema
+// up to date (board/migrations.h).
 class SqliteStore : public Store {
 public:
-    // Opens or creates the file (":memory:" for none); throws StoreFault,
-    // also for a file of a newer schema than this board's.
-    explicit SqliteStore(const std::string& path);
+    // Opens or creates the file (":memory:" for none, whose one connection
+    // then does the reading too); throws StoreFault, also for a file of a
+    // newer schema than this board's. Up to `readers` connections read at
+    // once, made as they are first wanted.
+    explicit SqliteStore(const std::string& path, unsigned readers = 4);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -31,15 +34,23 @@ public:
     void ping() override;
     std::string sharedSecret() override;
 
-private:
-    class Statement;
-    void execute(const char* sql);
-    void migrate();
-    std::optional<Entry> ranked(int64_t id);
+    class Connection;
 
-    std::mutex mutex_;
-    sqlite3* db_ = nullptr;
+private:
+    void migrate();
+    // Runs `work` on a reading connection, taken from the pool for it.
+    template <typename Work>
+    auto reading(Work&& work);
+
+    std::string path_;
+    bool inMemory_ = false;
     std::string secret_;
+    std::mutex writing_;  // held for one insert or hide
+    std::unique_ptr<Connection> writer_;
+    std::mutex pool_;
+    std::condition_variable returned_;
+    std::vector<std::unique_ptr<Connection>> idle_;
+    unsigned free_ = 0;  // reading connections that may still be made
 };
 
 }  // namespace board

@@ -7,7 +7,7 @@ namespace board {
 namespace {
 
 // A migration is never changed once released: a new one follows it.
-constexpr std::array<Migration, 2> MIGRATIONS = {{
+constexpr std::array<Migration, 3> MIGRATIONS = {{
     // The entries, one row each; (day, sha256) is unique, so that two posts
     // of one recording at the same moment still make one row.
     {1,
@@ -69,6 +69,49 @@ CREATE TABLE board_settings (
   name text PRIMARY KEY,
   value text NOT NULL
 );
+)"},
+    // The shown entries of a day counted by score and whole minute of race
+    // time, so that a rank is a sum over the buckets ahead and a count
+    // within its own; kept with every post and hide (on SQLite by triggers,
+    // in the statement that posts or hides).
+    {3,
+     R"(
+CREATE TABLE rank_buckets (
+  day INTEGER NOT NULL,
+  score INTEGER NOT NULL,
+  minute INTEGER NOT NULL,
+  entries INTEGER NOT NULL,
+  PRIMARY KEY (day, score, minute)
+);
+INSERT INTO rank_buckets (day, score, minute, entries)
+  SELECT day, score, CAST(floor(race_minutes) AS INTEGER), count(*) FROM entries WHERE hidden = 0 GROUP BY 1, 2, 3;
+CREATE TRIGGER rank_buckets_insert AFTER INSERT ON entries WHEN NEW.hidden = 0 BEGIN
+  INSERT INTO rank_buckets (day, score, minute, entries)
+    VALUES (NEW.day, NEW.score, CAST(floor(NEW.race_minutes) AS INTEGER), 1)
+    ON CONFLICT (day, score, minute) DO UPDATE SET entries = entries + 1;
+END;
+CREATE TRIGGER rank_buckets_delete AFTER DELETE ON entries WHEN OLD.hidden = 0 BEGIN
+  UPDATE rank_buckets SET entries = entries - 1
+    WHERE day = OLD.day AND score = OLD.score AND minute = CAST(floor(OLD.race_minutes) AS INTEGER);
+END;
+CREATE TRIGGER rank_buckets_update AFTER UPDATE OF day, score, race_minutes, hidden ON entries BEGIN
+  UPDATE rank_buckets SET entries = entries - 1
+    WHERE OLD.hidden = 0 AND day = OLD.day AND score = OLD.score AND minute = CAST(floor(OLD.race_minutes) AS INTEGER);
+  INSERT INTO rank_buckets (day, score, minute, entries)
+    SELECT NEW.day, NEW.score, CAST(floor(NEW.race_minutes) AS INTEGER), 1 WHERE NEW.hidden = 0
+    ON CONFLICT (day, score, minute) DO UPDATE SET entries = entries + 1;
+END;
+)",
+     R"(
+CREATE TABLE rank_buckets (
+  day bigint NOT NULL,
+  score integer NOT NULL,
+  minute integer NOT NULL,
+  entries integer NOT NULL,
+  PRIMARY KEY (day, score, minute)
+);
+INSERT INTO rank_buckets (day, score, minute, entries)
+  SELECT day, score, floor(race_minutes)::integer, count(*) FROM entries WHERE hidden = 0 GROUP BY 1, 2, 3;
 )"},
 }};
 

@@ -34,15 +34,21 @@ constexpr const char* FILES = "SELECT day, recording, debrief FROM entries WHERE
 constexpr const char* PING = "SELECT count(*) FROM schema_version";
 
 // Its rank is one more than the shown entries of its day ranked ahead of
-// it: those of a higher score, and those of its score ahead by race time,
-// then post; each a range of the index the day's board is read by.
+// it: those of the buckets ahead of its own (a higher score, or its score
+// and a lower whole minute of race time), then those of its own bucket
+// ahead by race time, then post, a short range of the index the day's
+// board is read by.
 constexpr const char* RANK = R"(
 SELECT e.id, e.day, e.name, e.difficulty, e.place, e.score, e.race_minutes, e.format, e.recorded_by, e.replayed_by,
        e.posted_at, e.cut,
-       1 + (SELECT COUNT(*) FROM entries a WHERE a.day = e.day AND a.hidden = 0 AND a.score > e.score)
-         + (SELECT COUNT(*) FROM entries a WHERE a.day = e.day AND a.hidden = 0 AND a.score = e.score AND
-            (a.race_minutes, a.posted_at, a.id) < (e.race_minutes, e.posted_at, e.id))
-FROM entries e WHERE e.id = ?1 AND e.hidden = 0)";
+       1 + (SELECT coalesce(sum(b.entries), 0) FROM rank_buckets b WHERE b.day = e.day AND b.score > e.score)
+         + (SELECT coalesce(sum(b.entries), 0) FROM rank_buckets b
+            WHERE b.day = e.day AND b.score = e.score AND b.minute < e.minute)
+         + (SELECT count(*) FROM entries a
+            WHERE a.day = e.day AND a.hidden = 0 AND a.score = e.score AND a.race_minutes >= e.minute AND
+                  a.race_minutes <= e.race_minutes AND
+                  (a.race_minutes, a.posted_at, a.id) < (e.race_minutes, e.posted_at, e.id))
+FROM (SELECT *, CAST(floor(race_minutes) AS INTEGER) AS minute FROM entries WHERE id = ?1 AND hidden = 0) e)";
 
 // A page of the day's board filtered by difficulty (?2): it keeps the
 // day's ranks, which takes ranking the whole day.
@@ -53,19 +59,22 @@ SELECT * FROM (
   FROM entries WHERE day = ?1 AND hidden = 0)
 WHERE difficulty = ?2 ORDER BY rank LIMIT ?3 OFFSET ?4
 )";
+constexpr const char* FILTERED_COUNT = "SELECT count(*) FROM entries WHERE day = ?1 AND hidden = 0 AND difficulty = ?2";
 
-// A page of the whole day's board (?2, the filter, unused), read straight
-// off the index, its ranks counted from the page's first.
-constexpr const char* PAGE = R"(
-SELECT id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, posted_at, cut,
-       ?4 + ROW_NUMBER() OVER (ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC) AS rank
-FROM (SELECT id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, posted_at, cut
-      FROM entries WHERE day = ?1 AND hidden = 0 AND ?2 IS NULL
-      ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC LIMIT ?3 OFFSET ?4)
-)";
-
-constexpr const char* COUNT =
-    "SELECT COUNT(*) FROM entries WHERE day = ?1 AND hidden = 0 AND (?2 IS NULL OR difficulty = ?2)";
+// The whole day's buckets in rank order, to the one a page begins in.
+constexpr const char* BUCKETS =
+    "SELECT score, minute, entries FROM rank_buckets WHERE day = ?1 ORDER BY score DESC, minute ASC";
+constexpr const char* DAY_COUNT = "SELECT coalesce(sum(entries), 0) FROM rank_buckets WHERE day = ?1";
+// The entries of the whole day's board from a bucket's first on (?2 its
+// score, ?3 its minute): those of its score, then those below it, each
+// straight off the index.
+#define COLUMNS "id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, posted_at, cut, 0"
+constexpr const char* FROM_BUCKET = "SELECT " COLUMNS " FROM entries "
+                                    "WHERE day = ?1 AND hidden = 0 AND score = ?2 AND race_minutes >= ?3 "
+                                    "ORDER BY race_minutes, posted_at, id LIMIT ?4 OFFSET ?5";
+constexpr const char* BELOW_SCORE = "SELECT " COLUMNS " FROM entries WHERE day = ?1 AND hidden = 0 AND score < ?2 "
+                                    "ORDER BY score DESC, race_minutes, posted_at, id LIMIT ?3";
+#undef COLUMNS
 
 }  // namespace
 
@@ -156,7 +165,6 @@ public:
     Statement& bindBlob(int at, const std::string& v) {
         return check(sqlite3_bind_blob(s_, at, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
     }
-    Statement& bindNull(int at) { return check(sqlite3_bind_null(s_, at)); }
 
     // The next row; false when there is none.
     bool step() {
@@ -350,21 +358,53 @@ std::variant<Posted, HiddenDuplicate> SqliteStore::insertOrFind(const NewEntry& 
 }
 
 DayPage SqliteStore::day(const DayQuery& q) {
+    const auto day = static_cast<int64_t>(q.day);
     return reading([&](Connection& c) {
         return c.snapshot([&] {
             DayPage page;
-            Statement rows(c, q.difficulty ? FILTERED : PAGE);
-            Statement count(c, COUNT);
-            for (Statement* s : {&rows, &count}) {
-                s->bind(1, static_cast<int64_t>(q.day));
-                if (q.difficulty)
-                    s->bind(2, static_cast<int64_t>(*q.difficulty));
-                else
-                    s->bindNull(2);
+            if (q.difficulty) {
+                Statement rows(c, FILTERED);
+                rows.bind(1, day).bind(2, static_cast<int64_t>(*q.difficulty)).bind(3, q.limit).bind(4, q.offset);
+                while (rows.step()) page.entries.push_back(rows.entry());
+                Statement count(c, FILTERED_COUNT);
+                count.bind(1, day).bind(2, static_cast<int64_t>(*q.difficulty));
+                if (count.step()) page.total = count.integer(0);
+                return page;
             }
-            rows.bind(3, q.limit).bind(4, q.offset);
-            while (rows.step()) page.entries.push_back(rows.entry());
+            Statement count(c, DAY_COUNT);
+            count.bind(1, day);
             if (count.step()) page.total = count.integer(0);
+            if (q.offset >= page.total || q.limit <= 0) return page;
+            // The bucket the page's first entry is in, by the buckets' running sum.
+            int64_t before = 0;
+            int64_t score = 0;
+            int64_t minute = 0;
+            {
+                Statement buckets(c, BUCKETS);
+                buckets.bind(1, day);
+                while (buckets.step()) {
+                    score = buckets.integer(0);
+                    minute = buckets.integer(1);
+                    if (before + buckets.integer(2) > q.offset) break;
+                    before += buckets.integer(2);
+                }
+            }
+            const auto add = [&](Statement& rows) {
+                while (rows.step()) {
+                    page.entries.push_back(rows.entry());
+                    page.entries.back().rank = q.offset + static_cast<int64_t>(page.entries.size());
+                }
+            };
+            {
+                Statement rows(c, FROM_BUCKET);
+                rows.bind(1, day).bind(2, score).bind(3, minute).bind(4, q.limit).bind(5, q.offset - before);
+                add(rows);
+            }
+            if (static_cast<int64_t>(page.entries.size()) < q.limit) {
+                Statement rows(c, BELOW_SCORE);
+                rows.bind(1, day).bind(2, score).bind(3, q.limit - static_cast<int64_t>(page.entries.size()));
+                add(rows);
+            }
             return page;
         });
     });

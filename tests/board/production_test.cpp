@@ -177,12 +177,12 @@ TEST(BoardProduction, RefusesADatabaseOfANewerSchemaWithOneLine) {
     TestFolder folder;
     const TestDatabase db(folder.path);
     startBoard(folder, db).reset();
-    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n");
+    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n3\n");
     db.sql("INSERT INTO schema_version VALUES (99, 0)");
     const FailedStart refused = startFails(folder.path, {"--database", db.argument});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(linesOf(refused.errors).size(), 1u) << refused.errors;
-    EXPECT_NE(refused.errors.find("schema version 99, newer than this board's 2"), std::string::npos) << refused.errors;
+    EXPECT_NE(refused.errors.find("schema version 99, newer than this board's 3"), std::string::npos) << refused.errors;
 }
 
 TEST(BoardSqlite, UpgradesAFileOfTheFirstVersionInPlace) {
@@ -208,7 +208,7 @@ PRAGMA user_version = 1;
     EXPECT_EQ(day.at("entries")[0].at("score"), 60);
     EXPECT_EQ(client.Get("/entries/1/recording")->body, "seed 9855");
     EXPECT_EQ(post(board->port(), 1)->status, 201);
-    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n");
+    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n3\n");
 }
 
 TEST(BoardPostgres, RefusesAConnectionStringWithAPassword) {

@@ -19,37 +19,66 @@ namespace {
     "posted_at, cut, ROW_NUMBER() OVER (ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC) AS rank " \
     "FROM entries WHERE day = $1 AND hidden = 0"
 
+#define COLUMNS "id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, posted_at, cut"
+
+// The rank of the shown entry e: one more than the entries of the buckets
+// ahead of its bucket (a higher score, or its score and an earlier minute),
+// and than those of its own bucket ahead of it by race time, post and id.
+// Those are counted as the bucket's entries less those from e on (e itself
+// among them once it is stored): a new post comes after every entry it
+// ties with, posted before it, so that side is the short one. Each a short
+// range of an index, however full the day and however many tie.
+#define RANK_OF_E                                                                                                \
+    "1 + coalesce((SELECT sum(b.entries) FROM rank_buckets b WHERE b.day = e.day AND b.score > e.score), 0) "  \
+    "+ coalesce((SELECT sum(b.entries) FROM rank_buckets b WHERE b.day = e.day AND b.score = e.score AND "     \
+    "b.minute <= floor(e.race_minutes)), 0) "                                                                 \
+    "- (SELECT count(*) FROM entries a WHERE a.day = e.day AND a.hidden = 0 AND a.score = e.score AND "         \
+    "a.race_minutes < floor(e.race_minutes) + 1 AND "                                                         \
+    "(a.race_minutes, a.posted_at, a.id) >= (e.race_minutes, e.posted_at, e.id))"
+
 struct Prepared {
     const char* name;
     const char* sql;
 };
 constexpr Prepared STATEMENTS[] = {
-    {"find", "SELECT id, hidden FROM entries WHERE day = $1 AND sha256 = $2"},
-    {"insert",
-     "INSERT INTO entries (day, sha256, name, recording, difficulty, place, score, race_minutes, debrief, format, "
-     "recorded_by, replayed_by, posted_at, cut) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14) "
-     "ON CONFLICT (day, sha256) DO NOTHING RETURNING id"},
-    // As the SQLite store counts it: one more than the shown entries of its
-    // day ranked ahead of it, each a range of the index.
-    {"ranked",
-     "SELECT e.id, e.day, e.name, e.difficulty, e.place, e.score, e.race_minutes, e.format, e.recorded_by, "
-     "e.replayed_by, e.posted_at, e.cut, "
-     "1 + (SELECT count(*) FROM entries a WHERE a.day = e.day AND a.hidden = 0 AND a.score > e.score) "
-     "+ (SELECT count(*) FROM entries a WHERE a.day = e.day AND a.hidden = 0 AND a.score = e.score AND "
-     "(a.race_minutes, a.posted_at, a.id) < (e.race_minutes, e.posted_at, e.id)) "
-     "FROM entries e WHERE e.id = $1 AND e.hidden = 0"},
+    // A post in one statement, one transaction: the entry the day already
+    // holds of the recording, else the new one (so that a post seen before
+    // takes no id; the unique key decides between two at the same moment,
+    // and then neither row comes back), counted in its bucket, ranked. The
+    // entry's key is taken before its bucket's row, in every statement, so
+    // that two posts never wait for each other in a circle.
+    {"post",
+     "WITH found AS (SELECT " COLUMNS ", hidden FROM entries WHERE day = $1 AND sha256 = $2), "
+     "ins AS (INSERT INTO entries (day, sha256, name, recording, difficulty, place, score, race_minutes, debrief, "
+     "format, recorded_by, replayed_by, posted_at, cut) "
+     "SELECT $1::bigint, $2::text, $3::text, $4::bytea, $5::integer, $6::integer, $7::integer, $8::double precision, "
+     "$9::text, $10::integer, $11::text, $12::text, $13::bigint, $14::integer WHERE NOT EXISTS (SELECT FROM found) "
+     "ON CONFLICT (day, sha256) DO NOTHING RETURNING " COLUMNS ", hidden), "
+     "counted AS (INSERT INTO rank_buckets AS b (day, score, minute, entries) "
+     "SELECT day, score, floor(race_minutes)::integer, 1 FROM ins "
+     "ON CONFLICT (day, score, minute) DO UPDATE SET entries = b.entries + 1), "
+     "e AS (SELECT *, 1 AS created FROM ins UNION ALL SELECT *, 0 FROM found) "
+     "SELECT " COLUMNS ", CASE WHEN hidden = 0 THEN " RANK_OF_E " END, created, hidden FROM e"},
     {"rows", "SELECT * FROM (" RANKED ") r WHERE difficulty = $2 ORDER BY rank LIMIT $3 OFFSET $4"},
-    // The whole day's page straight off the index, as the SQLite store reads it.
+    // A page of the whole day from the bucket that holds its first entry:
+    // the buckets' running sum finds it, and the index is read from there.
     {"page",
-     "SELECT id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, posted_at, cut, "
-     "$3 + ROW_NUMBER() OVER (ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC) AS rank "
-     "FROM (SELECT id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, "
-     "posted_at, cut FROM entries WHERE day = $1 AND hidden = 0 "
-     "ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC LIMIT $2 OFFSET $3) p"},
-    {"count",
-     "SELECT count(*) FROM entries WHERE day = $1 AND hidden = 0 AND ($2::integer IS NULL OR difficulty = $2)"},
+     "WITH start AS (SELECT score, minute, ahead FROM (SELECT score, minute, entries, "
+     "sum(entries) OVER (ORDER BY score DESC, minute ASC) - entries AS ahead FROM rank_buckets WHERE day = $1) s "
+     "WHERE ahead + entries > $3 ORDER BY score DESC, minute ASC LIMIT 1) "
+     "SELECT p.*, $3 + ROW_NUMBER() OVER (ORDER BY p.score DESC, p.race_minutes ASC, p.posted_at ASC, p.id ASC) "
+     "AS rank FROM start, LATERAL (SELECT " COLUMNS " FROM entries WHERE day = $1 AND hidden = 0 "
+     "AND score <= start.score AND (score < start.score OR race_minutes >= start.minute) "
+     "ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC LIMIT $2 OFFSET $3 - start.ahead) p"},
+    {"total", "SELECT coalesce(sum(entries), 0) FROM rank_buckets WHERE day = $1"},
+    {"count", "SELECT count(*) FROM entries WHERE day = $1 AND hidden = 0 AND difficulty = $2"},
     {"files", "SELECT day, recording, debrief FROM entries WHERE id = $1 AND hidden = 0"},
-    {"hide", "UPDATE entries SET hidden = 1 WHERE id = $1 AND hidden = 0"},
+    // The entry's row, then its bucket's, as a post takes them.
+    {"hide",
+     "WITH h AS (UPDATE entries SET hidden = 1 WHERE id = $1 AND hidden = 0 RETURNING day, score, race_minutes), "
+     "uncounted AS (UPDATE rank_buckets b SET entries = b.entries - 1 FROM h "
+     "WHERE b.day = h.day AND b.score = h.score AND b.minute = floor(h.race_minutes)::integer) "
+     "SELECT count(*) FROM h"},
     {"ping", "SELECT 1"},
 };
 
@@ -74,7 +103,6 @@ Value real(double x) {
 }
 Value text(const std::string& s) { return {s}; }
 Value bytes(const std::string& s) { return {s, true}; }
-Value null() { return {}; }
 
 int64_t integer(const PGresult* r, int row, int column) {
     int64_t n = 0;
@@ -302,43 +330,30 @@ auto PostgresStore::withConnection(Work&& work) {
 
 std::variant<Posted, HiddenDuplicate> PostgresStore::insertOrFind(const NewEntry& e) {
     return withConnection([&](Connection& c) -> std::variant<Posted, HiddenDuplicate> {
-        const Value day = number(e.day);
-        // Looked for first, so that a post seen before takes no id; the
-        // unique key still decides between two posts at the same moment.
-        Result found = c.run("find", {day, text(e.sha256)});
-        bool created = false;
-        int64_t id = 0;
-        if (PQntuples(found.get()) == 0) {
-            Result inserted = c.run("insert", {day, text(e.sha256), text(e.name), bytes(e.recording),
-                                               number(e.difficulty), number(e.place), number(e.score),
-                                               real(e.raceMinutes), text(e.debrief), number(e.format),
-                                               text(e.recordedBy), text(e.replayedBy), number(e.postedAt),
-                                               number(e.cut ? 1 : 0)});
-            created = PQntuples(inserted.get()) == 1;
-            if (created) id = integer(inserted.get(), 0, 0);
-            else found = c.run("find", {day, text(e.sha256)});
+        // No row comes back when another post of the recording was stored
+        // after this one looked: the second time, that entry is found.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            Result r = c.run("post", {number(e.day), text(e.sha256), text(e.name), bytes(e.recording),
+                                      number(e.difficulty), number(e.place), number(e.score), real(e.raceMinutes),
+                                      text(e.debrief), number(e.format), text(e.recordedBy), text(e.replayedBy),
+                                      number(e.postedAt), number(e.cut ? 1 : 0)});
+            if (PQntuples(r.get()) != 1) continue;
+            if (integer(r.get(), 0, 14) != 0) return HiddenDuplicate{};
+            return Posted{entryAt(r.get(), 0), integer(r.get(), 0, 13) != 0};
         }
-        if (!created) {
-            if (PQntuples(found.get()) != 1) throw StoreFault("the database: an entry refused as a duplicate is not there");
-            if (integer(found.get(), 0, 1) != 0) return HiddenDuplicate{};
-            id = integer(found.get(), 0, 0);
-        }
-        Result ranked = c.run("ranked", {number(id)});
-        if (PQntuples(ranked.get()) != 1) throw StoreFault("the database: an entry just stored is not there");
-        return Posted{entryAt(ranked.get(), 0), created};
+        throw StoreFault("the database: an entry refused as a duplicate is not there");
     });
 }
 
 DayPage PostgresStore::day(const DayQuery& q) {
     return withConnection([&](Connection& c) {
         const Value day = number(q.day);
-        const Value difficulty = q.difficulty ? number(*q.difficulty) : null();
         DayPage page;
-        Result rows = q.difficulty ? c.run("rows", {day, difficulty, number(q.limit), number(q.offset)})
+        Result rows = q.difficulty ? c.run("rows", {day, number(*q.difficulty), number(q.limit), number(q.offset)})
                                    : c.run("page", {day, number(q.limit), number(q.offset)});
         for (int i = 0; i < PQntuples(rows.get()); ++i) page.entries.push_back(entryAt(rows.get(), i));
-        Result count = c.run("count", {day, difficulty});
-        page.total = integer(count.get(), 0, 0);
+        Result total = q.difficulty ? c.run("count", {day, number(*q.difficulty)}) : c.run("total", {day});
+        page.total = integer(total.get(), 0, 0);
         return page;
     });
 }
@@ -359,7 +374,7 @@ std::optional<StoredFiles> PostgresStore::files(int64_t id) {
 bool PostgresStore::hide(int64_t id) {
     return withConnection([&](Connection& c) {
         Result r = c.run("hide", {number(id)});
-        return std::string(PQcmdTuples(r.get())) != "0";
+        return integer(r.get(), 0, 0) != 0;
     });
 }
 

@@ -9,9 +9,11 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <set>
+#include <thread>
 #include <variant>
 
 #include "board/verify.h"
@@ -218,6 +220,60 @@ TEST(BoardPostgres, TwoBoardsOnOneDatabaseMakeOneEntryOfARecordingPostedToBothAt
     EXPECT_EQ(db.rows(), RECORDINGS);
     httplib::Client ca("127.0.0.1", a->port()), cb("127.0.0.1", b->port());
     EXPECT_EQ(ca.Get("/api/days/9855")->body, cb.Get("/api/days/9855")->body);
+}
+
+// The counts of the shown entries by day, score and whole minute, kept by
+// the boards, against those counted from the entries themselves.
+void expectBucketsExact(const TestDatabase& db) {
+    EXPECT_EQ(db.sql("SELECT day, score, minute, entries FROM rank_buckets WHERE entries <> 0 ORDER BY 1, 2, 3"),
+              db.sql("SELECT day, score, floor(race_minutes), count(*) FROM entries WHERE hidden = 0 "
+                     "GROUP BY 1, 2, 3 ORDER BY 1, 2, 3"));
+}
+
+TEST(BoardPostgres, TwoBoardsPostingAndHidingAtOnceKeepTheCountsTheRanksAreSummedFrom) {
+    TestFolder folder;
+    const TestDatabase db(folder.path, StoreKind::postgresql);
+    const std::string token = "a moderator's token of both boards";
+    std::ofstream(folder.path / "token") << token;
+    std::filesystem::permissions(folder.path / "token", std::filesystem::perms::owner_read);
+    const std::vector<std::string> moderated = {"--admin-token-file", (folder.path / "token").string()};
+    auto a = startBoard(folder, db, moderated);
+    auto b = startBoard(folder, db, moderated);
+    // Recordings 100 to 199 go to both at once; the rest to one each.
+    PostingLoad toA(a->port(), DAY, 8, 0, 200), toB(b->port(), DAY, 8, 100, 200);
+    ASSERT_TRUE(toA.waitFor(201, 40));
+    // Hidden meanwhile, through the other board: every third entry so far.
+    httplib::Client moderator("127.0.0.1", b->port());
+    moderator.set_bearer_token_auth(token);
+    moderator.set_read_timeout(60);
+    std::set<int64_t> hidden;
+    for (int64_t id = 1; id <= 40; id += 3) {
+        const auto r = moderator.Delete("/api/entries/" + std::to_string(id));
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->status == 204 || r->status == 404) << r->status;
+        if (r->status == 204) hidden.insert(id);
+    }
+    EXPECT_FALSE(hidden.empty());
+    const auto answered = [](PostingLoad& load) { return load.count(201) + load.count(200) + load.count(410); };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    while ((answered(toA) < 200 || answered(toB) < 200) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto outcomesA = toA.finish(), outcomesB = toB.finish();
+    ASSERT_EQ(answered(toA), 200);
+    ASSERT_EQ(answered(toB), 200);
+    EXPECT_EQ(db.rows(), 300);
+    expectBucketsExact(db);
+    // Ranked from the counts, the day's board is ranked 1, 2, 3, ...
+    const std::vector<Json> entries = entriesOf(a->port());
+    EXPECT_EQ(static_cast<int64_t>(entries.size()), std::stoll(db.sql("SELECT count(*) FROM entries WHERE hidden = 0")));
+    for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].at("rank"), static_cast<int64_t>(i + 1));
+    std::vector<PostOutcome> all = outcomesA;
+    all.insert(all.end(), outcomesB.begin(), outcomesB.end());
+    // What was posted and then hidden is not on the board, rightly.
+    std::erase_if(all, [&](const PostOutcome& o) {
+        return o.status == 410 || (o.status == 201 && hidden.contains(Json::parse(o.body).at("id").get<int64_t>()));
+    });
+    expectNothingLost(a->port(), all);
 }
 
 TEST(BoardPostgres, GivesTheSameBoardAsSqliteForTheSamePosts) {

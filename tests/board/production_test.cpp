@@ -10,6 +10,7 @@
 #include <regex>
 #include <thread>
 
+#include "board/migrations.h"
 #include "board_process.h"
 #include "posting_load.h"
 #include "support/json.h"
@@ -208,6 +209,42 @@ PRAGMA user_version = 1;
     EXPECT_EQ(day.at("entries")[0].at("score"), 60);
     EXPECT_EQ(client.Get("/entries/1/recording")->body, "seed 9855");
     EXPECT_EQ(post(board->port(), 1)->status, 201);
+    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n3\n");
+}
+
+TEST(BoardPostgres, CountsTheEntriesOfADatabaseOfTheSecondVersionByScoreAndMinute) {
+    TestFolder folder;
+    const TestDatabase db(folder.path, StoreKind::postgresql);
+    // The database as the board's second version left it, with entries on
+    // two days, two of them hidden.
+    db.sql("CREATE TABLE schema_version (version integer PRIMARY KEY, applied_at bigint NOT NULL)");
+    for (const board::Migration& m : board::migrations())
+        if (m.version <= 2) db.sql(std::string(m.postgresql) + "INSERT INTO schema_version VALUES (" +
+                                   std::to_string(m.version) + ", 0);");
+    db.sql(R"(
+INSERT INTO entries (id, day, sha256, name, recording, difficulty, place, score, race_minutes, debrief, format,
+  recorded_by, cut, replayed_by, posted_at, hidden) VALUES
+  (1, 9855, 'a', 'One', 'seed 9855', 5, 2, 60, 280.5, '', 2, '0.2.0', 0, '0.2.0', 100, 0),
+  (2, 9855, 'b', 'Two', 'seed 9855', 5, 2, 60, 280.0, '', 2, '0.2.0', 0, '0.2.0', 200, 0),
+  (3, 9855, 'c', 'Three', 'seed 9855', 5, 2, 60, 279.999, '', 2, '0.2.0', 0, '0.2.0', 300, 1),
+  (4, 9855, 'd', 'Four', 'seed 9855', 5, 2, 70, 300.25, '', 2, '0.2.0', 0, '0.2.0', 400, 0),
+  (5, 9855, 'e', 'Five', 'seed 9855', 5, 2, 60, 281.0, '', 2, '0.2.0', 0, '0.2.0', 50, 0),
+  (6, 9856, 'a', 'Six', 'seed 9856', 5, 2, 60, 280.5, '', 2, '0.2.0', 0, '0.2.0', 100, 0),
+  (7, 9856, 'f', 'Seven', 'seed 9856', 5, 2, 60, 280.75, '', 2, '0.2.0', 0, '0.2.0', 100, 1);
+SELECT setval(pg_get_serial_sequence('entries', 'id'), 7);
+)");
+    auto board = startBoard(folder, db);
+    EXPECT_EQ(db.sql("SELECT day, score, minute, entries FROM rank_buckets ORDER BY 1, 2, 3"),
+              "9855|60|280|2\n9855|60|281|1\n9855|70|300|1\n9856|60|280|1\n");
+    httplib::Client client("127.0.0.1", board->port());
+    const Json day = Json::parse(client.Get("/api/days/9855?page=1")->body);
+    ASSERT_EQ(day.at("total"), 4);
+    std::vector<std::string> names;
+    for (const Json& e : day.at("entries")) {
+        names.push_back(e.at("name"));
+        EXPECT_EQ(e.at("rank"), static_cast<int64_t>(names.size()));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Four", "Two", "One", "Five"}));
     EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n3\n");
 }
 

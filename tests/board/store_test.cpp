@@ -6,6 +6,7 @@
 #include "board_process.h"
 #include "test_database.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -102,6 +103,85 @@ TEST(BoardStore, AHiddenEntryIsNeitherShownNorRankedNorPostedAgain) {
     EXPECT_EQ(store.files(next)->recording, "next");
     EXPECT_EQ(store.files(next)->debrief, "debrief of next");
     EXPECT_TRUE(std::holds_alternative<HiddenDuplicate>(store.insertOrFind(entry("top", 90, 300, 5))));
+}
+
+// Every rank the store gives, on a post and on pages of any offset and
+// length, against the plain one: the place among the shown entries sorted
+// by score, race time, post and id. The cases tie on each key in turn, sit
+// on both sides of a whole minute and include hidden entries.
+TEST(BoardStore, RanksAreThePlainOrderOfTheShownEntriesWhateverTheTiesAndHiddenEntries) {
+    OpenStore open;
+    Store& store = *open.store;
+    struct Case {
+        int score;
+        double minutes;
+        int64_t postedAt;
+        bool hidden;
+    };
+    const std::vector<Case> cases = {
+        {50, 280.0, 100, false},   {50, 279.999, 100, false}, {50, 280.0, 100, false},  {60, 0.5, 300, false},
+        {50, 280.0, 90, true},     {50, 281.0, 100, false},   {50, 280.999, 50, false}, {60, 0.0, 400, false},
+        {40, 280.0, 10, false},    {50, 279.0, 500, true},    {50, 280.0, 100, true},   {60, 0.5, 300, false},
+        {51, 999.75, 100, false},  {50, 279.0, 500, false},   {40, 280.0, 10, true},    {50, 280.5, 100, false},
+        {60, 1.0, 1, false},       {50, 280.0, 95, false},    {40, 279.5, 10, false},   {51, 999.0, 100, false},
+    };
+    struct Shown {
+        int64_t id;
+        Case c;
+    };
+    std::vector<Shown> shown;
+    const auto plainOrder = [&] {
+        std::vector<Shown> order = shown;
+        std::sort(order.begin(), order.end(), [](const Shown& a, const Shown& b) {
+            if (a.c.score != b.c.score) return a.c.score > b.c.score;
+            if (a.c.minutes != b.c.minutes) return a.c.minutes < b.c.minutes;
+            if (a.c.postedAt != b.c.postedAt) return a.c.postedAt < b.c.postedAt;
+            return a.id < b.id;
+        });
+        return order;
+    };
+    const auto plainRank = [&](int64_t id) {
+        const auto order = plainOrder();
+        const auto at = std::find_if(order.begin(), order.end(), [&](const Shown& s) { return s.id == id; });
+        return static_cast<int64_t>(at - order.begin()) + 1;
+    };
+    const auto checkPages = [&] {
+        const auto order = plainOrder();
+        const auto total = static_cast<int64_t>(order.size());
+        for (const int64_t limit : {1, 3, 100})
+            for (int64_t offset = 0; offset <= total; ++offset) {
+                SCOPED_TRACE("offset " + std::to_string(offset) + ", limit " + std::to_string(limit));
+                const DayPage page = store.day({9855, std::nullopt, offset, limit});
+                EXPECT_EQ(page.total, total);
+                ASSERT_EQ(static_cast<int64_t>(page.entries.size()), std::min(limit, total - offset));
+                for (size_t i = 0; i < page.entries.size(); ++i) {
+                    EXPECT_EQ(page.entries[i].id, order[static_cast<size_t>(offset) + i].id);
+                    EXPECT_EQ(page.entries[i].rank, offset + static_cast<int64_t>(i) + 1);
+                }
+            }
+    };
+    std::vector<int64_t> toHide;
+    for (size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE("case " + std::to_string(n));
+        const auto posted = std::get<Posted>(store.insertOrFind(entry("c" + std::to_string(n), c.score, c.minutes, c.postedAt)));
+        shown.push_back({posted.entry.id, c});
+        EXPECT_EQ(posted.entry.rank, plainRank(posted.entry.id));
+        if (c.hidden) toHide.push_back(posted.entry.id);
+    }
+    checkPages();
+    for (const int64_t id : toHide) {
+        ASSERT_TRUE(store.hide(id));
+        std::erase_if(shown, [&](const Shown& s) { return s.id == id; });
+        checkPages();
+    }
+    // The same recording again finds its entry at its rank of now.
+    for (size_t n = 0; n < cases.size(); ++n) {
+        if (cases[n].hidden) continue;
+        const auto again = std::get<Posted>(store.insertOrFind(entry("c" + std::to_string(n), 0, 0, 0)));
+        EXPECT_FALSE(again.created);
+        EXPECT_EQ(again.entry.rank, plainRank(again.entry.id)) << "case " << n;
+    }
 }
 
 TEST(BoardSqlite, AFileThatIsNoDatabaseIsAFault) {

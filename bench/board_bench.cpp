@@ -7,13 +7,13 @@
 
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "board/board.h"
 #include "board/days.h"
 #include "board/sqlite_store.h"
 #include "board/verify.h"
+#include "pc/text_sink.h"
 #include "script/recording.h"
 #include "script/script.h"
 
@@ -26,12 +26,12 @@ constexpr uint32_t DAY = 9855;
 std::string recording(const std::string& note) {
     const auto script = std::get<Script>(parseScript(
         "line 5\nwait 1.5\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nline B\nline 45\nline 1\n"));
-    std::ostringstream out;
-    out << "# " << note << "\n";
+    StringSink out;
+    out.write("# " + note + "\n");
     Recorder recorder(out, DAY);
     for (const ScriptKey& k : script.keys) recorder.key(k.key, k.stamp);
     recorder.end();
-    return out.str();
+    return out.text();
 }
 
 void BareReplay(benchmark::State& state) {

@@ -30,6 +30,7 @@
 
 #include "flow/race.h"
 #include "frontends/headless/headless_frontend.h"
+#include "pc/text_sink.h"
 #include "script/recording.h"
 #include "script/script.h"
 #include "state/game.h"
@@ -108,7 +109,7 @@ std::string recording(long day, unsigned long salt, uint64_t n) {
     type(std::to_string(pointing));
     type(std::to_string(sails));
 
-    std::ostringstream out;
+    StringSink out;
     Recorder recorder(out, static_cast<uint32_t>(day));
     Micros stamp = 0;
     for (size_t k = 0; k < keys.size(); ++k) {
@@ -116,7 +117,7 @@ std::string recording(long day, unsigned long salt, uint64_t n) {
         recorder.key(keys[k], stamp);
     }
     recorder.end();
-    return out.str();
+    return out.text();
 }
 
 // The board's processor time so far, in seconds, and its peak resident

@@ -120,12 +120,12 @@ public:
             frames = numberedFrames([this](const std::string& name, const std::vector<uint8_t>& png) {
                 return frames_->write(name, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
             });
-        transcript_ = std::make_unique<Transcript>(transcriptFile_->stream(), std::move(frames));
+        transcript_ = std::make_unique<Transcript>(transcriptFile_->sink(), std::move(frames));
     }
 
     void attach(Game& g) {
         g.pc.transcript = transcript_.get();
-        attachTrace(g, trace_ ? &trace_->stream() : nullptr);
+        attachTrace(g, trace_ ? &trace_->sink() : nullptr);
         debrief_ = DebriefObserver(g.pc.daySeed);
         g.observer = &debrief_;
     }
@@ -250,7 +250,7 @@ public:
     // The end line is the file's ending, written however the game ends.
     Recording(OutputFile* file, Game& g, uint32_t seed) : keyboard_(g.pc.keyboard) {
         if (!file) return;
-        recorder_ = std::make_unique<Recorder>(file->stream(), seed);
+        recorder_ = std::make_unique<Recorder>(file->sink(), seed);
         file->setEnding(recorder_->endLine());
         keyboard_.onPress = [this, file](KeyCode key, Micros stamp) {
             recorder_->key(key, stamp);

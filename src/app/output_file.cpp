@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
-#include <streambuf>
 
 #include "pc/printable.h"
 
@@ -142,12 +141,14 @@ int makePartial(const std::string& partial, unsigned mode) {
 }  // namespace
 
 
-// A stream buffer that writes only whole lines at a flush, and, when a write
-// fails, cuts the file back to the last whole line it held and takes no more.
-class OutputFile::Lines : public std::streambuf {
+// A sink that writes only whole lines at a flush, and, when a write fails,
+// cuts the file back to the last whole line it held and takes no more.
+class OutputFile::Lines final : public TextSink {
 public:
     Lines(int fd, OutputFile& file, Pending* shown) : fd_(fd), file_(file), shown_(shown) {}
-    ~Lines() override { close({}); }
+    ~Lines() { close({}); }
+    Lines(const Lines&) = delete;
+    Lines& operator=(const Lines&) = delete;
 
     // What is left, then the ending unless a write failed; the file closed.
     void close(std::string_view ending) {
@@ -160,33 +161,19 @@ public:
         fd_ = -1;
     }
 
-protected:
-    int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            const char one = traits_type::to_char_type(c);
-            append(std::string_view(&one, 1));
-        }
-        return traits_type::not_eof(c);
+    void write(std::string_view s) override {
+        if (file_.failed_) return;
+        pending_ += s;
+        if (pending_.size() >= HELD) flush();
     }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        append(std::string_view(s, static_cast<size_t>(n)));
-        return n;
-    }
-    int sync() override {
+    void flush() override {
         const size_t end = pending_.rfind('\n');
         if (end != std::string::npos) writeOut(end + 1);
-        return 0;
     }
 
 private:
     // A long run of text without a flush is written in whole lines as it grows.
     static constexpr size_t HELD = 1 << 16;
-
-    void append(std::string_view s) {
-        if (file_.failed_) return;
-        pending_ += s;
-        if (pending_.size() >= HELD) sync();
-    }
 
     void writeOut(size_t size) {
         if (file_.failed_ || fd_ < 0) {
@@ -272,10 +259,9 @@ void OutputFile::start() {
     const bool seekable = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
     slot_ = takeSlot(fd, seekable, false, partial_, target_);
     lines_ = std::make_unique<Lines>(fd, *this, slot_ >= 0 ? &pending[slot_] : nullptr);
-    stream_ = std::make_unique<std::ostream>(lines_.get());
 }
 
-std::ostream& OutputFile::stream() { return *stream_; }
+TextSink& OutputFile::sink() { return *lines_; }
 
 void OutputFile::setEnding(std::string_view line) {
     ending_ = line;
@@ -290,7 +276,6 @@ void OutputFile::setEnding(std::string_view line) {
 void OutputFile::close() {
     if (!lines_) return;
     const SignalsHeld held;
-    stream_->flush();
     lines_->close(ending_);
     lines_.reset();
     if (!failed_ && !partial_.empty() && ::rename(partial_.c_str(), target_.c_str()) != 0) fail(errno);

@@ -3,10 +3,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pc/text_sink.h"
 
 // The files a run writes never fail silently, and a run that does not start
 // touches none of them. Each is checked when it is named, changing nothing:
@@ -33,7 +34,7 @@ private:
 // A plain file (or a new one) is written beside itself, as NAME.partial in its
 // folder, and renamed into place, keeping the old one's mode, once it is
 // finished. Written during the game (the recording, the transcript, the
-// trace), it is a stream whose every flush writes its whole lines, from the
+// trace), it is a sink whose every flush writes its whole lines, from the
 // start of the game until the game ends by any route: then it is finished,
 // by close() or, when a signal ends the program, by finishOutputsAtSignal().
 // A write that fails leaves the old file as it was and what was written,
@@ -55,7 +56,7 @@ public:
 
     // During the game: the game starts, the file is made (or opened in place).
     void start();
-    std::ostream& stream();
+    TextSink& sink();
     // The last line, written when the file is finished unless a write failed:
     // the recording's end line.
     void setEnding(std::string_view line);
@@ -86,7 +87,6 @@ private:
     bool failed_ = false;
     int slot_ = -1;  // its place among the files a signal finishes
     std::unique_ptr<Lines> lines_;
-    std::unique_ptr<std::ostream> stream_;
 };
 
 // What a signal that ends the program does to the files still being written:

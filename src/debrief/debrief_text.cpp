@@ -1,8 +1,9 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "debrief/debrief.h"
@@ -127,9 +128,12 @@ std::vector<std::string> tableKey(size_t width) {
         "tk tacks; bad, slw minutes in bad air and slowed to keep clear; dist sailed over the straight line from "
         "mark to mark; kn average knots; ... still sailing";
     std::vector<std::string> out{""};
-    std::istringstream words(KEY);
-    std::string word;
-    while (words >> word) {
+    const std::string_view key = KEY;
+    for (size_t at = 0; at < key.size();) {
+        const size_t blank = std::min(key.find(' ', at), key.size());
+        const std::string_view word = key.substr(at, blank - at);
+        at = blank + 1;
+        if (word.empty()) continue;
         if (!out.back().empty() && out.back().size() + 1 + word.size() > width) out.emplace_back();
         if (!out.back().empty()) out.back() += ' ';
         out.back() += word;

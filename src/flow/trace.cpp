@@ -1,9 +1,8 @@
 #include "flow/trace.h"
 
-#include <ostream>
-
 #include "flow/race_observer.h"
 #include "pc/json_line.h"
+#include "pc/text_sink.h"
 #include "state/game.h"
 
 namespace {
@@ -19,7 +18,7 @@ const char* dialogName(HelmDialog d) {
 
 int64_t stepNumber(const Game& g) { return static_cast<int64_t>(g.clock.stepCount); }
 
-void write(const Game& g, const JsonLine& j) { *g.pc.trace << j.line(); }
+void write(const Game& g, const JsonLine& j) { g.pc.trace->write(j.line()); }
 
 void boat(JsonLine& j, const Boat& b) {
     j.beginObject()
@@ -50,13 +49,13 @@ void wholeArray(JsonLine& j, const std::array<int16_t, 4>& values) {
 
 }  // namespace
 
-void attachTrace(Game& g, std::ostream* out) {
+void attachTrace(Game& g, TextSink* out) {
     g.pc.trace = out;
     if (!out) {
         g.pc.random.onDraw = nullptr;
         return;
     }
-    g.pc.random.onDraw = [out](float r) { *out << JsonLine{}.add("type", "draw").add("r", r).line(); };
+    g.pc.random.onDraw = [out](float r) { out->write(JsonLine{}.add("type", "draw").add("r", r).line()); };
 }
 
 void traceSetup(const Game& g) {

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <iosfwd>
-
+class TextSink;
 struct Boat;
 struct Game;
 
 // The trace of the game state as JSON Lines. Every call does nothing while no
-// stream is attached; setup, step, turn and results also tell the game's
+// sink is attached; setup, step, turn and results also tell the game's
 // observer, when it has one.
-void attachTrace(Game& g, std::ostream* out);  // also reports every random draw
+void attachTrace(Game& g, TextSink* out);  // also reports every random draw
 void traceSetup(const Game& g);
 void traceStep(const Game& g);
 void traceAir(const Game& g);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include "pc/speaker.h"
 #include "pc/text_screen.h"
 
+class TextSink;
 class Transcript;
 
 // Thrown through the game to end a run early: the player quit, the script was
@@ -36,7 +36,7 @@ public:
 
     Frontend* frontend = nullptr;      // none: nothing is shown, time jumps, no key ever comes
     Transcript* transcript = nullptr;  // none: no transcript is written
-    std::ostream* trace = nullptr;     // none: no trace of the game state is written
+    TextSink* trace = nullptr;         // none: no trace of the game state is written
     uint32_t daySeed = 0;              // the seed the game starts with: the time of day, or chosen
     int32_t stepLimit = 0;             // race steps before the run ends with status 4; 0: no limit
     std::string endMessage;            // why a run ended early, for the player

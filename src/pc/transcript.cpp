@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <tuple>
-#include <ostream>
 #include <utility>
 
 #include "pc/json_line.h"
 #include "pc/text_screen.h"
+#include "pc/text_sink.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ uint64_t pictureHash(const Graphics::Image& pixels) {
     return h;
 }
 
-Transcript::Transcript(std::ostream& out, FrameSaver saveFrame) : out_(out), saveFrame_(std::move(saveFrame)) {}
+Transcript::Transcript(TextSink& out, FrameSaver saveFrame) : out_(out), saveFrame_(std::move(saveFrame)) {}
 
 void Transcript::graphicsScreen(Micros now, Wait wait, const Graphics& graphics) {
     JsonLine j;
@@ -84,7 +84,8 @@ void Transcript::graphicsScreen(Micros now, Wait wait, const Graphics& graphics)
     else
         j.field("png").null();
     // Flushed at every wait, so a run killed while it waits leaves its screens behind.
-    out_ << j.line() << std::flush;
+    out_.write(j.line());
+    out_.flush();
 }
 
 void Transcript::textScreen(Micros now, Wait wait, const TextScreen& t) {
@@ -100,19 +101,15 @@ void Transcript::textScreen(Micros now, Wait wait, const TextScreen& t) {
     else
         j.null();
     j.add("fg", t.foreground()).add("bg", t.background()).add("border", t.border());
-    out_ << j.line() << std::flush;
+    out_.write(j.line());
+    out_.flush();
 }
 
 void Transcript::tone(Micros now, const Tone& tone) {
-    out_ << JsonLine{}
-                .add("type", "tone")
-                .field("t")
-                .raw(jsonSeconds(now))
-                .add("hz", tone.hz)
-                .add("ticks", tone.ticks)
-                .line();
+    out_.write(JsonLine{}.add("type", "tone").field("t").raw(jsonSeconds(now)).add("hz", tone.hz).add("ticks", tone.ticks).line());
 }
 
 void Transcript::end(Micros now, int status) {
-    out_ << JsonLine{}.add("type", "end").field("t").raw(jsonSeconds(now)).add("format", FORMAT).add("status", status).line() << std::flush;
+    out_.write(JsonLine{}.add("type", "end").field("t").raw(jsonSeconds(now)).add("format", FORMAT).add("status", status).line());
+    out_.flush();
 }

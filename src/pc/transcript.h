@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "pc/speaker.h"
 
 class TextScreen;
+class TextSink;
 
 // The transcript of a run as JSON Lines: the screen at the start of every
 // wait and at the end, every tone, and the end. With a frame saver, every
@@ -22,7 +22,7 @@ public:
     static constexpr int FORMAT = 2;
     // Saves the graphics screen and returns the file's path; none when it could not be written.
     using FrameSaver = std::function<std::optional<std::string>(const Graphics& graphics)>;
-    explicit Transcript(std::ostream& out, FrameSaver saveFrame = {});
+    explicit Transcript(TextSink& out, FrameSaver saveFrame = {});
     // The screen shown at the start of a wait: the graphics screen or the text screen.
     void graphicsScreen(Micros now, Wait wait, const Graphics& graphics);
     void textScreen(Micros now, Wait wait, const TextScreen& text);
@@ -30,7 +30,7 @@ public:
     void end(Micros now, int status);
 
 private:
-    std::ostream& out_;
+    TextSink& out_;
     FrameSaver saveFrame_;
 };
 

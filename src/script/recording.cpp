@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ostream>
 #include <string>
 
+#include "pc/text_sink.h"
 #include "script/script.h"
 
-Recorder::Recorder(std::ostream& out, uint32_t seed) : out_(out) {
-    out_ << "# a game of KELVANO, recorded\nversion " << programVersion() << "\nformat " << SCRIPT_FORMAT << "\nseed " << seed
-         << "\n"
-         << std::flush;
+Recorder::Recorder(TextSink& out, uint32_t seed) : out_(out) {
+    out_.write("# a game of KELVANO, recorded\nversion " + std::string(programVersion()) + "\nformat " +
+               std::to_string(SCRIPT_FORMAT) + "\nseed " + std::to_string(seed) + "\n");
+    out_.flush();
 }
 
 void Recorder::key(KeyCode key, Micros stamp) {
@@ -22,13 +22,17 @@ void Recorder::key(KeyCode key, Micros stamp) {
         char seconds[48];
         std::snprintf(seconds, sizeof seconds, "%lld.%06lld", static_cast<long long>(gap / MICROS_PER_SECOND),
                       static_cast<long long>(gap % MICROS_PER_SECOND));
-        out_ << "wait " << seconds << "\n";
+        out_.write("wait " + std::string(seconds) + "\n");
         now_ = stamp;
     }
-    out_ << "key " << keys::name(key) << "\n" << std::flush;
+    out_.write("key " + keys::name(key) + "\n");
+    out_.flush();
     ++keys_;
 }
 
 std::string Recorder::endLine() const { return "end " + std::to_string(keys_) + "\n"; }
 
-void Recorder::end() { out_ << endLine() << std::flush; }
+void Recorder::end() {
+    out_.write(endLine());
+    out_.flush();
+}

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
 #include <string>
 
 #include "pc/keyboard.h"
+
+class TextSink;
 
 // A game written as a headless script as it is played: the program's version
 // and the script's format, so that a later program knows what it reads; its
@@ -17,15 +18,15 @@
 // signal leaves its keys.
 class Recorder {
 public:
-    Recorder(std::ostream& out, uint32_t seed);
+    Recorder(TextSink& out, uint32_t seed);
     void key(KeyCode key, Micros stamp);
     // The end line for the keys so far, to be written last: by end(), or by
-    // whoever finishes the file when the stream can no longer be used.
+    // whoever finishes the file when the sink can no longer be used.
     std::string endLine() const;
     void end();
 
 private:
-    std::ostream& out_;
+    TextSink& out_;
     Micros now_ = 0;  // the stamp of the last key written
     size_t keys_ = 0;
 };

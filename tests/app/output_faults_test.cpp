@@ -134,7 +134,10 @@ TEST(OutputFaults, AFileCutByAFaultKeepsItsWholeLinesAndSaysSoOnce) {
     {
         OutputFile full("the trace", "/dev/full", OutputFile::When::duringTheGame, faults);
         full.start();
-        for (int i = 0; i < 1000; ++i) full.stream() << "{\"n\":" << i << "}\n" << std::flush;
+        for (int i = 0; i < 1000; ++i) {
+            full.sink().write("{\"n\":" + std::to_string(i) + "}\n");
+            full.sink().flush();
+        }
         EXPECT_TRUE(full.failed());
     }
     EXPECT_EQ(told, std::vector<std::string>{"cannot write the trace /dev/full: No space left on device"});

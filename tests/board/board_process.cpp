@@ -8,10 +8,10 @@
 
 #include <chrono>
 #include <cstring>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "pc/text_sink.h"
 #include "script/recording.h"
 #include "script/script.h"
 #include "support/run.h"
@@ -148,11 +148,11 @@ FailedStart startFails(const std::filesystem::path& folder, const std::vector<st
 std::string recordingOf(const std::string& script, uint32_t seed) {
     const auto parsed = parseScript(script);
     if (!std::holds_alternative<Script>(parsed)) throw std::runtime_error("the test's script does not parse");
-    std::ostringstream out;
+    StringSink out;
     Recorder recorder(out, seed);
     for (const ScriptKey& k : std::get<Script>(parsed).keys) recorder.key(k.key, k.stamp);
     recorder.end();
-    return out.str();
+    return out.text();
 }
 
 std::string setUpScript(int difficulty, int sailPower) {

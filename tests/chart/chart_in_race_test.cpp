@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "flow/race.h"
+#include "pc/text_sink.h"
 #include "pc/transcript.h"
 #include "state/game.h"
 #include "support/set_up.h"
@@ -112,13 +112,13 @@ TEST_P(RacePicture, EveryStepShowsTheCurrentArrowThenTheHeelPicture) {
 
 std::vector<std::string> graphicsHashes(uint32_t seed) {
     Game g;
-    std::ostringstream out;
+    StringSink out;
     Transcript transcript(out);
     g.pc.transcript = &transcript;
     answerSetUp(g, seed);
     runGame(g);
     std::vector<std::string> hashes;
-    const std::string text = out.str();
+    const std::string text = out.text();
     const std::regex hash("\"mode\":\"graphics\"[^\\n]*\"hash\":\"([0-9a-f]+)\"");
     for (auto m = std::sregex_iterator(text.begin(), text.end(), hash); m != std::sregex_iterator(); ++m)
         hashes.push_back((*m)[1]);

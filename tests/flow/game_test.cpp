@@ -4,11 +4,11 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "flow/race.h"
 #include "flow/title.h"
 #include "flow/trace.h"
+#include "pc/text_sink.h"
 #include "support/run.h"
 #include "support/set_up.h"
 #include "state/convert.h"
@@ -107,9 +107,9 @@ TEST(HeadlessGame, TheComputerYachtsDifficultiesAreFiveDrawsInTheTrace) {
 // Notes how much of the trace stood written at the start of every line entry.
 class EntryWatch : public Frontend {
 public:
-    explicit EntryWatch(const std::ostringstream& trace) : trace_(trace) {}
+    explicit EntryWatch(const StringSink& trace) : trace_(trace) {}
     void show(Machine&, Wait wait) override {
-        if (wait == Wait::line) entries.push_back(trace_.str().size());
+        if (wait == Wait::line) entries.push_back(trace_.text().size());
     }
     void pass(Machine&, Micros) override {}
     void awaitKey(Machine&) override { throw RunEnded{3, "no more keys"}; }
@@ -117,13 +117,13 @@ public:
     std::vector<size_t> entries;
 
 private:
-    const std::ostringstream& trace_;
+    const StringSink& trace_;
 };
 
 TEST(HeadlessGame, TheFirstFiveDrawsAfterTheDifficultyIsAcceptedAreTheComputerYachtsDifficulties) {
     auto game = std::make_unique<Game>();
     Game& g = *game;
-    std::ostringstream trace;
+    StringSink trace;
     EntryWatch watch(trace);
     g.pc.frontend = &watch;
     g.pc.daySeed = 31337;
@@ -137,7 +137,7 @@ TEST(HeadlessGame, TheFirstFiveDrawsAfterTheDifficultyIsAcceptedAreTheComputerYa
     ASSERT_GE(watch.entries.size(), 5u);
     EXPECT_EQ(g.yacht(1).difficulty, 8);
     // The fifth entry is the last difficulty prompt, answered 7.5.
-    const auto after = parseJsonLines(trace.str().substr(watch.entries[4]));
+    const auto after = parseJsonLines(trace.text().substr(watch.entries[4]));
     std::vector<float> draws;
     for (const Json& line : after)
         if (line.at("type") == "draw" && draws.size() < 5) draws.push_back(line.at("r").get<float>());

@@ -1,35 +1,34 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "flow/trace.h"
+#include "pc/text_sink.h"
 #include "support/json.h"
 #include "state/game.h"
 
 namespace {
 
-TEST(Trace, NothingIsWrittenOnceTheStreamIsDetached) {
+TEST(Trace, NothingIsWrittenOnceTheSinkIsDetached) {
     Game g;
-    std::ostringstream out;
+    StringSink out;
     attachTrace(g, &out);
     g.pc.random.draw();
-    const std::string written = out.str();
+    const std::string written = out.text();
     attachTrace(g, nullptr);
     g.pc.random.draw();
     traceSetup(g);
     traceStep(g);
     traceTurn(g, 1, g.yacht(1));
-    EXPECT_EQ(out.str(), written);
+    EXPECT_EQ(out.text(), written);
     EXPECT_FALSE(written.empty());
 }
 
 TEST(Trace, EveryDrawAsItIsDrawn) {
     Game g;
-    std::ostringstream out;
+    StringSink out;
     attachTrace(g, &out);
     g.pc.random.seed(5);
     const float a = g.pc.random.draw(), b = g.pc.random.draw();
-    const auto lines = parseJsonLines(out.str());
+    const auto lines = parseJsonLines(out.text());
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].at("type"), "draw");
     EXPECT_EQ(lines[0].at("r").get<float>(), a);
@@ -38,7 +37,7 @@ TEST(Trace, EveryDrawAsItIsDrawn) {
 
 TEST(Trace, ATurnHoldsTheBoatBeforeAndAfterAndTheWorkingValues) {
     Game g;
-    std::ostringstream out;
+    StringSink out;
     attachTrace(g, &out);
     g.clock.stepCount = 3;
     Boat before = g.yacht(2);
@@ -51,7 +50,7 @@ TEST(Trace, ATurnHoldsTheBoatBeforeAndAfterAndTheWorkingValues) {
     traceTurn(g, 2, before);
     g.work.dialog = HelmDialog::tack;
     traceTurn(g, 3, before);
-    const auto lines = parseJsonLines(out.str());
+    const auto lines = parseJsonLines(out.text());
     ASSERT_EQ(lines.size(), 2u);
     const Json& t = lines[0];
     EXPECT_EQ(t.at("n"), 3);
@@ -68,7 +67,7 @@ TEST(Trace, ATurnHoldsTheBoatBeforeAndAfterAndTheWorkingValues) {
 
 TEST(Trace, TheSetupStepAirAndResults) {
     Game g;
-    std::ostringstream out;
+    StringSink out;
     attachTrace(g, &out);
     g.pc.random.seed(4294967295u);
     g.course.markX = {154, 294, 154, 25};
@@ -84,7 +83,7 @@ TEST(Trace, TheSetupStepAirAndResults) {
     g.outcome.boatsBeaten = 5;
     g.outcome.score = -7;
     traceResults(g);
-    const auto lines = parseJsonLines(out.str());
+    const auto lines = parseJsonLines(out.text());
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].at("seed"), 4294967295.0);
     EXPECT_EQ(lines[0].at("difficulty").at(0), 8);

@@ -47,8 +47,7 @@ Race sail(uint32_t seed, int difficulty) {
     g.pc.daySeed = seed;
     g.pc.stepLimit = 2000;
     Fingerprint spotter;
-    std::ostream trace(&spotter);
-    attachTrace(g, &trace);
+    attachTrace(g, &spotter);
     type(g, std::to_string(difficulty));
     for (int screen = 0; screen < 4; ++screen) g.pc.keyboard.press(' ', 0);  // forecast, tide, wind data, chart
     type(g, "b");

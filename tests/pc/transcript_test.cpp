@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <limits>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include "pc/frames.h"
 #include "pc/json_line.h"
 #include "pc/machine.h"
+#include "pc/text_sink.h"
 #include "pc/transcript.h"
 #include "support/run.h"
 
@@ -54,14 +54,14 @@ TEST(Json, VirtualSecondsToTheMicrosecond) {
 
 TEST(Transcript, ATextScreenHasItsRowsCursorAndColours) {
     Machine pc;
-    std::ostringstream out;
+    StringSink out;
     Transcript t(out);
     pc.text.clear();
     t.textScreen(pc.clock.now(), Wait::key, pc.text);
     pc.text.locate(3, 5);
     pc.text.print("HI \"THERE\"");
     t.textScreen(pc.clock.now(), Wait::line, pc.text);
-    const auto l = linesOf(out.str());
+    const auto l = linesOf(out.text());
     ASSERT_EQ(l.size(), 2u);
     const std::string blank = "\"" + std::string(40, ' ') + "\"";
     EXPECT_EQ(l[0].rfind("{\"type\":\"screen\",\"t\":0,\"mode\":\"text\",\"wait\":\"key\",\"rows\":[" + blank + ",", 0), 0u)
@@ -73,14 +73,14 @@ TEST(Transcript, ATextScreenHasItsRowsCursorAndColours) {
 
 TEST(Transcript, AGraphicsScreenIsItsHash) {
     Machine pc;
-    std::ostringstream out;
+    StringSink out;
     Transcript t(out);
     pc.selectGraphics();
     t.graphicsScreen(pc.clock.now(), Wait::pause, pc.graphics);
     pc.graphics.setPixel(0, 0, 3);
     pc.graphics.setPixel(319, 199, 1);
     t.graphicsScreen(pc.clock.now(), Wait::end, pc.graphics);
-    const auto l = linesOf(out.str());
+    const auto l = linesOf(out.text());
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[0], "{\"type\":\"screen\",\"t\":0,\"mode\":\"graphics\",\"wait\":\"pause\",\"hash\":\"d8f09ff7ff493de5\",\"png\":null}");
     EXPECT_EQ(l[1], "{\"type\":\"screen\",\"t\":0,\"mode\":\"graphics\",\"wait\":\"end\",\"hash\":\"6ca460878d742020\",\"png\":null}");
@@ -108,13 +108,13 @@ TEST(Transcript, EveryPixelCountsInTheHash) {
 
 TEST(Transcript, TonesAndTheEnd) {
     Machine pc;
-    std::ostringstream out;
+    StringSink out;
     Transcript t(out);
     pc.transcript = &t;
     pc.pause(1500);
     pc.playTone(880, 2);
     pc.finish(4);
-    const auto l = linesOf(out.str());
+    const auto l = linesOf(out.text());
     ASSERT_EQ(l.size(), 4u);
     EXPECT_NE(l[0].find("\"wait\":\"pause\""), std::string::npos);
     EXPECT_EQ(l[1], "{\"type\":\"tone\",\"t\":1.5,\"hz\":880,\"ticks\":2}");
@@ -126,7 +126,7 @@ TEST(Transcript, FramesAreIndexedPicturesInTheColoursShown) {
     const auto folder = std::filesystem::temp_directory_path() / ("kelvano-frames-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     Machine pc;
-    std::ostringstream out;
+    StringSink out;
     Transcript t(out, numberedFrames([&](const std::string& name, const std::vector<uint8_t>& png) {
         const std::string path = (folder / name).string();
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
@@ -138,7 +138,7 @@ TEST(Transcript, FramesAreIndexedPicturesInTheColoursShown) {
     pc.graphics.setPixel(5, 100, 2);
     t.graphicsScreen(pc.clock.now(), Wait::key, pc.graphics);
     const std::string path = (folder / "000001.png").string();
-    EXPECT_NE(out.str().find("\"png\":\"" + path + "\""), std::string::npos) << out.str();
+    EXPECT_NE(out.text().find("\"png\":\"" + path + "\""), std::string::npos) << out.text();
 
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

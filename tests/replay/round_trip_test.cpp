@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "pc/text_sink.h"
 #include "script/recording.h"
 #include "replay/replay_frontend.h"
 #include "race_picture/tracks.h"
@@ -36,14 +37,14 @@ struct Recorded {
 Recorded playAndRecord(const std::vector<Player::RaceKey>& raceKeys) {
     auto game = std::make_unique<Game>();
     Game& g = *game;
-    std::ostringstream recording;
+    StringSink recording;
     Recorder recorder(recording, SEED);
     g.pc.keyboard.onPress = [&](KeyCode k, Micros stamp) { recorder.key(k, stamp); };
     Player player(g, raceKeys);
     Recorded r;
     r.live = runOn(g, player, SEED);
     recorder.end();
-    r.recording = recording.str();
+    r.recording = recording.text();
     r.dialogs = player.dialogsAnswered;
     return r;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "frontends/window/window_frontend.h"
+#include "pc/text_sink.h"
 #include "support/player.h"
 #include "script/recording.h"
 #include "replay/replay_frontend.h"
@@ -36,13 +37,13 @@ std::string recordedSetUp() {
     auto game = std::make_unique<Game>();
     Game& g = *game;
     g.pc.stepLimit = STEPS;
-    std::ostringstream recording;
+    StringSink recording;
     Recorder recorder(recording, SEED);
     g.pc.keyboard.onPress = [&](KeyCode k, Micros stamp) { recorder.key(k, stamp); };
     Player player(g, {{1, Player::When::inTheMiddle, 'x'}}, "10");
     runOn(g, player, SEED);
     recorder.end();
-    return recording.str();
+    return recording.text();
 }
 
 void type(const char* text) {

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
+#include "pc/text_sink.h"
 #include "script/script.h"
 #include "script/recording.h"
 
 namespace {
 
 TEST(Recording, TheSeedThenEveryKeyWithTheTimeBeforeIt) {
-    std::ostringstream out;
+    StringSink out;
     Recorder r(out, 1234);
     r.key('5', 2'090'000);
     r.key(keys::Enter, 2'523'117);
@@ -16,7 +15,7 @@ TEST(Recording, TheSeedThenEveryKeyWithTheTimeBeforeIt) {
     r.key('#', 3'000'001);
     r.key(keys::Backspace, 3'000'002);
     r.key(keys::F1 + 4, 13'000'002);
-    EXPECT_EQ(out.str(),
+    EXPECT_EQ(out.text(),
               "# a game of KELVANO, recorded\n"
               "version " + std::string(programVersion()) + "\nformat 3\n"
               "seed 1234\n"
@@ -28,18 +27,18 @@ TEST(Recording, TheSeedThenEveryKeyWithTheTimeBeforeIt) {
               "wait 10.000000\nkey F5\n");
     // The game over, however it ended: the end line counts the key lines.
     r.end();
-    EXPECT_TRUE(out.str().ends_with("\nkey F5\nend 6\n")) << out.str();
+    EXPECT_TRUE(out.text().ends_with("\nkey F5\nend 6\n")) << out.text();
 }
 
 TEST(Recording, ReadsBackAsTheSameKeysAtTheSameTimes) {
     const std::vector<ScriptKey> keys = {{'B', 1}, {keys::Enter, 999'999}, {keys::Up, 1'000'000},
                                          {' ', 1'000'000}, {'~', 7'654'321'012}, {keys::Escape, 7'654'321'013}};
-    std::ostringstream out;
+    StringSink out;
     Recorder r(out, 4294967295u);
     for (const ScriptKey& k : keys) r.key(k.key, k.stamp);
     EXPECT_EQ(r.endLine(), "end 6\n");
     r.end();
-    const auto parsed = parseScript(out.str());
+    const auto parsed = parseScript(out.text());
     ASSERT_TRUE(std::holds_alternative<Script>(parsed)) << std::get<ScriptError>(parsed).message;
     const Script& s = std::get<Script>(parsed);
     EXPECT_EQ(s.seed, 4294967295u);
@@ -54,12 +53,12 @@ TEST(Recording, ReadsBackAsTheSameKeysAtTheSameTimes) {
 }
 
 TEST(Recording, AStampEarlierThanTheLastIsHeldLevelWithIt) {
-    std::ostringstream out;
+    StringSink out;
     Recorder r(out, 7);
     r.key('a', 500);
     r.key('b', 200);
     r.key('c', 800);
-    EXPECT_TRUE(out.str().ends_with("\nseed 7\nwait 0.000500\nkey a\nkey b\nwait 0.000300\nkey c\n")) << out.str();
+    EXPECT_TRUE(out.text().ends_with("\nseed 7\nwait 0.000500\nkey a\nkey b\nwait 0.000300\nkey c\n")) << out.text();
 }
 
 TEST(Recording, TheKeyboardReportsEveryKeyItTakesInAndNoneWhileLocked) {

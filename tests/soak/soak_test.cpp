@@ -20,6 +20,7 @@
 #include "flow/trace.h"
 #include "frontends/headless/headless_frontend.h"
 #include "script/script.h"
+#include "pc/text_sink.h"
 #include "pc/transcript.h"
 #include "script/recording.h"
 #include "state/game.h"
@@ -156,10 +157,9 @@ Outcome play(Game& g, Frontend& frontend, uint32_t seed) {
     g.pc.daySeed = seed;
     g.pc.stepLimit = MOST_STEPS;
     Fingerprint traced, transcribed;
-    std::ostream trace(&traced), transcriptStream(&transcribed);
-    Transcript transcript(transcriptStream);
+    Transcript transcript(transcribed);
     if (frontend.showsScreens()) g.pc.transcript = &transcript;
-    attachTrace(g, &trace);
+    attachTrace(g, &traced);
     DebriefObserver debrief(seed);
     g.observer = &debrief;
     Outcome o;
@@ -190,13 +190,13 @@ Soak soak(uint32_t seed) {
     {
         // What the skipper types is recorded as the program records a game.
         auto g = std::make_unique<Game>();
-        std::ostringstream recording;
+        StringSink recording;
         Recorder recorder(recording, seed);
         g->pc.keyboard.onPress = [&](KeyCode key, Micros stamp) { recorder.key(key, stamp); };
         Skipper skipper(*g, seed);
         s.played = play(*g, skipper, seed);
         recorder.end();
-        s.script = recording.str();
+        s.script = recording.text();
         s.questions = skipper.questions();
     }
     const auto parsed = parseScript(s.script);
@@ -317,9 +317,10 @@ TEST(Soak, TheProgramPlaysTheSkippersScriptsAsTheGameDid) {
             std::string(KELVANO_BINARY) + " --headless --script " + script + " --trace " + trace + " --max-steps 5000";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         std::ifstream in(trace, std::ios::binary);
+        std::ostringstream written;
+        written << in.rdbuf();
         Fingerprint f;
-        std::ostream hashed(&f);
-        hashed << in.rdbuf();
+        f.write(written.str());
         EXPECT_EQ(f.hash(), s.played.trace) << "seed " << seed << ": the program's trace differs from the game's";
         std::remove(trace.c_str());
         std::remove(script.c_str());

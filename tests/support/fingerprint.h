@@ -2,23 +2,19 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <streambuf>
+#include <string_view>
 
-// A stream that keeps nothing: it hashes what is written (FNV-1a 64) and notes
+#include "pc/text_sink.h"
+
+// A sink that keeps nothing: it hashes what is written (FNV-1a 64) and notes
 // whether a field came out as null, the trace's word for a value that is not finite.
-class Fingerprint : public std::streambuf {
+class Fingerprint final : public TextSink {
 public:
     uint64_t hash() const { return hash_; }
     bool nullSeen() const { return nullSeen_; }
 
-protected:
-    int_type overflow(int_type ch) override {
-        if (ch != traits_type::eof()) see(static_cast<char>(ch));
-        return ch;
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        for (std::streamsize k = 0; k < n; ++k) see(s[k]);
-        return n;
+    void write(std::string_view text) override {
+        for (const char ch : text) see(ch);
     }
 
 private:

@@ -5,7 +5,6 @@
 // race's pauses run, at the times a test chooses.
 
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "flow/trace.h"
 #include "pc/frontend.h"
 #include "frontends/headless/headless_frontend.h"
+#include "pc/text_sink.h"
 #include "script/script.h"
 #include "pc/transcript.h"
 #include "state/game.h"
@@ -92,7 +92,7 @@ struct Written {
 // The game of `seed` on `frontend`, its keys already in the buffer or coming
 // from the frontend.
 inline Written runOn(Game& g, Frontend& frontend, uint32_t seed) {
-    std::ostringstream transcript, trace;
+    StringSink transcript, trace;
     Transcript t(transcript);
     g.pc.transcript = &t;
     attachTrace(g, &trace);
@@ -102,8 +102,8 @@ inline Written runOn(Game& g, Frontend& frontend, uint32_t seed) {
     Written w;
     w.status = runGame(g);
     attachTrace(g, nullptr);
-    w.transcript = transcript.str();
-    w.trace = trace.str();
+    w.transcript = transcript.text();
+    w.trace = trace.text();
     return w;
 }
 

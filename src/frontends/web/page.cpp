@@ -6,9 +6,8 @@
 
 #include <memory>
 #include <optional>
-#include <sstream>
-#include <streambuf>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "debrief/debrief.h"
@@ -16,6 +15,7 @@
 #include "flow/trace.h"
 #include "frontends/web/page_options.h"
 #include "frontends/web/web_frontend.h"
+#include "pc/text_sink.h"
 #include "pc/transcript.h"
 #include "replay/replay_frontend.h"
 #include "script/recording.h"
@@ -42,22 +42,20 @@ WebFrontend* frontend = nullptr;  // the page's one frontend, for its event hand
 
 // Every line written goes to one of the page's arrays, as a string without
 // its line break: what --trace and --transcript write, for a test to read.
-class PageLines : public std::streambuf {
+class PageLines final : public TextSink {
 public:
     explicit PageLines(int which) : which_(which) {}
 
-private:
-    int_type overflow(int_type c) override {
-        if (c == traits_type::eof()) return traits_type::not_eof(c);
-        if (c == '\n') {
+    void write(std::string_view text) override {
+        for (size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1)) {
+            line_ += text.substr(0, end);
             pageKeep(which_, line_.data(), static_cast<int>(line_.size()));
             line_.clear();
-        } else {
-            line_.push_back(static_cast<char>(c));
         }
-        return c;
+        line_ += text;
     }
 
+private:
     int which_;
     std::string line_;
 };
@@ -65,9 +63,8 @@ private:
 constexpr int TRACE = 0, TRANSCRIPT = 1;
 
 struct Kept {
-    PageLines traceLines{TRACE}, transcriptLines{TRANSCRIPT};
-    std::ostream trace{&traceLines}, transcriptStream{&transcriptLines};
-    Transcript transcript{transcriptStream};
+    PageLines trace{TRACE}, transcriptLines{TRANSCRIPT};
+    Transcript transcript{transcriptLines};
 };
 
 // One game after another: live when `recording` is empty, else the
@@ -100,7 +97,7 @@ public:
         }
         pageTitle(((script ? "KELVANO - replay of day " : "KELVANO - day ") + std::to_string(day)).c_str());
         pagePlaying();
-        std::ostringstream taken;
+        StringSink taken;
         Recorder recorder(taken, day);
         if (!script) g.pc.keyboard.onPress = [&recorder](KeyCode key, Micros stamp) { recorder.key(key, stamp); };
         ReplayFrontend replay(*frontend);
@@ -120,7 +117,7 @@ public:
         // The result once the race finished; the debrief once it began, finished or not.
         const Debrief& d = debriefing.debrief();
         const std::string result = resultLine(d), debrief = d.started ? debriefText(d) : std::string();
-        pageOffer(day, script ? nullptr : taken.str().c_str(), result.empty() ? nullptr : result.c_str(),
+        pageOffer(day, script ? nullptr : taken.text().c_str(), result.empty() ? nullptr : result.c_str(),
                   debrief.empty() ? nullptr : debrief.c_str());
         // A recording opened during the game plays at once; else the screen holds until one is.
         if (auto next = frontend->takeRecording()) return next;

@@ -33,22 +33,23 @@ constexpr const char* HIDE = "UPDATE entries SET hidden = 1 WHERE id = ?1 AND hi
 constexpr const char* FILES = "SELECT day, recording, debrief FROM entries WHERE id = ?1 AND hidden = 0";
 constexpr const char* PING = "SELECT count(*) FROM schema_version";
 
-// Its rank is one more than the shown entries of its day ranked ahead of
-// it: those of the buckets ahead of its own (a higher score, or its score
-// and a lower whole minute of race time), then those of its own bucket
-// ahead by race time, then post, a short range of the index the day's
-// board is read by.
+// An entry as it is shown, with the whole minute of its race time (its
+// bucket's) in place of its rank, which RANK then counts.
+constexpr const char* SHOWN =
+    "SELECT id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, posted_at, cut, "
+    "CAST(floor(race_minutes) AS INTEGER) FROM entries WHERE id = ?1 AND hidden = 0";
+// Its rank is the number of shown entries of its day up to it: those of
+// the buckets up to and with its own (a higher score, or its score and a
+// whole minute of race time no later), less those of its own bucket after
+// it by race time, then post. The last is a short range of the index the
+// day's board is read by: a bucket's entries tied on race time were mostly
+// posted before the one being ranked, the one just posted above all.
 constexpr const char* RANK = R"(
-SELECT e.id, e.day, e.name, e.difficulty, e.place, e.score, e.race_minutes, e.format, e.recorded_by, e.replayed_by,
-       e.posted_at, e.cut,
-       1 + (SELECT coalesce(sum(b.entries), 0) FROM rank_buckets b WHERE b.day = e.day AND b.score > e.score)
-         + (SELECT coalesce(sum(b.entries), 0) FROM rank_buckets b
-            WHERE b.day = e.day AND b.score = e.score AND b.minute < e.minute)
-         + (SELECT count(*) FROM entries a
-            WHERE a.day = e.day AND a.hidden = 0 AND a.score = e.score AND a.race_minutes >= e.minute AND
-                  a.race_minutes <= e.race_minutes AND
-                  (a.race_minutes, a.posted_at, a.id) < (e.race_minutes, e.posted_at, e.id))
-FROM (SELECT *, CAST(floor(race_minutes) AS INTEGER) AS minute FROM entries WHERE id = ?1 AND hidden = 0) e)";
+SELECT (SELECT coalesce(sum(entries), 0) FROM rank_buckets WHERE day = ?1 AND score > ?2)
+     + (SELECT coalesce(sum(entries), 0) FROM rank_buckets WHERE day = ?1 AND score = ?2 AND minute <= ?3)
+     - (SELECT count(*) FROM entries
+        WHERE day = ?1 AND hidden = 0 AND score = ?2 AND race_minutes < ?3 + 1 AND
+              (race_minutes, posted_at, id) > (?4, ?5, ?6)))";
 
 // A page of the day's board filtered by difficulty (?2): it keeps the
 // day's ranks, which takes ranking the whole day.
@@ -209,10 +210,23 @@ private:
 };
 
 std::optional<Entry> ranked(Connection& c, int64_t id) {
-    Statement s(c, RANK);
-    s.bind(1, id);
-    if (!s.step()) return std::nullopt;
-    return s.entry();
+    return c.snapshot([&]() -> std::optional<Entry> {
+        Entry e;
+        int64_t minute = 0;
+        {
+            Statement shown(c, SHOWN);
+            shown.bind(1, id);
+            if (!shown.step()) return std::nullopt;
+            e = shown.entry();
+            minute = e.rank;
+        }
+        Statement rank(c, RANK);
+        rank.bind(1, static_cast<int64_t>(e.day)).bind(2, static_cast<int64_t>(e.score)).bind(3, minute);
+        rank.bind(4, e.raceMinutes).bind(5, e.postedAt).bind(6, e.id);
+        rank.step();
+        e.rank = rank.integer(0);
+        return e;
+    });
 }
 
 }  // namespace

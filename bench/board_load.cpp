@@ -4,13 +4,14 @@
 // should, with their latency's median and 99th percentile; given the board's
 // process id, also the processor time the board spent on each, against a bare
 // headless replay of the same recordings in this process, and the board's
-// peak resident memory.
+// peak resident memory; and its own processor time for each.
 //
 //   kelvano_board_load [--host H] [--port P]... [--connections N] [--seconds S]
 //                      [--day N] [--salt N] [--get PATH] [--pid PID]
 //   kelvano_board_load --print N --day N [--salt N]   (recording N, as it is posted)
 
 #include <httplib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -241,6 +242,12 @@ int main(int argc, char** argv) {
                 s.connections, elapsed, good, s.get.empty() ? "verified" : "whole", static_cast<double>(good) / elapsed,
                 percentile(latencies, 0.5), percentile(latencies, 0.99));
     for (const auto& [what, count] : outcomes) std::printf("  %s: %ld\n", what.c_str(), count);
+    // Its own share, so that what the machine spends on a post adds up.
+    rusage own{};
+    getrusage(RUSAGE_SELF, &own);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    std::printf("  load client: %.3f ms of processor time each\n",
+                (seconds(own.ru_utime) + seconds(own.ru_stime)) * 1000 / static_cast<double>(std::max(good, 1L)));
     if (s.pid) {
         const double perRequest = (after.cpu - before.cpu) / static_cast<double>(std::max(good, 1L));
         std::printf("  board: %.3f ms of processor time each, peak resident memory %ld KiB\n", perRequest * 1000,

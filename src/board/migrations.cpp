@@ -102,16 +102,21 @@ CREATE TRIGGER rank_buckets_update AFTER UPDATE OF day, score, race_minutes, hid
     ON CONFLICT (day, score, minute) DO UPDATE SET entries = entries + 1;
 END;
 )",
+     // On PostgreSQL a bucket is kept in 8 shares, an entry counted in the
+     // share of its id modulo 8, and holds their sum: posts of one bucket
+     // at the same moment (many tie) wait for one another's commit only
+     // one in 8 times, since each holds its share's row until it commits.
      R"(
 CREATE TABLE rank_buckets (
   day bigint NOT NULL,
   score integer NOT NULL,
   minute integer NOT NULL,
+  share integer NOT NULL,
   entries integer NOT NULL,
-  PRIMARY KEY (day, score, minute)
+  PRIMARY KEY (day, score, minute, share)
 );
-INSERT INTO rank_buckets (day, score, minute, entries)
-  SELECT day, score, floor(race_minutes)::integer, count(*) FROM entries WHERE hidden = 0 GROUP BY 1, 2, 3;
+INSERT INTO rank_buckets (day, score, minute, share, entries)
+  SELECT day, score, floor(race_minutes)::integer, id % 8, count(*) FROM entries WHERE hidden = 0 GROUP BY 1, 2, 3, 4;
 )"},
 }};
 

@@ -54,30 +54,34 @@ constexpr Prepared STATEMENTS[] = {
      "SELECT $1::bigint, $2::text, $3::text, $4::bytea, $5::integer, $6::integer, $7::integer, $8::double precision, "
      "$9::text, $10::integer, $11::text, $12::text, $13::bigint, $14::integer WHERE NOT EXISTS (SELECT FROM found) "
      "ON CONFLICT (day, sha256) DO NOTHING RETURNING " COLUMNS ", hidden), "
-     "counted AS (INSERT INTO rank_buckets AS b (day, score, minute, entries) "
-     "SELECT day, score, floor(race_minutes)::integer, 1 FROM ins "
-     "ON CONFLICT (day, score, minute) DO UPDATE SET entries = b.entries + 1), "
+     "counted AS (INSERT INTO rank_buckets AS b (day, score, minute, share, entries) "
+     "SELECT day, score, floor(race_minutes)::integer, id % 8, 1 FROM ins "
+     "ON CONFLICT (day, score, minute, share) DO UPDATE SET entries = b.entries + 1), "
      "e AS (SELECT *, 1 AS created FROM ins UNION ALL SELECT *, 0 FROM found) "
      "SELECT " COLUMNS ", CASE WHEN hidden = 0 THEN " RANK_OF_E " END, created, hidden FROM e"},
     {"rows", "SELECT * FROM (" RANKED ") r WHERE difficulty = $2 ORDER BY rank LIMIT $3 OFFSET $4"},
     // A page of the whole day from the bucket that holds its first entry:
-    // the buckets' running sum finds it, and the index is read from there.
+    // the buckets' running sum finds it, and the index is read from there,
+    // the entries skipped within the bucket off the index alone.
     {"page",
      "WITH start AS (SELECT score, minute, ahead FROM (SELECT score, minute, entries, "
-     "sum(entries) OVER (ORDER BY score DESC, minute ASC) - entries AS ahead FROM rank_buckets WHERE day = $1) s "
-     "WHERE ahead + entries > $3 ORDER BY score DESC, minute ASC LIMIT 1) "
-     "SELECT p.*, $3 + ROW_NUMBER() OVER (ORDER BY p.score DESC, p.race_minutes ASC, p.posted_at ASC, p.id ASC) "
-     "AS rank FROM start, LATERAL (SELECT " COLUMNS " FROM entries WHERE day = $1 AND hidden = 0 "
-     "AND score <= start.score AND (score < start.score OR race_minutes >= start.minute) "
-     "ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC LIMIT $2 OFFSET $3 - start.ahead) p"},
+     "sum(entries) OVER (ORDER BY score DESC, minute ASC) - entries AS ahead FROM (SELECT score, minute, "
+     "sum(entries) AS entries FROM rank_buckets WHERE day = $1 GROUP BY score, minute) b) s "
+     "WHERE ahead + entries > $3 ORDER BY score DESC, minute ASC LIMIT 1), "
+     "k AS (SELECT k.* FROM start, LATERAL (SELECT id, score, race_minutes, posted_at FROM entries "
+     "WHERE day = $1 AND hidden = 0 AND score <= start.score AND (score < start.score OR race_minutes >= start.minute) "
+     "ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC LIMIT $2 OFFSET $3 - start.ahead) k) "
+     "SELECT e.id, e.day, e.name, e.difficulty, e.place, e.score, e.race_minutes, e.format, e.recorded_by, "
+     "e.replayed_by, e.posted_at, e.cut, $3 + ROW_NUMBER() OVER (ORDER BY k.score DESC, k.race_minutes ASC, k.posted_at ASC, "
+     "k.id ASC) AS rank FROM k JOIN entries e ON e.id = k.id ORDER BY rank"},
     {"total", "SELECT coalesce(sum(entries), 0) FROM rank_buckets WHERE day = $1"},
     {"count", "SELECT count(*) FROM entries WHERE day = $1 AND hidden = 0 AND difficulty = $2"},
     {"files", "SELECT day, recording, debrief FROM entries WHERE id = $1 AND hidden = 0"},
     // The entry's row, then its bucket's, as a post takes them.
     {"hide",
-     "WITH h AS (UPDATE entries SET hidden = 1 WHERE id = $1 AND hidden = 0 RETURNING day, score, race_minutes), "
+     "WITH h AS (UPDATE entries SET hidden = 1 WHERE id = $1 AND hidden = 0 RETURNING id, day, score, race_minutes), "
      "uncounted AS (UPDATE rank_buckets b SET entries = b.entries - 1 FROM h "
-     "WHERE b.day = h.day AND b.score = h.score AND b.minute = floor(h.race_minutes)::integer) "
+     "WHERE b.day = h.day AND b.score = h.score AND b.minute = floor(h.race_minutes)::integer AND b.share = h.id % 8) "
      "SELECT count(*) FROM h"},
     {"ping", "SELECT 1"},
 };

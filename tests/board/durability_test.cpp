@@ -225,7 +225,8 @@ TEST(BoardPostgres, TwoBoardsOnOneDatabaseMakeOneEntryOfARecordingPostedToBothAt
 // The counts of the shown entries by day, score and whole minute, kept by
 // the boards, against those counted from the entries themselves.
 void expectBucketsExact(const TestDatabase& db) {
-    EXPECT_EQ(db.sql("SELECT day, score, minute, entries FROM rank_buckets WHERE entries <> 0 ORDER BY 1, 2, 3"),
+    EXPECT_EQ(db.sql("SELECT day, score, minute, sum(entries) FROM rank_buckets GROUP BY 1, 2, 3 "
+                     "HAVING sum(entries) <> 0 ORDER BY 1, 2, 3"),
               db.sql("SELECT day, score, floor(race_minutes), count(*) FROM entries WHERE hidden = 0 "
                      "GROUP BY 1, 2, 3 ORDER BY 1, 2, 3"));
 }

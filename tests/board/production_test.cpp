@@ -234,8 +234,8 @@ INSERT INTO entries (id, day, sha256, name, recording, difficulty, place, score,
 SELECT setval(pg_get_serial_sequence('entries', 'id'), 7);
 )");
     auto board = startBoard(folder, db);
-    EXPECT_EQ(db.sql("SELECT day, score, minute, entries FROM rank_buckets ORDER BY 1, 2, 3"),
-              "9855|60|280|2\n9855|60|281|1\n9855|70|300|1\n9856|60|280|1\n");
+    EXPECT_EQ(db.sql("SELECT day, score, minute, share, entries FROM rank_buckets ORDER BY 1, 2, 3, 4"),
+              "9855|60|280|1|1\n9855|60|280|2|1\n9855|60|281|5|1\n9855|70|300|4|1\n9856|60|280|6|1\n");
     httplib::Client client("127.0.0.1", board->port());
     const Json day = Json::parse(client.Get("/api/days/9855?page=1")->body);
     ASSERT_EQ(day.at("total"), 4);

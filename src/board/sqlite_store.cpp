@@ -63,8 +63,8 @@ WHERE difficulty = ?2 ORDER BY rank LIMIT ?3 OFFSET ?4
 constexpr const char* FILTERED_COUNT = "SELECT count(*) FROM entries WHERE day = ?1 AND hidden = 0 AND difficulty = ?2";
 
 // The whole day's buckets in rank order, to the one a page begins in.
-constexpr const char* BUCKETS =
-    "SELECT score, minute, entries FROM rank_buckets WHERE day = ?1 ORDER BY score DESC, minute ASC";
+constexpr const char* BUCKETS = "SELECT score, minute, sum(entries) FROM rank_buckets WHERE day = ?1 "
+                                "GROUP BY score, minute ORDER BY score DESC, minute ASC";
 constexpr const char* DAY_COUNT = "SELECT coalesce(sum(entries), 0) FROM rank_buckets WHERE day = ?1";
 // The entries of the whole day's board from a bucket's first on (?2 its
 // score, ?3 its minute): those of its score, then those below it, each

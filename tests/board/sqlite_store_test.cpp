@@ -112,7 +112,8 @@ std::string pagedRanks(Store& store, uint32_t day, int64_t limit) {
 
 // The buckets kept, and the buckets counted afresh from the shown entries.
 std::string bucketsKept(const TestDatabase& db) {
-    return db.sql("SELECT day, score, minute, entries FROM rank_buckets WHERE entries > 0 ORDER BY 1, 2, 3");
+    return db.sql("SELECT day, score, minute, sum(entries) FROM rank_buckets GROUP BY 1, 2, 3 HAVING sum(entries) > 0 "
+                  "ORDER BY 1, 2, 3");
 }
 std::string bucketsCounted(const TestDatabase& db) {
     return db.sql("SELECT day, score, CAST(floor(race_minutes) AS INTEGER), count(*) FROM entries WHERE hidden = 0 "

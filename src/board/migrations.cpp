@@ -73,39 +73,43 @@ CREATE TABLE board_settings (
     // The shown entries of a day counted by score and whole minute of race
     // time, so that a rank is a sum over the buckets ahead and a count
     // within its own; kept with every post and hide (on SQLite by triggers,
-    // in the statement that posts or hides).
+    // on PostgreSQL in the statement that posts or hides). A bucket is kept
+    // in 8 shares, an entry counted in the share of its id modulo 8, and
+    // holds their sum: on PostgreSQL a post holds its share's row until its
+    // commit, and posts of one bucket at the same moment (many tie) then
+    // wait for one another only one in 8 times.
     {3,
      R"(
 CREATE TABLE rank_buckets (
   day INTEGER NOT NULL,
   score INTEGER NOT NULL,
   minute INTEGER NOT NULL,
+  share INTEGER NOT NULL,
   entries INTEGER NOT NULL,
-  PRIMARY KEY (day, score, minute)
+  PRIMARY KEY (day, score, minute, share)
 );
-INSERT INTO rank_buckets (day, score, minute, entries)
-  SELECT day, score, CAST(floor(race_minutes) AS INTEGER), count(*) FROM entries WHERE hidden = 0 GROUP BY 1, 2, 3;
+INSERT INTO rank_buckets (day, score, minute, share, entries)
+  SELECT day, score, CAST(floor(race_minutes) AS INTEGER), id % 8, count(*) FROM entries WHERE hidden = 0
+  GROUP BY 1, 2, 3, 4;
 CREATE TRIGGER rank_buckets_insert AFTER INSERT ON entries WHEN NEW.hidden = 0 BEGIN
-  INSERT INTO rank_buckets (day, score, minute, entries)
-    VALUES (NEW.day, NEW.score, CAST(floor(NEW.race_minutes) AS INTEGER), 1)
-    ON CONFLICT (day, score, minute) DO UPDATE SET entries = entries + 1;
+  INSERT INTO rank_buckets (day, score, minute, share, entries)
+    VALUES (NEW.day, NEW.score, CAST(floor(NEW.race_minutes) AS INTEGER), NEW.id % 8, 1)
+    ON CONFLICT (day, score, minute, share) DO UPDATE SET entries = entries + 1;
 END;
 CREATE TRIGGER rank_buckets_delete AFTER DELETE ON entries WHEN OLD.hidden = 0 BEGIN
   UPDATE rank_buckets SET entries = entries - 1
-    WHERE day = OLD.day AND score = OLD.score AND minute = CAST(floor(OLD.race_minutes) AS INTEGER);
+    WHERE day = OLD.day AND score = OLD.score AND minute = CAST(floor(OLD.race_minutes) AS INTEGER)
+      AND share = OLD.id % 8;
 END;
 CREATE TRIGGER rank_buckets_update AFTER UPDATE OF day, score, race_minutes, hidden ON entries BEGIN
   UPDATE rank_buckets SET entries = entries - 1
-    WHERE OLD.hidden = 0 AND day = OLD.day AND score = OLD.score AND minute = CAST(floor(OLD.race_minutes) AS INTEGER);
-  INSERT INTO rank_buckets (day, score, minute, entries)
-    SELECT NEW.day, NEW.score, CAST(floor(NEW.race_minutes) AS INTEGER), 1 WHERE NEW.hidden = 0
-    ON CONFLICT (day, score, minute) DO UPDATE SET entries = entries + 1;
+    WHERE OLD.hidden = 0 AND day = OLD.day AND score = OLD.score
+      AND minute = CAST(floor(OLD.race_minutes) AS INTEGER) AND share = OLD.id % 8;
+  INSERT INTO rank_buckets (day, score, minute, share, entries)
+    SELECT NEW.day, NEW.score, CAST(floor(NEW.race_minutes) AS INTEGER), NEW.id % 8, 1 WHERE NEW.hidden = 0
+    ON CONFLICT (day, score, minute, share) DO UPDATE SET entries = entries + 1;
 END;
 )",
-     // On PostgreSQL a bucket is kept in 8 shares, an entry counted in the
-     // share of its id modulo 8, and holds their sum: posts of one bucket
-     // at the same moment (many tie) wait for one another's commit only
-     // one in 8 times, since each holds its share's row until it commits.
      R"(
 CREATE TABLE rank_buckets (
   day bigint NOT NULL,

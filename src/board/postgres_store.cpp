@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "board/migrations.h"
 
@@ -253,7 +255,7 @@ std::string passwordInConnection(const std::string& connection) {
 }
 
 PostgresStore::PostgresStore(const std::string& connection, unsigned connections)
-    : connection_(connection), free_(std::max(1u, connections)) {
+    : connection_(connection), pool_(std::max(1u, connections)) {
     auto first = std::make_unique<Connection>(connection_);
     // Two boards started at once on an empty database: one migrates, the
     // other waits for it, then finds the schema done.
@@ -278,30 +280,20 @@ PostgresStore::PostgresStore(const std::string& connection, unsigned connections
         first->execute("COMMIT");
     }
     first->prepare();
-    --free_;
-    idle_.push_back(std::move(first));
+    // The first connection takes a place of the pool's, kept for the next.
+    pool_.take();
+    pool_.giveBack(std::move(first));
 }
 
 PostgresStore::~PostgresStore() = default;
 
 template <typename Work>
 auto PostgresStore::withConnection(Work&& work) {
-    std::unique_ptr<Connection> c;
-    {
-        std::unique_lock lock(mutex_);
-        returned_.wait(lock, [&] { return !idle_.empty() || free_ > 0; });
-        if (!idle_.empty()) {
-            c = std::move(idle_.back());
-            idle_.pop_back();
-        } else {
-            --free_;
-        }
-    }
+    std::unique_ptr<Connection> c = pool_.take();
+    // A broken connection is not kept: its place is free for a new one.
     const auto giveBack = [&](std::unique_ptr<Connection> done) {
-        const std::lock_guard lock(mutex_);
-        if (done && !done->broken()) idle_.push_back(std::move(done));
-        else ++free_;
-        returned_.notify_one();
+        if (done && done->broken()) done.reset();
+        pool_.giveBack(std::move(done));
     };
     for (int attempt = 0;; ++attempt) {
         try {

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
+#include "board/connection_pool.h"
 #include "board/store.h"
 
 namespace board {
@@ -44,10 +41,7 @@ private:
 
     std::string connection_;
     std::string secret_;  // the board's, from the database
-    std::mutex mutex_;
-    std::condition_variable returned_;
-    std::vector<std::unique_ptr<Connection>> idle_;
-    unsigned free_ = 0;  // connections that may still be made or taken
+    ConnectionPool<Connection> pool_;
 };
 
 // Whether a libpq connection string holds a password, which the board

@@ -232,7 +232,7 @@ std::optional<Entry> ranked(Connection& c, int64_t id) {
 }  // namespace
 
 SqliteStore::SqliteStore(const std::string& path, unsigned readers)
-    : path_(path), inMemory_(path == ":memory:"), free_(std::max(1u, readers)) {
+    : path_(path), inMemory_(path == ":memory:"), readers_(std::max(1u, readers)) {
     writer_ = std::make_unique<Connection>(path, true);
     // Readers read beside the writer.
     if (!inMemory_) writer_->execute("PRAGMA journal_mode = WAL");
@@ -296,30 +296,14 @@ auto SqliteStore::reading(Work&& work) {
         const std::lock_guard lock(writing_);
         return work(*writer_);
     }
-    std::unique_ptr<Connection> c;
-    {
-        std::unique_lock lock(pool_);
-        returned_.wait(lock, [&] { return !idle_.empty() || free_ > 0; });
-        if (!idle_.empty()) {
-            c = std::move(idle_.back());
-            idle_.pop_back();
-        } else {
-            --free_;
-        }
-    }
-    const auto giveBack = [&] {
-        const std::lock_guard lock(pool_);
-        if (c) idle_.push_back(std::move(c));
-        else ++free_;
-        returned_.notify_one();
-    };
+    std::unique_ptr<Connection> c = readers_.take();
     try {
         if (!c) c = std::make_unique<Connection>(path_, false);
         auto result = work(*c);
-        giveBack();
+        readers_.giveBack(std::move(c));
         return result;
     } catch (...) {
-        giveBack();
+        readers_.giveBack(std::move(c));
         throw;
     }
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
+#include "board/connection_pool.h"
 #include "board/store.h"
 
 namespace board {
@@ -47,10 +46,7 @@ private:
     std::string secret_;
     std::mutex writing_;  // held for one insert or hide
     std::unique_ptr<Connection> writer_;
-    std::mutex pool_;
-    std::condition_variable returned_;
-    std::vector<std::unique_ptr<Connection>> idle_;
-    unsigned free_ = 0;  // reading connections that may still be made
+    ConnectionPool<Connection> readers_;
 };
 
 }  // namespace board

@@ -191,15 +191,9 @@ TEST(BoardSqlite, UpgradesAFileOfTheFirstVersionInPlace) {
     const TestDatabase db(folder.path, StoreKind::sqlite);
     // The file as the board's first version left it: its schema, marked
     // only by user_version, and an entry.
-    db.sql(R"(
-CREATE TABLE entries (id INTEGER PRIMARY KEY, day INTEGER NOT NULL, sha256 TEXT NOT NULL, name TEXT NOT NULL,
-  recording BLOB NOT NULL, difficulty INTEGER NOT NULL, place INTEGER NOT NULL, score INTEGER NOT NULL,
-  race_minutes REAL NOT NULL, debrief TEXT NOT NULL, format INTEGER NOT NULL, recorded_by TEXT NOT NULL,
-  cut INTEGER NOT NULL, replayed_by TEXT NOT NULL, posted_at INTEGER NOT NULL, hidden INTEGER NOT NULL DEFAULT 0, UNIQUE (day, sha256));
-CREATE INDEX entries_ranked ON entries (day, hidden, score DESC, race_minutes, posted_at, id);
+    db.sql(std::string(FIRST_VERSION_TABLES) + R"(
 INSERT INTO entries VALUES (1, 9855, 'abc', 'First', 'seed 9855', 5, 2, 60, 280.5, 'the debrief', 2, '0.1.0', 0,
   '0.1.0', 1798192800, 0);
-PRAGMA user_version = 1;
 )");
     auto board = startBoard(folder, db);
     httplib::Client client("127.0.0.1", board->port());

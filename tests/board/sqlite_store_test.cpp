@@ -13,24 +13,6 @@ namespace {
 
 using namespace board;
 
-NewEntry entry(const std::string& recording, int score, double minutes, int64_t postedAt) {
-    NewEntry e;
-    e.day = 9855;
-    e.name = "sailor";
-    e.recording = recording;
-    e.sha256 = recording + "-hash";
-    e.difficulty = 5;
-    e.place = 3;
-    e.score = score;
-    e.raceMinutes = minutes;
-    e.debrief = "debrief of " + recording;
-    e.format = 2;
-    e.recordedBy = "0.2.0";
-    e.replayedBy = "0.2.0";
-    e.postedAt = postedAt;
-    return e;
-}
-
 // The file's write lock, held by a connection of another program's.
 class WriteLock {
 public:
@@ -182,14 +164,7 @@ TEST(BoardSqlite, AnUpgradedFileCountsItsEntriesIntoBuckets) {
                     std::to_string(c.minutes) + ", 'd', 2, '0.1.0', 0, '0.1.0', " + std::to_string(c.postedAt) + ", " +
                     (id % 4 == 0 ? "1" : "0") + ");\n";
         }
-    db.sql(R"(
-CREATE TABLE entries (id INTEGER PRIMARY KEY, day INTEGER NOT NULL, sha256 TEXT NOT NULL, name TEXT NOT NULL,
-  recording BLOB NOT NULL, difficulty INTEGER NOT NULL, place INTEGER NOT NULL, score INTEGER NOT NULL,
-  race_minutes REAL NOT NULL, debrief TEXT NOT NULL, format INTEGER NOT NULL, recorded_by TEXT NOT NULL,
-  cut INTEGER NOT NULL, replayed_by TEXT NOT NULL, posted_at INTEGER NOT NULL, hidden INTEGER NOT NULL DEFAULT 0, UNIQUE (day, sha256));
-CREATE INDEX entries_ranked ON entries (day, hidden, score DESC, race_minutes, posted_at, id);
-PRAGMA user_version = 1;
-)" + rows);
+    db.sql(FIRST_VERSION_TABLES + rows);
     SqliteStore store(db.argument, 2);
     EXPECT_EQ(bucketsKept(db), bucketsCounted(db));
     EXPECT_EQ(bucketsKept(db).empty(), false);

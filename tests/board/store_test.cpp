@@ -13,24 +13,6 @@ namespace {
 
 using namespace board;
 
-NewEntry entry(const std::string& recording, int score, double minutes, int64_t postedAt, int difficulty = 5) {
-    NewEntry e;
-    e.day = 9855;
-    e.name = "sailor " + recording;
-    e.recording = recording;
-    e.sha256 = recording + "-hash";
-    e.difficulty = difficulty;
-    e.place = 3;
-    e.score = score;
-    e.raceMinutes = minutes;
-    e.debrief = "debrief of " + recording;
-    e.format = 2;
-    e.recordedBy = "0.2.0";
-    e.replayedBy = "0.2.0";
-    e.postedAt = postedAt;
-    return e;
-}
-
 int64_t idOf(const std::variant<Posted, HiddenDuplicate>& r) { return std::get<Posted>(r).entry.id; }
 
 TEST(BoardStore, RanksByScoreThenRaceTimeThenTheEarlierPost) {

@@ -71,3 +71,30 @@ std::unique_ptr<board::Store> openStore(const TestDatabase& database) {
     if (database.kind == StoreKind::postgresql) return std::make_unique<board::PostgresStore>(database.argument, 4);
     return std::make_unique<board::SqliteStore>(database.argument);
 }
+
+board::NewEntry entry(const std::string& recording, int score, double minutes, int64_t postedAt, int difficulty) {
+    board::NewEntry e;
+    e.day = 9855;
+    e.name = "sailor " + recording;
+    e.recording = recording;
+    e.sha256 = recording + "-hash";
+    e.difficulty = difficulty;
+    e.place = 3;
+    e.score = score;
+    e.raceMinutes = minutes;
+    e.debrief = "debrief of " + recording;
+    e.format = 2;
+    e.recordedBy = "0.2.0";
+    e.replayedBy = "0.2.0";
+    e.postedAt = postedAt;
+    return e;
+}
+
+const char* const FIRST_VERSION_TABLES = R"(
+CREATE TABLE entries (id INTEGER PRIMARY KEY, day INTEGER NOT NULL, sha256 TEXT NOT NULL, name TEXT NOT NULL,
+  recording BLOB NOT NULL, difficulty INTEGER NOT NULL, place INTEGER NOT NULL, score INTEGER NOT NULL,
+  race_minutes REAL NOT NULL, debrief TEXT NOT NULL, format INTEGER NOT NULL, recorded_by TEXT NOT NULL,
+  cut INTEGER NOT NULL, replayed_by TEXT NOT NULL, posted_at INTEGER NOT NULL, hidden INTEGER NOT NULL DEFAULT 0, UNIQUE (day, sha256));
+CREATE INDEX entries_ranked ON entries (day, hidden, score DESC, race_minutes, posted_at, id);
+PRAGMA user_version = 1;
+)";

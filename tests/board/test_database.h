@@ -49,3 +49,10 @@ struct OpenStore {
     TestDatabase database{folder.path};
     std::unique_ptr<board::Store> store = openStore(database);
 };
+
+// An entry as a post on day 9855 would store it, named after its recording.
+board::NewEntry entry(const std::string& recording, int score, double minutes, int64_t postedAt, int difficulty = 5);
+
+// The tables of a file as the board's first version left it, marked only
+// by its user_version, without entries.
+extern const char* const FIRST_VERSION_TABLES;

@@ -33,11 +33,15 @@ constexpr const char* HIDE = "UPDATE entries SET hidden = 1 WHERE id = ?1 AND hi
 constexpr const char* FILES = "SELECT day, recording, debrief FROM entries WHERE id = ?1 AND hidden = 0";
 constexpr const char* PING = "SELECT count(*) FROM schema_version";
 
-// An entry as it is shown, with the whole minute of its race time (its
-// bucket's) in place of its rank, which RANK then counts.
-constexpr const char* SHOWN =
-    "SELECT id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, posted_at, cut, "
-    "CAST(floor(race_minutes) AS INTEGER) FROM entries WHERE id = ?1 AND hidden = 0";
+// The columns of an entry as it is shown, in the order Statement::entry
+// reads them; a statement may add columns after them (ENTRY_COLUMNS on).
+#define SHOWN_COLUMNS "id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, posted_at, cut"
+enum EntryColumn { ID, DAY, NAME, DIFFICULTY, PLACE, SCORE, RACE_MINUTES, FORMAT, RECORDED_BY, REPLAYED_BY, POSTED_AT, CUT,
+                   ENTRY_COLUMNS };
+
+// A shown entry, and the whole minute of its race time: its bucket's.
+constexpr const char* SHOWN = "SELECT " SHOWN_COLUMNS ", CAST(floor(race_minutes) AS INTEGER) FROM entries "
+                              "WHERE id = ?1 AND hidden = 0";
 // Its rank is the number of shown entries of its day up to it: those of
 // the buckets up to and with its own (a higher score, or its score and a
 // whole minute of race time no later), less those of its own bucket after
@@ -51,15 +55,13 @@ SELECT (SELECT coalesce(sum(entries), 0) FROM rank_buckets WHERE day = ?1 AND sc
         WHERE day = ?1 AND hidden = 0 AND score = ?2 AND race_minutes < ?3 + 1 AND
               (race_minutes, posted_at, id) > (?4, ?5, ?6)))";
 
-// A page of the day's board filtered by difficulty (?2): it keeps the
-// day's ranks, which takes ranking the whole day.
-constexpr const char* FILTERED = R"(
-SELECT * FROM (
-  SELECT id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, posted_at, cut,
-         ROW_NUMBER() OVER (ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC) AS rank
-  FROM entries WHERE day = ?1 AND hidden = 0)
-WHERE difficulty = ?2 ORDER BY rank LIMIT ?3 OFFSET ?4
-)";
+// A page of the day's board filtered by difficulty (?2), each entry with
+// its rank after it: it keeps the day's ranks, which takes ranking the
+// whole day.
+constexpr const char* FILTERED = "SELECT * FROM (SELECT " SHOWN_COLUMNS ", "
+                                 "ROW_NUMBER() OVER (ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC) AS rank "
+                                 "FROM entries WHERE day = ?1 AND hidden = 0) "
+                                 "WHERE difficulty = ?2 ORDER BY rank LIMIT ?3 OFFSET ?4";
 constexpr const char* FILTERED_COUNT = "SELECT count(*) FROM entries WHERE day = ?1 AND hidden = 0 AND difficulty = ?2";
 
 // The whole day's buckets in rank order, to the one a page begins in.
@@ -69,13 +71,12 @@ constexpr const char* DAY_COUNT = "SELECT coalesce(sum(entries), 0) FROM rank_bu
 // The entries of the whole day's board from a bucket's first on (?2 its
 // score, ?3 its minute): those of its score, then those below it, each
 // straight off the index.
-#define COLUMNS "id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, posted_at, cut, 0"
-constexpr const char* FROM_BUCKET = "SELECT " COLUMNS " FROM entries "
+constexpr const char* FROM_BUCKET = "SELECT " SHOWN_COLUMNS " FROM entries "
                                     "WHERE day = ?1 AND hidden = 0 AND score = ?2 AND race_minutes >= ?3 "
                                     "ORDER BY race_minutes, posted_at, id LIMIT ?4 OFFSET ?5";
-constexpr const char* BELOW_SCORE = "SELECT " COLUMNS " FROM entries WHERE day = ?1 AND hidden = 0 AND score < ?2 "
+constexpr const char* BELOW_SCORE = "SELECT " SHOWN_COLUMNS " FROM entries WHERE day = ?1 AND hidden = 0 AND score < ?2 "
                                     "ORDER BY score DESC, race_minutes, posted_at, id LIMIT ?3";
-#undef COLUMNS
+#undef SHOWN_COLUMNS
 
 }  // namespace
 
@@ -181,21 +182,21 @@ public:
         return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s_, column))) : std::string();
     }
 
+    // The entry of a row that begins with the shown columns, unranked.
     Entry entry() const {
         Entry e;
-        e.id = integer(0);
-        e.day = static_cast<uint32_t>(integer(1));
-        e.name = text(2);
-        e.difficulty = static_cast<int>(integer(3));
-        e.place = static_cast<int>(integer(4));
-        e.score = static_cast<int>(integer(5));
-        e.raceMinutes = real(6);
-        e.format = static_cast<int>(integer(7));
-        e.recordedBy = text(8);
-        e.replayedBy = text(9);
-        e.postedAt = integer(10);
-        e.cut = integer(11) != 0;
-        e.rank = integer(12);
+        e.id = integer(ID);
+        e.day = static_cast<uint32_t>(integer(DAY));
+        e.name = text(NAME);
+        e.difficulty = static_cast<int>(integer(DIFFICULTY));
+        e.place = static_cast<int>(integer(PLACE));
+        e.score = static_cast<int>(integer(SCORE));
+        e.raceMinutes = real(RACE_MINUTES);
+        e.format = static_cast<int>(integer(FORMAT));
+        e.recordedBy = text(RECORDED_BY);
+        e.replayedBy = text(REPLAYED_BY);
+        e.postedAt = integer(POSTED_AT);
+        e.cut = integer(CUT) != 0;
         return e;
     }
 
@@ -218,7 +219,7 @@ std::optional<Entry> ranked(Connection& c, int64_t id) {
             shown.bind(1, id);
             if (!shown.step()) return std::nullopt;
             e = shown.entry();
-            minute = e.rank;
+            minute = shown.integer(ENTRY_COLUMNS);
         }
         Statement rank(c, RANK);
         rank.bind(1, static_cast<int64_t>(e.day)).bind(2, static_cast<int64_t>(e.score)).bind(3, minute);
@@ -227,6 +228,75 @@ std::optional<Entry> ranked(Connection& c, int64_t id) {
         e.rank = rank.integer(0);
         return e;
     });
+}
+
+// A page of the entries sailed at one difficulty, with their ranks on the
+// whole day's board.
+DayPage filteredPage(Connection& c, const DayQuery& q) {
+    const auto day = static_cast<int64_t>(q.day);
+    const auto difficulty = static_cast<int64_t>(*q.difficulty);
+    DayPage page;
+    Statement rows(c, FILTERED);
+    rows.bind(1, day).bind(2, difficulty).bind(3, q.limit).bind(4, q.offset);
+    while (rows.step()) {
+        page.entries.push_back(rows.entry());
+        page.entries.back().rank = rows.integer(ENTRY_COLUMNS);
+    }
+    Statement count(c, FILTERED_COUNT);
+    count.bind(1, day).bind(2, difficulty);
+    if (count.step()) page.total = count.integer(0);
+    return page;
+}
+
+// The bucket a page of the whole day begins in, by the buckets' running
+// sum, and the entries of the buckets before it.
+struct PageStart {
+    int64_t score = 0;
+    int64_t minute = 0;
+    int64_t before = 0;
+};
+PageStart pageStart(Connection& c, int64_t day, int64_t offset) {
+    PageStart start;
+    Statement buckets(c, BUCKETS);
+    buckets.bind(1, day);
+    while (buckets.step()) {
+        start.score = buckets.integer(0);
+        start.minute = buckets.integer(1);
+        if (start.before + buckets.integer(2) > offset) break;
+        start.before += buckets.integer(2);
+    }
+    return start;
+}
+
+// A page of the whole day's board: from the bucket it begins in, the rest
+// of that bucket's score, then the scores below.
+DayPage wholeDayPage(Connection& c, const DayQuery& q) {
+    const auto day = static_cast<int64_t>(q.day);
+    DayPage page;
+    {
+        Statement count(c, DAY_COUNT);
+        count.bind(1, day);
+        if (count.step()) page.total = count.integer(0);
+    }
+    if (q.offset >= page.total || q.limit <= 0) return page;
+    const PageStart start = pageStart(c, day, q.offset);
+    const auto add = [&](Statement& rows) {
+        while (rows.step()) {
+            page.entries.push_back(rows.entry());
+            page.entries.back().rank = q.offset + static_cast<int64_t>(page.entries.size());
+        }
+    };
+    {
+        Statement rows(c, FROM_BUCKET);
+        rows.bind(1, day).bind(2, start.score).bind(3, start.minute).bind(4, q.limit).bind(5, q.offset - start.before);
+        add(rows);
+    }
+    if (static_cast<int64_t>(page.entries.size()) < q.limit) {
+        Statement rows(c, BELOW_SCORE);
+        rows.bind(1, day).bind(2, start.score).bind(3, q.limit - static_cast<int64_t>(page.entries.size()));
+        add(rows);
+    }
+    return page;
 }
 
 }  // namespace
@@ -356,55 +426,8 @@ std::variant<Posted, HiddenDuplicate> SqliteStore::insertOrFind(const NewEntry& 
 }
 
 DayPage SqliteStore::day(const DayQuery& q) {
-    const auto day = static_cast<int64_t>(q.day);
     return reading([&](Connection& c) {
-        return c.snapshot([&] {
-            DayPage page;
-            if (q.difficulty) {
-                Statement rows(c, FILTERED);
-                rows.bind(1, day).bind(2, static_cast<int64_t>(*q.difficulty)).bind(3, q.limit).bind(4, q.offset);
-                while (rows.step()) page.entries.push_back(rows.entry());
-                Statement count(c, FILTERED_COUNT);
-                count.bind(1, day).bind(2, static_cast<int64_t>(*q.difficulty));
-                if (count.step()) page.total = count.integer(0);
-                return page;
-            }
-            Statement count(c, DAY_COUNT);
-            count.bind(1, day);
-            if (count.step()) page.total = count.integer(0);
-            if (q.offset >= page.total || q.limit <= 0) return page;
-            // The bucket the page's first entry is in, by the buckets' running sum.
-            int64_t before = 0;
-            int64_t score = 0;
-            int64_t minute = 0;
-            {
-                Statement buckets(c, BUCKETS);
-                buckets.bind(1, day);
-                while (buckets.step()) {
-                    score = buckets.integer(0);
-                    minute = buckets.integer(1);
-                    if (before + buckets.integer(2) > q.offset) break;
-                    before += buckets.integer(2);
-                }
-            }
-            const auto add = [&](Statement& rows) {
-                while (rows.step()) {
-                    page.entries.push_back(rows.entry());
-                    page.entries.back().rank = q.offset + static_cast<int64_t>(page.entries.size());
-                }
-            };
-            {
-                Statement rows(c, FROM_BUCKET);
-                rows.bind(1, day).bind(2, score).bind(3, minute).bind(4, q.limit).bind(5, q.offset - before);
-                add(rows);
-            }
-            if (static_cast<int64_t>(page.entries.size()) < q.limit) {
-                Statement rows(c, BELOW_SCORE);
-                rows.bind(1, day).bind(2, score).bind(3, q.limit - static_cast<int64_t>(page.entries.size()));
-                add(rows);
-            }
-            return page;
-        });
+        return c.snapshot([&] { return q.difficulty ? filteredPage(c, q) : wholeDayPage(c, q); });
     });
 }
 

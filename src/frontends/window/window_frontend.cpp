@@ -8,6 +8,7 @@
 #include "frontends/status/help_page.h"
 #include "frontends/status/wait_hint.h"
 #include "frontends/window/display_lost.h"
+#include "frontends/window/window_module.h"
 #include "frontends/window/window_icon.h"
 #include "frontends/window/window_manager.h"
 #include "pc/machine.h"
@@ -77,11 +78,9 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(const WindowSettings& setti
 }
 
 bool WindowFrontend::create(std::string& why) {
-    const auto set = [](const char* name) {
-        const char* v = SDL_getenv(name);
-        return v && *v;
-    };
-    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    // A test may name SDL's video driver of its own instead.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!displayNamed() && !(asked && *asked)) {
         why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return false;
     }
@@ -96,7 +95,6 @@ bool WindowFrontend::create(std::string& why) {
     // SDL falls back on a driver without a screen when there is no display;
     // only a test asks for one of those on purpose.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
         !(asked && std::strcmp(asked, driver) == 0)) {
         why = std::string("no display (SDL found only its ") + driver + " driver)";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -29,5 +30,13 @@ struct WindowModule {
 };
 
 inline constexpr const char* WINDOW_MODULE_ENTRY = "kelvano_window_module";
+
+// A display named where a window can open (DISPLAY or WAYLAND_DISPLAY): the
+// program asks before it loads the module, and the window before it starts SDL.
+inline bool displayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+}
 
 }  // namespace window

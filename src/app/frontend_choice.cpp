@@ -1,0 +1,103 @@
+#include "app/frontend_choice.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/inputs.h"
+#include "app/messages.h"
+#include "app/modules.h"
+#include "app/outputs.h"
+#include "app/play.h"
+#include "app/window_in_use.h"
+#include "frontends/headless/headless_frontend.h"
+#include "frontends/status/wait_hint.h"
+
+namespace {
+
+int runHeadless(const Options& o) {
+    const Source source = o.script.empty() ? loadScript(o.play, "the recording") : loadScript(o.script, "the script");
+    const Script& script = source.script;
+    Outputs outputs(o);
+    auto game = std::make_unique<Game>();
+    Game& g = *game;
+    g.pc.stepLimit = o.maxSteps;
+    pressScript(script, g.pc.keyboard);
+    // Nothing looks at its screens unless a transcript or race chart does,
+    // and the machine sees to those itself.
+    headless::HeadlessFrontend headless(headless::Sight::unseen, source.ranOut());
+    int status = play(g, headless, daySeed(o, script.seed), outputs);
+    reportEnd(g, status);
+    status = source.ended(status);
+    status = outputs.finish(status);
+    outputs.printEndLines(resultLines(outputs));
+    return outputs.printDebrief(status);
+}
+
+int runInTerminal(const Options& o) {
+    const terminal::TerminalModule& terminal = terminalModule();
+    if (!terminal.available()) throw Fault{"--terminal needs a terminal: standard input and output are none, and there is no controlling terminal"};
+    const std::optional<Source> replayed = loadReplay(o);
+    Outputs outputs(o);
+    auto game = std::make_unique<Game>();
+    Game& g = *game;
+    const uint32_t seed = daySeed(o, pressReplay(replayed, g));
+    int status = 0;
+    terminal.setFarewell(dayLine(seed));
+    {
+        const std::unique_ptr<terminal::TerminalGame> session = terminal.play(o.mute, 1.0 / o.speed);
+        const FaultsShown shown(outputs, [&session](const std::string& fault) { session->tellFault(fault); });
+        status = playLive(replayed, g, session->frontend(), seed, outputs);
+    }
+    return reportLiveEnd(g, status, seed, outputs, replayed);
+}
+
+// The game in a window; nothing when no window can be opened, the reason in
+// `why`. Unless the options hold one game, Enter on the results sails
+// another day, on a new seed, in the same window.
+std::optional<int> runInWindow(const Options& o, std::string& why) {
+    // A replay's status line names the day it replays.
+    const auto title = [&o](uint32_t seed) { return status::dayTitle(seed, !o.play.empty()); };
+    const std::optional<Source> replayed = loadReplay(o);
+    auto outputs = std::make_unique<Outputs>(o);
+    auto game = std::make_unique<Game>();
+    uint32_t seed = daySeed(o, pressReplay(replayed, *game));
+    const window::WindowSettings settings{.mute = o.mute,
+                                          .squarePixels = o.squarePixels,
+                                          .integerScale = o.integerScale,
+                                          .realSecondsPerVirtualSecond = 1.0 / o.speed,
+                                          .title = title(seed),
+                                          .anotherDay = !holdsOneGame(o)};
+    WindowInUse shown(windowModule(), settings, why);
+    if (!shown.open()) return std::nullopt;
+    for (;;) {
+        const int status =
+            shown.play(*outputs, [&](Frontend& frontend) { return playLive(replayed, *game, frontend, seed, *outputs); });
+        if (status != 0 || !shown.window().anotherDayAsked()) {
+            shown.close();
+            return reportLiveEnd(*game, status, seed, *outputs, replayed);
+        }
+        outputs->printEndLines(dayLine(seed) + resultLines(*outputs));
+        game = std::make_unique<Game>();
+        seed = daySeed(o, std::nullopt);
+        shown.window().setTitle(title(seed));
+        outputs = std::make_unique<Outputs>(o);
+    }
+}
+
+}  // namespace
+
+int runChosenFrontend(const Options& o) {
+    // A run that writes pictures has the writer before the game, or is refused.
+    if (!o.frames.empty() || !o.raceChart.empty()) pngModule();
+    if (o.headless) return runHeadless(o);
+    const bool noChoice = !o.window && !o.terminal;
+    const bool display = window::displayNamed();
+    if (noChoice && !display && !terminalModule().available()) throw Fault{"no display and no terminal to play in"};
+    if (o.window || (noChoice && display)) {
+        std::string why;
+        if (const auto status = runInWindow(o, why)) return *status;
+        if (o.window) throw Fault{"cannot open a window: " + why};
+    }
+    return runInTerminal(o);
+}

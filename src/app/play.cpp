@@ -1,0 +1,50 @@
+#include "app/play.h"
+
+#include "app/messages.h"
+#include "flow/race.h"
+#include "frontends/status/wait_hint.h"
+#include "race_picture/race_picture.h"
+#include "race_picture/tracks.h"
+#include "replay/replay_frontend.h"
+
+int play(Game& g, Frontend& frontend, uint32_t seed, Outputs& outputs) {
+    TrackingFrontend tracking(frontend, g);
+    g.pc.frontend = outputs.wantsRaceChart() ? &tracking : &frontend;
+    g.pc.daySeed = seed;
+    outputs.start();
+    outputs.attach(g);
+    const Recording recording(outputs.record(), g, seed);
+    const int status = runGame(g);
+    if (outputs.wantsRaceChart() && !tracking.tracks()[0].empty())
+        outputs.writeRaceChart(drawRacePicture(g, tracking.tracks(), outputs.debrief()));
+    outputs.writeDebrief();
+    return status;
+}
+
+int playLive(const std::optional<Source>& replayed, Game& g, Frontend& live, uint32_t seed, Outputs& outputs) {
+    if (!replayed) return play(g, live, seed, outputs);
+    ReplayFrontend replay(live, replayed->ranOut());
+    return play(g, replay, seed, outputs);
+}
+
+std::string dayLine(uint32_t seed) {
+    return "kelvano: that was day " + std::to_string(seed) + "; sail it again with: kelvano --seed " +
+           std::to_string(seed) + "\n";
+}
+
+void reportEnd(const Game& g, int status) {
+    if (status != 0 && !g.pc.endMessage.empty()) say(g.pc.endMessage);
+}
+
+std::string resultLines(const Outputs& outputs) {
+    const std::string result = resultLine(outputs.debrief());
+    return result.empty() ? result : result + "\n";
+}
+
+int reportLiveEnd(const Game& g, int status, uint32_t seed, Outputs& outputs, const std::optional<Source>& replayed) {
+    reportEnd(g, status);
+    if (replayed) status = replayed->ended(status);
+    status = outputs.finish(status);
+    outputs.printEndLines(dayLine(seed) + resultLines(outputs));
+    return outputs.printDebrief(status);
+}

@@ -19,8 +19,8 @@ namespace board {
 
 namespace {
 
-// What one request gathers while its body comes in, and its answer once a worker has it.
-struct Pending {
+// One request and its answer: what it gathers while its body comes in, and the answer once a worker has it.
+struct Exchange {
     std::string body;
     bool tooLarge = false;
     std::optional<Response> answer;
@@ -63,36 +63,36 @@ struct ServerCalls {
                              const char*, const char* upload, size_t* uploadSize, void** context) {
         auto& server = *static_cast<Server*>(cls);
         if (!*context) {
-            *context = new Pending;
+            *context = new Exchange;
             ++server.inFlight_;
             // A body announced too large is refused before it is read.
             const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
             if (length && std::strlen(length) > 0) {
                 char* end = nullptr;
                 const unsigned long long n = std::strtoull(length, &end, 10);
-                if (*end == '\0' && n > server.settings_.maxBody) static_cast<Pending*>(*context)->tooLarge = true;
+                if (*end == '\0' && n > server.settings_.maxBody) static_cast<Exchange*>(*context)->tooLarge = true;
             }
-            if (!static_cast<Pending*>(*context)->tooLarge) return MHD_YES;
+            if (!static_cast<Exchange*>(*context)->tooLarge) return MHD_YES;
         }
-        auto& pending = *static_cast<Pending*>(*context);
-        if (pending.answer) return answer(connection, *pending.answer, server.draining_);
+        auto& exchange = *static_cast<Exchange*>(*context);
+        if (exchange.answer) return answer(connection, *exchange.answer, server.draining_);
         // A body that grows too large is answered at once: the rest is not read.
-        if (*uploadSize > 0 && !pending.tooLarge) {
-            if (pending.body.size() + *uploadSize <= server.settings_.maxBody) {
-                pending.body.append(upload, *uploadSize);
+        if (*uploadSize > 0 && !exchange.tooLarge) {
+            if (exchange.body.size() + *uploadSize <= server.settings_.maxBody) {
+                exchange.body.append(upload, *uploadSize);
                 *uploadSize = 0;
                 return MHD_YES;
             }
-            pending.tooLarge = true;
-            pending.body.clear();
+            exchange.tooLarge = true;
+            exchange.body.clear();
         }
         Request request;
         request.method = method;
         request.path = url;
         MHD_get_connection_values_n(connection, MHD_GET_ARGUMENT_KIND, collect, &request.query);
         MHD_get_connection_values_n(connection, MHD_HEADER_KIND, collect, &request.headers);
-        request.body = std::move(pending.body);
-        request.bodyTooLarge = pending.tooLarge;
+        request.body = std::move(exchange.body);
+        request.bodyTooLarge = exchange.tooLarge;
         const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
         request.client =
             clientAddress(addressOf(info ? info->client_addr : nullptr), request.headers, server.settings_.trustedProxy);
@@ -100,8 +100,8 @@ struct ServerCalls {
         // A worker answers, while the connection waits suspended: the
         // threads that read the sockets never sail a race.
         MHD_suspend_connection(connection);
-        server.workers_.add([&server, connection, &pending, request = std::move(request)] {
-            pending.answer = server.handler_(request);
+        server.workers_.add([&server, connection, &exchange, request = std::move(request)] {
+            exchange.answer = server.handler_(request);
             MHD_resume_connection(connection);
         });
         return MHD_YES;
@@ -115,7 +115,7 @@ struct ServerCalls {
 
     static void completed(void* cls, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
         if (!*context) return;
-        delete static_cast<Pending*>(*context);
+        delete static_cast<Exchange*>(*context);
         *context = nullptr;
         --static_cast<Server*>(cls)->inFlight_;
     }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "frontends/status/help_page.h"
 #include "frontends/status/wait_hint.h"
@@ -46,28 +47,22 @@ bool isFullscreenKey(const SDL_Keysym& k) {
 
 bool isMuteKey(const SDL_Keysym& k) { return k.sym == SDLK_m && (k.mod & KMOD_CTRL); }
 
-bool isEnter(const SDL_Event& e) {
-    return e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
-           !(e.key.keysym.mod & KMOD_ALT);
-}
-
 // The window's own keys, on the help page after F1 and Escape.
 constexpr status::HelpKey WINDOW_KEYS[] = {{"F11, Alt+Enter", "fullscreen or a window"}, {"Ctrl+M", "sound off or on"}};
 
 // Each wait below wakes at the first of two times, -1 meaning never.
 int sooner(int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
 
-double msNow() { return static_cast<double>(SDL_GetTicks64()); }
-
-Uint64 microsNow() {
-    return static_cast<Uint64>(
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
-
 }  // namespace
 
-WindowFrontend::WindowFrontend(const WindowSettings& settings) : settings_(settings) {}
+WindowFrontend::WindowFrontend(const WindowSettings& settings)
+    : settings_(settings), opened_(std::chrono::steady_clock::now()) {}
+
+Micros WindowFrontend::realNow() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - opened_).count();
+}
+
+double WindowFrontend::realMs() const { return static_cast<double>(realNow()) / 1000; }
 
 std::span<const status::HelpKey> WindowFrontend::helpKeys() { return WINDOW_KEYS; }
 
@@ -123,7 +118,7 @@ bool WindowFrontend::create(std::string& why) {
     for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
         SDL_EventState(type, SDL_IGNORE);
     SDL_StartTextInput();
-    epoch_ = SDL_GetTicks64();
+    blinksFrom_ = realNow();
     sound_ = std::make_unique<audio::ToneOutput>(settings_.mute, settings_.realSecondsPerVirtualSecond);
     return true;
 }
@@ -144,12 +139,12 @@ void WindowFrontend::toggleFullscreen() {
     else enterFullscreen();
     needsRedraw_ = true;
     // Fullscreen has no title bar: the status line shows what it said.
-    overlay_.say(overlay_.text(), msNow(), true);
+    overlay_.say(overlay_.text(), realMs(), true);
 }
 
 void WindowFrontend::toggleMute() {
     sound_->toggleMute();
-    status_.notify(std::string(status::soundNotice(sound_->muted())), msNow());
+    status_.notify(std::string(status::soundNotice(sound_->muted())), realMs());
     showStatus();
 }
 
@@ -176,22 +171,24 @@ void WindowFrontend::leaveFullscreen() {
     SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
 }
 
-bool WindowFrontend::blinkPhase() const { return picture::cursorLitAfter(static_cast<double>(SDL_GetTicks64() - epoch_)); }
+double WindowFrontend::blinkingMs() const { return static_cast<double>(realNow() - blinksFrom_) / 1000; }
+
+bool WindowFrontend::blinkPhase() const { return picture::cursorLitAfter(blinkingMs()); }
 
 int WindowFrontend::untilBlinkMs(const Machine& pc) const {
     if (!picture::cursorVisible(pc)) return -1;
-    return picture::untilCursorBlinksMs(static_cast<double>(SDL_GetTicks64() - epoch_));
+    return picture::untilCursorBlinksMs(blinkingMs());
 }
 
 int WindowFrontend::untilChangeMs(const Machine* pc) const {
-    const double now = msNow();
+    const double now = realMs();
     int until = status_.untilExpiryMs(now);
     if (fullscreen()) until = sooner(until, overlay_.untilChangeMs(now));
     return pc ? sooner(until, untilBlinkMs(*pc)) : until;
 }
 
-Micros WindowFrontend::virtualSince(Uint64 realStart) const {
-    const double real = static_cast<double>(microsNow() - realStart);
+Micros WindowFrontend::virtualSince(Micros realStart) const {
+    const double real = static_cast<double>(realNow() - realStart);
     if (settings_.realSecondsPerVirtualSecond <= 0) return 0;
     return static_cast<Micros>(real / settings_.realSecondsPerVirtualSecond);
 }
@@ -202,49 +199,74 @@ void WindowFrontend::quit() {
     throw RunEnded{0, ""};
 }
 
-WindowFrontend::Event WindowFrontend::handle(const SDL_Event& e, Machine& pc, Micros stamp) {
+WindowFrontend::Happening WindowFrontend::happening(const SDL_Event& e) {
+    Happening h;
     switch (e.type) {
-    case SDL_QUIT: return Event::quit;
+    case SDL_QUIT: h.what = Happening::quit; break;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) return Event::quit;
-        needsRedraw_ = true;
-        return Event::none;
-    case SDL_TEXTINPUT: {
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) h.what = Happening::quit;
+        else needsRedraw_ = true;
+        break;
+    case SDL_TEXTINPUT:
         // Typed characters come as text, so every keyboard layout types what
         // its keys show; only printable ASCII is on the PC's keyboard.
-        bool typed = false;
-        for (const char* c = e.text.text; *c; ++c) {
-            if (!keys::isPrintable(static_cast<unsigned char>(*c))) continue;
-            pc.keyboard.press(static_cast<unsigned char>(*c), stamp);
-            typed = true;
-        }
-        return typed ? Event::key : Event::none;
-    }
+        for (const char* c = e.text.text; *c; ++c)
+            if (keys::isPrintable(static_cast<unsigned char>(*c))) h.keys.push_back(static_cast<unsigned char>(*c));
+        if (!h.keys.empty()) h.what = Happening::key;
+        break;
     case SDL_KEYDOWN: {
         const SDL_Keysym& k = e.key.keysym;
+        const bool repeat = e.key.repeat != 0;
         if (isFullscreenKey(k)) {
-            if (!e.key.repeat) toggleFullscreen();
-            return Event::none;
+            if (!repeat) toggleFullscreen();
+            break;
         }
         if (isMuteKey(k)) {
-            if (!e.key.repeat) toggleMute();
-            return Event::none;
+            if (!repeat) toggleMute();
+            break;
         }
-        if (k.sym == SDLK_F1) return e.key.repeat ? Event::none : Event::help;
+        if (k.sym == SDLK_F1) {
+            if (!repeat) h.what = Happening::help;
+            break;
+        }
+        const std::optional<KeyCode> code = k.sym == SDLK_SPACE ? keys::Space : specialKey(k.sym);
+        if (code && !repeat) h.pressed = code;
         // A key that types a character arrives again as text: only the
         // keys without one enter the buffer here.
-        if (const auto code = specialKey(k.sym)) {
-            pc.keyboard.press(*code, stamp);
-            return Event::key;
+        if (code && !keys::isPrintable(*code)) {
+            h.what = Happening::key;
+            h.keys.push_back(*code);
+            h.enter = *code == keys::Enter && !(k.mod & KMOD_ALT);
         }
-        return Event::none;
+        break;
     }
-    default: return Event::none;
+    default: break;
     }
+    return h;
+}
+
+bool WindowFrontend::pump(int timeoutMs, const std::function<bool(const Happening&)>& on) {
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, timeoutMs)) return false;
+    do {
+        if (!on(happening(e))) break;
+    } while (SDL_PollEvent(&e));
+    return true;
+}
+
+WindowFrontend::Taken WindowFrontend::take(const Happening& h, Machine& pc, Micros stamp) {
+    if (h.what == Happening::quit) quit();
+    if (h.what == Happening::help) {
+        const Micros spent = showHelp(pc);
+        if (spent < 0) quit();
+        return {false, spent};
+    }
+    for (const KeyCode key : h.keys) pc.keyboard.press(key, stamp);
+    return {h.what == Happening::key, 0};
 }
 
 void WindowFrontend::refresh(const Machine& pc, bool whole, const picture::Picture* helpPage) {
-    if (status_.expire(msNow())) showStatus();
+    if (status_.expire(realMs())) showStatus();
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     const int w = surface->w, h = surface->h;
@@ -261,7 +283,7 @@ void WindowFrontend::refresh(const Machine& pc, bool whole, const picture::Pictu
 void WindowFrontend::sendOverlay(SDL_Surface* surface, picture::Rect drawn) {
     const int w = surface->w, h = surface->h;
     if (canvas_.width() != w || canvas_.height() != h) return;
-    const double opacity = fullscreen() ? overlay_.opacity(msNow()) : 0;
+    const double opacity = fullscreen() ? overlay_.opacity(realMs()) : 0;
     const picture::Rect shown = picture::fitPicture(w, h, settings_.squarePixels, settings_.integerScale).shown;
     const picture::Rect band = StatusOverlay::band(shown, w, h);
     const bool overDrawn = drawn.w > 0 && drawn.y + drawn.h > band.y;
@@ -307,7 +329,7 @@ void WindowFrontend::showStatus() {
     std::string_view words = shownTitle_;
     for (const std::string_view part : {std::string_view("KELVANO"), std::string_view(" - ")})
         if (words.starts_with(part)) words.remove_prefix(part.size());
-    overlay_.say(words, msNow());
+    overlay_.say(words, realMs());
 }
 
 void WindowFrontend::noteWait(const Machine& pc, Wait wait) {
@@ -317,8 +339,8 @@ void WindowFrontend::noteWait(const Machine& pc, Wait wait) {
     showStatus();
 }
 
-bool WindowFrontend::showHelp(const Machine& pc, Uint64& spent) {
-    const Uint64 begun = microsNow();
+Micros WindowFrontend::showHelp(const Machine& pc) {
+    const Micros begun = realNow();
     sound_->hold(true);
     status_.set(status::StatusLine::Level::Help, std::string(status::HELP_SHOWN));
     showStatus();
@@ -329,37 +351,24 @@ bool WindowFrontend::showHelp(const Machine& pc, Uint64& spent) {
     needsRedraw_ = true;
     while (shown) {
         refresh(pc, false, page.get());
-        SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, untilChangeMs(nullptr))) continue;
-        do {
-            // Only the window's own keys act here; typed text is dropped.
-            if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
-                closed = true;
+        // Only the window's own keys act here; typed text is dropped, and
+        // what comes after the help is the game's.
+        pump(untilChangeMs(nullptr), [&](const Happening& h) {
+            if (h.what == Happening::quit) closed = true;
+            if (h.what == Happening::quit || h.what == Happening::help || h.pressed == keys::Escape) {
                 shown = false;
-            } else if (e.type == SDL_WINDOWEVENT) {
-                needsRedraw_ = true;
-            } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-                const SDL_Keysym& k = e.key.keysym;
-                const std::optional<KeyCode> key = k.sym == SDLK_SPACE ? keys::Space : specialKey(k.sym);
-                if (k.sym == SDLK_F1 || k.sym == SDLK_ESCAPE) {
-                    shown = false;
-                } else if (isFullscreenKey(k)) {
-                    toggleFullscreen();
-                } else if (isMuteKey(k)) {
-                    toggleMute();
-                } else if (const auto turned = key ? status::turnHelpPage(pageShown, *key) : std::nullopt) {
-                    pageShown = *turned;
-                    picture::composeHelpScreen(status::helpScreen(pageShown, WINDOW_KEYS), *page);
-                }
+            } else if (const auto turned = h.pressed ? status::turnHelpPage(pageShown, *h.pressed) : std::nullopt) {
+                pageShown = *turned;
+                picture::composeHelpScreen(status::helpScreen(pageShown, WINDOW_KEYS), *page);
             }
-        } while (shown && SDL_PollEvent(&e));  // what comes after the help is the game's
+            return shown;
+        });
     }
     status_.clear(status::StatusLine::Level::Help);
     showStatus();
     sound_->hold(false);
     refresh(pc, true);
-    spent = microsNow() - begun;
-    return !closed;
+    return closed ? -1 : realNow() - begun;
 }
 
 std::vector<uint32_t> WindowFrontend::capture(const Machine& pc, int& width, int& height) {
@@ -379,83 +388,64 @@ std::vector<uint32_t> WindowFrontend::capture(const Machine& pc, int& width, int
 
 void WindowFrontend::show(Machine& pc, Wait wait) {
     if (closed_) return;
-    epoch_ = SDL_GetTicks64();  // a screen starts with the cursor lit
+    blinksFrom_ = realNow();  // a screen starts with the cursor lit
     noteWait(pc, wait);
     refresh(pc, false);
     if (wait != Wait::end) return;
     // The results stay until a key or the window is closed; Enter may ask for another day.
-    for (;;) {
-        SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, untilChangeMs(&pc))) {
-            refresh(pc, needsRedraw_);
-            continue;
-        }
-        do {
-            const Event r = handle(e, pc, pc.clock.now());
-            if (r == Event::help) {
-                Uint64 spent = 0;
-                if (showHelp(pc, spent)) continue;
-                closed_ = true;
-                return;
+    bool ended = false;
+    while (!ended) {
+        pump(untilChangeMs(&pc), [&](const Happening& h) {
+            if (h.what == Happening::help) {
+                if (showHelp(pc) >= 0) return true;
+                closed_ = ended = true;
+                return false;
             }
-            if (r == Event::quit) closed_ = true;
-            anotherDayAsked_ = settings_.anotherDay && r == Event::key && isEnter(e);
-            if (r != Event::none) return;
-        } while (SDL_PollEvent(&e));
-        refresh(pc, needsRedraw_);
+            for (const KeyCode key : h.keys) pc.keyboard.press(key, pc.clock.now());
+            if (h.what == Happening::quit) closed_ = true;
+            anotherDayAsked_ = settings_.anotherDay && h.enter;
+            ended = h.what != Happening::nothing;
+            return !ended;
+        });
+        if (!ended) refresh(pc, needsRedraw_);
     }
 }
 
 void WindowFrontend::pass(Machine& pc, Micros until) {
     const Micros start = pc.clock.now();
     refresh(pc, false);
-    Uint64 realStart = microsNow();
+    Micros realStart = realNow();
     const double realLength = static_cast<double>(until - start) * std::max(0.0, settings_.realSecondsPerVirtualSecond);
     for (;;) {
-        const double elapsed = static_cast<double>(microsNow() - realStart);
+        const double elapsed = static_cast<double>(realNow() - realStart);
         int timeout = 0;
         if (elapsed < realLength) timeout = static_cast<int>(std::ceil((realLength - elapsed) / 1000));
         if (const int change = untilChangeMs(&pc); change >= 0) timeout = std::min(timeout, change);
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, timeout)) {
-            do {
-                // Inside the pause: after its start, before its end.
-                const Micros stamp = std::min(std::max(start + virtualSince(realStart), start + 1), until - 1);
-                const Event r = handle(e, pc, stamp);
-                if (r == Event::quit) quit();
-                if (r == Event::help) {
-                    Uint64 spent = 0;
-                    if (!showHelp(pc, spent)) quit();
-                    realStart += spent;  // the pause goes on where it was
-                }
-            } while (SDL_PollEvent(&e));
-            noteWait(pc, wait_);  // a key typed in the race waits for the helm
-        }
+        const bool came = pump(timeout, [&](const Happening& h) {
+            // Inside the pause: after its start, before its end.
+            const Micros stamp = std::min(std::max(start + virtualSince(realStart), start + 1), until - 1);
+            realStart += take(h, pc, stamp).helpShown;  // the pause goes on where it was
+            return true;
+        });
+        if (came) noteWait(pc, wait_);  // a key typed in the race waits for the helm
         refresh(pc, needsRedraw_);
-        if (static_cast<double>(microsNow() - realStart) >= realLength) return;
+        if (static_cast<double>(realNow() - realStart) >= realLength) return;
     }
 }
 
 void WindowFrontend::awaitKey(Machine& pc) {
     const Micros start = pc.clock.now();
     refresh(pc, false);
-    Uint64 realStart = microsNow();
+    Micros realStart = realNow();
     for (;;) {
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, untilChangeMs(&pc))) {
-            bool typed = false;
-            do {
-                const Event r = handle(e, pc, start + virtualSince(realStart));
-                if (r == Event::quit) quit();
-                if (r == Event::help) {
-                    Uint64 spent = 0;
-                    if (!showHelp(pc, spent)) quit();
-                    realStart += spent;  // the wait goes on where it was
-                }
-                typed = typed || r == Event::key;
-            } while (SDL_PollEvent(&e));
-            if (typed) return;
-        }
+        bool typed = false;
+        pump(untilChangeMs(&pc), [&](const Happening& h) {
+            const Taken taken = take(h, pc, start + virtualSince(realStart));
+            realStart += taken.helpShown;  // the wait goes on where it was
+            typed = typed || taken.key;
+            return true;
+        });
+        if (typed) return;
         refresh(pc, needsRedraw_);
     }
 }

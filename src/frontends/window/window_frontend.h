@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -60,9 +62,28 @@ private:
     explicit WindowFrontend(const WindowSettings& settings);
     bool create(std::string& why);
 
-    enum class Event { none, key, help, quit };
-    // A typed key goes into the buffer stamped `stamp`; window-level keys act here.
-    Event handle(const SDL_Event& e, Machine& pc, Micros stamp);
+    // One event of the window, as each wait takes it, once the window's own
+    // keys (fullscreen, sound) have acted and a window uncovered or resized
+    // is marked for redrawing.
+    struct Happening {
+        enum What { nothing, key, help, quit } what = nothing;
+        std::vector<KeyCode> keys;       // key: what it puts in the buffer, in order
+        std::optional<KeyCode> pressed;  // a key pressed, not held: Space and the keys that type nothing
+        bool enter = false;              // key: Enter, without Alt
+    };
+    Happening happening(const SDL_Event& e);
+    // The one event pump: waits up to `timeoutMs` (-1: until one comes) for
+    // the window's events, then gives `on` each one that came, in order,
+    // until it returns false; the rest stay for the next wait. False when
+    // none came in time.
+    bool pump(int timeoutMs, const std::function<bool(const Happening&)>& on);
+    // What a wait in the game does with a happening: the keys go into the
+    // buffer stamped `stamp`, F1 shows the help, and closing the window ends the run.
+    struct Taken {
+        bool key = false;       // a key went into the buffer
+        Micros helpShown = 0;   // the real microseconds the help showed, which the game's time leaves out
+    };
+    Taken take(const Happening& h, Machine& pc, Micros stamp);
     // Shows the machine's screen, or the help page when one is given, where
     // it differs from the one shown; all of it when `whole`. The status line
     // over it in fullscreen, and a notice gone when its time is up.
@@ -76,10 +97,9 @@ private:
     // The status line's hint for the wait the game is in, and the title bar.
     void noteWait(const Machine& pc, Wait wait);
     void showStatus();
-    // The help page over the picture until F1 or Escape; false when the
-    // window was closed meanwhile. `spent`: the real microseconds it showed,
-    // which the game's time leaves out.
-    bool showHelp(const Machine& pc, Uint64& spent);
+    // The help page over the picture until F1 or Escape: the real
+    // microseconds it showed, or -1 when the window was closed meanwhile.
+    Micros showHelp(const Machine& pc);
     void toggleFullscreen();
     void enterFullscreen();
     void leaveFullscreen();
@@ -88,7 +108,11 @@ private:
     // Until the cursor blinks, a notice ends or the status line fades; -1: never.
     int untilChangeMs(const Machine* pc) const;
     [[noreturn]] void quit();
-    Micros virtualSince(Uint64 realStart) const;  // virtual microseconds since then
+    // The window's one real clock: microseconds since it was made.
+    Micros realNow() const;
+    double realMs() const;
+    double blinkingMs() const;  // real milliseconds since the cursor began to blink
+    Micros virtualSince(Micros realStart) const;  // virtual microseconds since then, on the real clock
 
     WindowSettings settings_;
     std::unique_ptr<audio::ToneOutput> sound_;
@@ -101,7 +125,8 @@ private:
     // think it so.
     enum class Fullscreen { no, bySdl, byHand } fullscreen_ = Fullscreen::no;
     SDL_Rect windowed_{};  // where the window was before
-    Uint64 epoch_ = 0;          // real milliseconds the cursor blinks from
+    std::chrono::steady_clock::time_point opened_;
+    Micros blinksFrom_ = 0;  // on the real clock: the cursor blinks from then
     // The window's picture, scaled on the processor: a blinking cursor or a
     // typed character redraws and sends only its own few pixels.
     picture::Canvas canvas_;

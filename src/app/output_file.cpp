@@ -39,9 +39,9 @@ int writeAndClose(int fd, std::string_view bytes) {
 
 std::string reason(int error) { return std::strerror(error); }
 
-// The files being written, as a signal handler sees them: set in the
+// One file being written, as a signal handler sees it: set in the
 // program's course, read by finishOutputsAtSignal().
-struct Pending {
+struct SignalSlot {
     volatile sig_atomic_t state = 0;  // FREE, WRITING or FINISHED
     volatile sig_atomic_t failed = 0;
     int fd = -1;
@@ -54,11 +54,11 @@ struct Pending {
     volatile sig_atomic_t endingSize = 0;
 };
 constexpr sig_atomic_t FREE = 0, WRITING = 1, FINISHED = 2;
-Pending pending[8];
+SignalSlot signalSlots[8];  // the files being written
 
 int takeSlot(int fd, bool seekable, bool discard, const std::string& partial, const std::string& target) {
-    for (int k = 0; k < static_cast<int>(std::size(pending)); ++k) {
-        Pending& p = pending[k];
+    for (int k = 0; k < static_cast<int>(std::size(signalSlots)); ++k) {
+        SignalSlot& p = signalSlots[k];
         if (p.state != FREE) continue;
         if (partial.size() >= sizeof p.partial || target.size() >= sizeof p.target) return -1;
         p.failed = 0;
@@ -145,17 +145,17 @@ int makePartial(const std::string& partial, unsigned mode) {
 // cuts the file back to the last whole line it held and takes no more.
 class OutputFile::Lines final : public TextSink {
 public:
-    Lines(int fd, OutputFile& file, Pending* shown) : fd_(fd), file_(file), shown_(shown) {}
+    Lines(int fd, OutputFile& file, SignalSlot* slot) : fd_(fd), file_(file), atSignal_(slot) {}
     ~Lines() { close({}); }
     Lines(const Lines&) = delete;
     Lines& operator=(const Lines&) = delete;
 
     // What is left, then the ending unless a write failed; the file closed.
     void close(std::string_view ending) {
-        writeOut(pending_.size());
+        writeOut(unwritten_.size());
         if (!ending.empty() && !file_.failed_ && fd_ >= 0) {
-            pending_ = ending;
-            writeOut(pending_.size());
+            unwritten_ = ending;
+            writeOut(unwritten_.size());
         }
         if (fd_ >= 0 && ::close(fd_) != 0 && !file_.failed_) file_.fail(errno);
         fd_ = -1;
@@ -163,11 +163,11 @@ public:
 
     void write(std::string_view s) override {
         if (file_.failed_) return;
-        pending_ += s;
-        if (pending_.size() >= HELD) flush();
+        unwritten_ += s;
+        if (unwritten_.size() >= HELD) flush();
     }
     void flush() override {
-        const size_t end = pending_.rfind('\n');
+        const size_t end = unwritten_.rfind('\n');
         if (end != std::string::npos) writeOut(end + 1);
     }
 
@@ -177,25 +177,25 @@ private:
 
     void writeOut(size_t size) {
         if (file_.failed_ || fd_ < 0) {
-            pending_.clear();
+            unwritten_.clear();
             return;
         }
-        if (const int error = writeAll(fd_, std::string_view(pending_).substr(0, size))) {
+        if (const int error = writeAll(fd_, std::string_view(unwritten_).substr(0, size))) {
             // A part of a line may have gone out: a reader of the file sees whole lines only.
             [[maybe_unused]] const int cut = ftruncate(fd_, written_);
-            pending_.clear();
+            unwritten_.clear();
             file_.fail(error);
             return;
         }
         written_ += static_cast<off_t>(size);
-        if (shown_) shown_->whole = written_;
-        pending_.erase(0, size);
+        if (atSignal_) atSignal_->whole = written_;
+        unwritten_.erase(0, size);
     }
 
     int fd_;
     OutputFile& file_;
-    Pending* shown_;  // to a signal handler; none when there was no room
-    std::string pending_;
+    SignalSlot* atSignal_;  // what a signal handler sees of it; none when there was no room
+    std::string unwritten_;  // the text not yet written: at most a part line after a flush
     off_t written_ = 0;
 };
 
@@ -258,7 +258,7 @@ void OutputFile::start() {
     struct stat opened{};
     const bool seekable = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
     slot_ = takeSlot(fd, seekable, false, partial_, target_);
-    lines_ = std::make_unique<Lines>(fd, *this, slot_ >= 0 ? &pending[slot_] : nullptr);
+    lines_ = std::make_unique<Lines>(fd, *this, slot_ >= 0 ? &signalSlots[slot_] : nullptr);
 }
 
 TextSink& OutputFile::sink() { return *lines_; }
@@ -266,7 +266,7 @@ TextSink& OutputFile::sink() { return *lines_; }
 void OutputFile::setEnding(std::string_view line) {
     ending_ = line;
     if (slot_ < 0) return;
-    Pending& p = pending[slot_];
+    SignalSlot& p = signalSlots[slot_];
     p.endingSize = 0;
     const size_t size = std::min(line.size(), sizeof p.ending);
     std::copy_n(line.data(), size, p.ending);
@@ -279,7 +279,7 @@ void OutputFile::close() {
     lines_->close(ending_);
     lines_.reset();
     if (!failed_ && !partial_.empty() && ::rename(partial_.c_str(), target_.c_str()) != 0) fail(errno);
-    if (slot_ >= 0) pending[slot_].state = FREE;
+    if (slot_ >= 0) signalSlots[slot_].state = FREE;
     slot_ = -1;
 }
 
@@ -289,14 +289,14 @@ void OutputFile::abandon() {
     failed_ = true;  // nothing more is written
     lines_.reset();
     if (!partial_.empty()) ::unlink(partial_.c_str());
-    if (slot_ >= 0) pending[slot_].state = FREE;
+    if (slot_ >= 0) signalSlots[slot_].state = FREE;
     slot_ = -1;
 }
 
 void OutputFile::fail(int error) {
     if (failed_) return;
     failed_ = true;
-    if (slot_ >= 0) pending[slot_].failed = 1;
+    if (slot_ >= 0) signalSlots[slot_].failed = 1;
     std::string line = "cannot write " + what_ + " " + printable(path_) + ": " + reason(error);
     // Beside the file, or beside the one its link leads to.
     if (when_ == When::duringTheGame && !partial_.empty())
@@ -320,7 +320,7 @@ void OutputFile::write(std::string_view bytes) {
     const SignalsHeld held;
     if (!error && ::rename(partial_.c_str(), target_.c_str()) != 0) error = errno;
     if (error) ::unlink(partial_.c_str());
-    if (slot_ >= 0) pending[slot_].state = FREE;
+    if (slot_ >= 0) signalSlots[slot_].state = FREE;
     slot_ = -1;
     if (error) fail(error);
 }
@@ -334,7 +334,7 @@ std::string OutputFile::plainFile() const {
 }
 
 void finishOutputsAtSignal() {
-    for (Pending& p : pending) {
+    for (SignalSlot& p : signalSlots) {
         if (p.state != WRITING) continue;
         p.state = FINISHED;
         if (p.discard) {

@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr float COMPUTER_ROUNDING_TONE = 330;  // Hz
-constexpr float PLAYER_ROUNDING_TONE = 988;    // Hz
-constexpr float ROUNDING_TONE_TICKS = 10;
+constexpr Hertz COMPUTER_ROUNDING_TONE = 330;
+constexpr Hertz PLAYER_ROUNDING_TONE = 988;
+constexpr Ticks ROUNDING_TONE_TICKS = 10;
 
 }  // namespace
 

@@ -48,10 +48,10 @@ void showObservations(Game& g) {
 
 void playSiren(Game& g) {
     constexpr float SWEEP_START = 650;
-    constexpr float TONE_TICKS = 0.3f;
+    constexpr Ticks TONE_TICKS = 0.3f;
     // The pitch rises while v falls towards 0 and falls again after it.
     for (float v = SWEEP_START; v >= -SWEEP_START;) {
-        g.pc.playTone(static_cast<float>(roundToWhole(780.0f - std::fabs(v))), TONE_TICKS);
+        g.pc.playTone(static_cast<Hertz>(roundToWhole(780.0f - std::fabs(v))), TONE_TICKS);
         v = v - 0.003076923f;
         v = v - 4.0f;
     }

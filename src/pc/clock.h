@@ -8,6 +8,11 @@ using Micros = int64_t;
 
 constexpr Micros MICROS_PER_SECOND = 1'000'000;
 
+// The game's pauses are counted in passes of a busy loop, each one
+// millisecond of virtual time.
+using Passes = int32_t;
+constexpr Micros MICROS_PER_PASS = 1000;
+
 class Clock {
 public:
     Micros now() const { return now_; }

@@ -43,9 +43,9 @@ void Machine::passUntil(Micros until) {
     clock.advanceTo(until);
 }
 
-void Machine::pause(int32_t passes) {
+void Machine::pause(Passes passes) {
     startWait(Wait::pause);
-    passUntil(clock.now() + static_cast<Micros>(passes) * 1000);
+    passUntil(clock.now() + static_cast<Micros>(passes) * MICROS_PER_PASS);
 }
 
 void Machine::wait(Micros duration) { passUntil(clock.now() + duration); }
@@ -115,7 +115,7 @@ int16_t Machine::readWholeNumber(std::string_view prompt) {
     }
 }
 
-void Machine::playTone(float hz, float ticks) {
+void Machine::playTone(Hertz hz, Ticks ticks) {
     const Tone& t = speaker.play(hz, ticks, clock.now());
     if (transcript) transcript->tone(clock.now(), t);
     if (frontend) frontend->tone(t);

@@ -63,7 +63,7 @@ public:
     bool graphicsShown() const { return graphicsShown_; }
 
     // Time passes only here.
-    void pause(int32_t passes);  // a pass is one millisecond
+    void pause(Passes passes);
     void wait(Micros duration);
 
     // Keys.
@@ -80,7 +80,7 @@ public:
     int16_t readWholeNumber(std::string_view prompt);
 
     // Sound.
-    void playTone(float hz, float ticks);  // queued, without waiting
+    void playTone(Hertz hz, Ticks ticks);  // queued, without waiting
     void waitForSpeaker();                 // until the queue has sounded
 
     // The last screen of a run, written once.

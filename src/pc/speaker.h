@@ -4,11 +4,14 @@
 
 #include "pc/clock.h"
 
-constexpr float TICKS_PER_SECOND = 18.2f;
+// A tone's pitch, and its length in the timer's ticks of 1/18.2 s.
+using Hertz = float;
+using Ticks = float;
+constexpr Ticks TICKS_PER_SECOND = 18.2f;
 
 struct Tone {
-    float hz;
-    float ticks;    // timer ticks of 1/18.2 s
+    Hertz hz;
+    Ticks ticks;
     Micros start;   // virtual time the tone begins: it waits for the one before it
     Micros length;  // virtual microseconds
 };
@@ -16,7 +19,7 @@ struct Tone {
 // The tone queue: a tone started while another sounds plays after it.
 class Speaker {
 public:
-    const Tone& play(float hz, float ticks, Micros now);
+    const Tone& play(Hertz hz, Ticks ticks, Micros now);
     Micros busyUntil() const { return busyUntil_; }  // end of the last queued tone
     const std::vector<Tone>& tones() const { return tones_; }  // every tone started, in order
 

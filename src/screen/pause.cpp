@@ -11,13 +11,13 @@ int16_t pauseCount(int16_t difficulty, int16_t pauseLength) {
     return truncateToWhole(static_cast<float>(pauseLength) * factor);
 }
 
-int32_t pausePasses(int16_t difficulty, int16_t pauseLength) {
+Passes pausePasses(int16_t difficulty, int16_t pauseLength) {
     // A counter climbs by 0.1 in single precision from 1 until its whole part
     // reaches the count; the rounding of 0.1 makes some counts need one pass
     // more than ten a unit. The loop always makes at least one pass.
     const int16_t count = pauseCount(difficulty, pauseLength);
     float counter = 1;
-    int32_t passes = 0;
+    Passes passes = 0;
     do {
         counter = counter + 0.1f;
         ++passes;
@@ -29,7 +29,7 @@ void pause(Game& g, int16_t pauseLength) {
     // Counting the passes costs more than the rest of a race step, and they
     // depend only on the difficulty and the length: the game's are counted once.
     static const auto counted = [] {
-        std::array<std::array<int32_t, 2>, 11> passes{};
+        std::array<std::array<Passes, 2>, 11> passes{};
         for (int16_t d = 1; d <= 10; ++d) passes[d] = {pausePasses(d, SHORT_PAUSE), pausePasses(d, LONG_PAUSE)};
         return passes;
     }();

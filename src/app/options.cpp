@@ -18,6 +18,40 @@ std::optional<int32_t> parseStepCount(std::string_view text) {
     return v;
 }
 
+// The options that are a flag, each with the field it sets.
+struct FlagOption {
+    std::string_view name;
+    bool Options::*field;
+};
+constexpr FlagOption FLAGS[] = {
+    {"--help", &Options::help},         {"-h", &Options::help},
+    {"--version", &Options::version},   {"--headless", &Options::headless},
+    {"--window", &Options::window},     {"--terminal", &Options::terminal},
+    {"--mute", &Options::mute},         {"--square-pixels", &Options::squarePixels},
+    {"--integer-scale", &Options::integerScale}, {"--today", &Options::today},
+};
+
+// The options that name a file or a folder, each with the field it fills
+// and what it needs, for the message when it is missing.
+struct PathOption {
+    std::string_view name;
+    std::string Options::*field;
+    const char* needs;
+};
+constexpr PathOption PATHS[] = {
+    {"--script", &Options::script, "a file"},         {"--play", &Options::play, "a file"},
+    {"--record", &Options::record, "a file"},         {"--race-chart", &Options::raceChart, "a file"},
+    {"--transcript", &Options::transcript, "a file"}, {"--trace", &Options::trace, "a file"},
+    {"--frames", &Options::frames, "a folder"},       {"--debrief", &Options::debrief, "a file"},
+};
+
+template <typename Option, size_t N>
+const Option* named(const Option (&options)[N], std::string_view name) {
+    for (const Option& option : options)
+        if (option.name == name) return &option;
+    return nullptr;
+}
+
 }  // namespace
 
 std::optional<double> parseSpeed(std::string_view text) {
@@ -44,6 +78,7 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string_vi
     Options o;
     bool maxStepsGiven = false;
     bool speedGiven = false;
+    bool seedGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         // A value comes as the next argument or, as GNU tools take it, after
         // an equals sign: --seed 1234 or --seed=1234.
@@ -72,61 +107,27 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string_vi
             field = std::string(*v);
             return std::nullopt;
         };
+        const auto number = [&](bool& given, auto parse, auto& field, const char* what) -> std::optional<std::string> {
+            if (given) return name + " is given twice";
+            given = true;
+            const auto v = next();
+            const auto n = v ? parse(*v) : std::nullopt;
+            if (!n) return name + " needs " + what;
+            field = *n;
+            return std::nullopt;
+        };
 
         std::optional<std::string> error;
-        if (a == "--help" || a == "-h") {
-            error = flag(o.help);
-        } else if (a == "--version") {
-            error = flag(o.version);
-        } else if (a == "--headless") {
-            error = flag(o.headless);
-        } else if (a == "--window") {
-            error = flag(o.window);
-        } else if (a == "--terminal") {
-            error = flag(o.terminal);
-        } else if (a == "--mute") {
-            error = flag(o.mute);
-        } else if (a == "--square-pixels") {
-            error = flag(o.squarePixels);
-        } else if (a == "--integer-scale") {
-            error = flag(o.integerScale);
-        } else if (a == "--today") {
-            error = flag(o.today);
-        } else if (a == "--script") {
-            error = text(o.script, "a file");
-        } else if (a == "--play") {
-            error = text(o.play, "a file");
-        } else if (a == "--record") {
-            error = text(o.record, "a file");
-        } else if (a == "--race-chart") {
-            error = text(o.raceChart, "a file");
+        if (const FlagOption* f = named(FLAGS, a)) {
+            error = flag(o.*(f->field));
+        } else if (const PathOption* p = named(PATHS, a)) {
+            error = text(o.*(p->field), p->needs);
         } else if (a == "--speed") {
-            if (speedGiven) return name + " is given twice";
-            speedGiven = true;
-            const auto v = next();
-            const auto f = v ? parseSpeed(*v) : std::nullopt;
-            if (!f) return "--speed needs a number above 0 and at most 1000, such as 0.5 or 2";
-            o.speed = *f;
-        } else if (a == "--transcript") {
-            error = text(o.transcript, "a file");
-        } else if (a == "--trace") {
-            error = text(o.trace, "a file");
-        } else if (a == "--frames") {
-            error = text(o.frames, "a folder");
-        } else if (a == "--debrief") {
-            error = text(o.debrief, "a file");
+            error = number(speedGiven, parseSpeed, o.speed, "a number above 0 and at most 1000, such as 0.5 or 2");
         } else if (a == "--seed") {
-            if (o.seed) return name + " is given twice";
-            const auto v = next();
-            o.seed = v ? parseSeed(*v) : std::nullopt;
-            if (!o.seed) return "--seed needs a whole number from 0 to 4294967295";
+            error = number(seedGiven, parseSeed, o.seed, "a whole number from 0 to 4294967295");
         } else if (a == "--max-steps") {
-            if (maxStepsGiven) return name + " is given twice";
-            maxStepsGiven = true;
-            const auto v = next();
-            const auto n = v ? parseStepCount(*v) : std::nullopt;
-            if (!n) return "--max-steps needs a whole number from 1 to 999999999";
-            o.maxSteps = *n;
+            error = number(maxStepsGiven, parseStepCount, o.maxSteps, "a whole number from 1 to 999999999");
         } else if (a.starts_with("-")) {
             return "unknown option " + printable(name);
         } else {

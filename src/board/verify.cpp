@@ -3,8 +3,7 @@
 #include <memory>
 
 #include "debrief/debrief.h"
-#include "flow/race.h"
-#include "frontends/headless/headless_frontend.h"
+#include "ghost/unseen_sail.h"
 #include "state/game.h"
 
 namespace board {
@@ -33,18 +32,11 @@ std::variant<Script, Refusal> readRecording(std::string_view bytes) {
 }
 
 std::variant<VerifiedRace, Refusal> sailRecording(const Script& recording, int32_t stepCap) {
-    // As `kelvano --headless --play` sails it: every key in the buffer, no
-    // screen, the race steps capped, the debrief gathered alongside.
+    // As `kelvano --headless --play` sails it, the debrief gathered alongside.
     auto game = std::make_unique<Game>();
     Game& g = *game;
-    g.pc.stepLimit = stepCap;
-    pressScript(recording, g.pc.keyboard);
-    headless::HeadlessFrontend headless(headless::Sight::unseen, "the recording ran out");
-    g.pc.frontend = &headless;
-    g.pc.daySeed = *recording.seed;
-    DebriefObserver observer(g.pc.daySeed);
-    g.observer = &observer;
-    const int status = runGame(g);
+    DebriefObserver observer(*recording.seed);
+    const int status = sailUnseen(g, recording, stepCap, observer);
     const Debrief& d = observer.debrief();
     if (status == EXIT_STEP_LIMIT)
         return unprocessable("the race does not finish within " + std::to_string(stepCap) + " steps");

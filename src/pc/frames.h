@@ -9,8 +9,8 @@
 #include "pc/graphics.h"
 #include "pc/transcript.h"
 
-// The screen as a 320 x 200 8-bit indexed PNG whose palette is the colours shown.
-std::vector<uint8_t> framePng(const Graphics& graphics);
+// A screen as a 320 x 200 8-bit indexed PNG whose palette is the colours shown.
+std::vector<uint8_t> framePng(const Graphics::Image& pixels, const std::array<uint32_t, 4>& colours);
 
 // Keeps a frame's PNG under its file name and returns the path it has; none when it could not.
 using FrameFile = std::function<std::optional<std::string>(const std::string& name, const std::vector<uint8_t>& png)>;

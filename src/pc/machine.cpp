@@ -1,5 +1,6 @@
 #include "pc/machine.h"
 
+#include "pc/chart_overlay.h"
 #include "pc/number_entry.h"
 #include "pc/transcript.h"
 
@@ -13,6 +14,10 @@ void Machine::drawOnlyWhatIsSeen() {
     const bool seen = !frontend || frontend->showsScreens() || transcript;
     graphics.setDrawn(seen);
     text.setDrawn(seen);
+}
+
+const Graphics::Image& Machine::shownGraphics() const {
+    return overlay ? overlay->over(graphics.pixels()) : graphics.pixels();
 }
 
 void Machine::selectText() { graphicsShown_ = false; }
@@ -30,7 +35,7 @@ void Machine::selectGraphics(const Graphics::Snapshot& picture) {
 void Machine::startWait(Wait wait) {
     if (transcript) {
         if (graphicsShown_)
-            transcript->graphicsScreen(clock.now(), wait, graphics);
+            transcript->graphicsScreen(clock.now(), wait, graphics, shownGraphics());
         else
             transcript->textScreen(clock.now(), wait, text);
     }

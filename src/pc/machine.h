@@ -13,6 +13,7 @@
 #include "pc/speaker.h"
 #include "pc/text_screen.h"
 
+class ChartOverlay;
 class TextSink;
 class Transcript;
 
@@ -48,6 +49,8 @@ public:
         bool operator==(const Pixel&) const = default;
     };
     std::optional<Pixel> playerMarker;
+    // Drawn over the graphics screen where it is shown, never into it; none: nothing.
+    const ChartOverlay* overlay = nullptr;
 
     // Screens.
     // Once, as a run starts: when nothing sees the screens (the frontend
@@ -61,6 +64,8 @@ public:
     // so the clearing a switch from the text screen does is left out.
     void selectGraphics(const Graphics::Snapshot& picture);
     bool graphicsShown() const { return graphicsShown_; }
+    // The graphics screen as it is shown: its pixels with the overlay, if any, over them.
+    const Graphics::Image& shownGraphics() const;
 
     // Time passes only here.
     void pause(Passes passes);

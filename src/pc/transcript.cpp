@@ -73,12 +73,12 @@ uint64_t pictureHash(const Graphics::Image& pixels) {
 
 Transcript::Transcript(TextSink& out, FrameSaver saveFrame) : out_(out), saveFrame_(std::move(saveFrame)) {}
 
-void Transcript::graphicsScreen(Micros now, Wait wait, const Graphics& graphics) {
+void Transcript::graphicsScreen(Micros now, Wait wait, const Graphics& graphics, const Graphics::Image& shown) {
     JsonLine j;
     j.add("type", "screen").field("t").raw(jsonSeconds(now));
     j.add("mode", "graphics").add("wait", waitName(wait));
     j.add("hash", hex16(pictureHash(graphics.pixels())));
-    const std::optional<std::string> frame = saveFrame_ ? saveFrame_(graphics) : std::nullopt;
+    const std::optional<std::string> frame = saveFrame_ ? saveFrame_(shown, graphics.shownColours()) : std::nullopt;
     if (frame)
         j.add("png", *frame);
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,11 +21,15 @@ class Transcript {
 public:
     // Written on the end line; 2 since the graphics screens' hash is pictureHash.
     static constexpr int FORMAT = 2;
-    // Saves the graphics screen and returns the file's path; none when it could not be written.
-    using FrameSaver = std::function<std::optional<std::string>(const Graphics& graphics)>;
+    // Saves the graphics screen as shown (its pixels and colours) and returns
+    // the file's path; none when it could not be written.
+    using FrameSaver =
+        std::function<std::optional<std::string>(const Graphics::Image& pixels, const std::array<uint32_t, 4>& colours)>;
     explicit Transcript(TextSink& out, FrameSaver saveFrame = {});
-    // The screen shown at the start of a wait: the graphics screen or the text screen.
-    void graphicsScreen(Micros now, Wait wait, const Graphics& graphics);
+    // The screen shown at the start of a wait: the graphics screen or the text
+    // screen. The hash is the game's own screen's; a frame is the screen as
+    // shown, with whatever is drawn over it.
+    void graphicsScreen(Micros now, Wait wait, const Graphics& graphics, const Graphics::Image& shown);
     void textScreen(Micros now, Wait wait, const TextScreen& text);
     void tone(Micros now, const Tone& tone);
     void end(Micros now, int status);

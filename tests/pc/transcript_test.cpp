@@ -76,10 +76,10 @@ TEST(Transcript, AGraphicsScreenIsItsHash) {
     StringSink out;
     Transcript t(out);
     pc.selectGraphics();
-    t.graphicsScreen(pc.clock.now(), Wait::pause, pc.graphics);
+    t.graphicsScreen(pc.clock.now(), Wait::pause, pc.graphics, pc.shownGraphics());
     pc.graphics.setPixel(0, 0, 3);
     pc.graphics.setPixel(319, 199, 1);
-    t.graphicsScreen(pc.clock.now(), Wait::end, pc.graphics);
+    t.graphicsScreen(pc.clock.now(), Wait::end, pc.graphics, pc.shownGraphics());
     const auto l = linesOf(out.text());
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[0], "{\"type\":\"screen\",\"t\":0,\"mode\":\"graphics\",\"wait\":\"pause\",\"hash\":\"d8f09ff7ff493de5\",\"png\":null}");
@@ -136,7 +136,7 @@ TEST(Transcript, FramesAreIndexedPicturesInTheColoursShown) {
     pc.selectGraphics();
     pc.graphics.line(0, 0, 319, 0, 3);
     pc.graphics.setPixel(5, 100, 2);
-    t.graphicsScreen(pc.clock.now(), Wait::key, pc.graphics);
+    t.graphicsScreen(pc.clock.now(), Wait::key, pc.graphics, pc.shownGraphics());
     const std::string path = (folder / "000001.png").string();
     EXPECT_NE(out.text().find("\"png\":\"" + path + "\""), std::string::npos) << out.text();
 

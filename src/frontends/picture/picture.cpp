@@ -40,9 +40,7 @@ void composeText(const TextScreen& text, bool cursorLit, Picture& out) {
     }
 }
 
-void composeGraphics(const Graphics& graphics, Picture& out) {
-    const auto colours = graphics.shownColours();
-    const auto& pixels = graphics.pixels();
+void composeGraphics(const Graphics::Image& pixels, const std::array<uint32_t, 4>& colours, Picture& out) {
     for (int y = 0; y < Graphics::HEIGHT; ++y)
         for (int x = 0; x < Graphics::WIDTH; ++x)
             out.pixels[at(Picture::FRAME_X + x, Picture::FRAME_Y + y)] =
@@ -104,7 +102,7 @@ void composePicture(const Machine& pc, bool cursorLit, Picture& out) {
     if (pc.graphicsShown()) {
         // In four-colour graphics the border shows the background colour.
         fillFrame(out, pc.graphics.shownColours()[0]);
-        composeGraphics(pc.graphics, out);
+        composeGraphics(pc.shownGraphics(), pc.graphics.shownColours(), out);
     } else {
         fillFrame(out, rgbiColour(pc.text.border()));
         composeText(pc.text, cursorLit && cursorVisible(pc), out);

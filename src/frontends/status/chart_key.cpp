@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "chart/ghost_mark.h"
 #include "chart/heel_picture.h"
 #include "chart/symbols.h"
 #include "chart/track_lines.h"
@@ -48,7 +49,8 @@ std::unique_ptr<Game> chartDay() {
     return g;
 }
 
-constexpr Spot WINDWARD{60, 60}, WING{200, 60}, BUOY{60, 150}, CURRENT{160, 99}, TRACKS{240, 150}, HEEL{160, 115};
+constexpr Spot WINDWARD{60, 60}, WING{200, 60}, BUOY{60, 150}, CURRENT{160, 99}, TRACKS{240, 150}, HEEL{160, 115},
+               GHOST{100, 120};
 
 }  // namespace
 
@@ -101,6 +103,16 @@ HelpFigure chartFigure(ChartFigure figure) {
         g.work.playerTrueWindAngle = 45;
         drawHeelPicture(g);
         return cutOut(g, HEEL);
+    }
+    case ChartFigure::ghost: {
+        // A ghost's track beating up the chart, and its mark where it is now.
+        Graphics& screen = g.pc.graphics;
+        screen.setPixel(GHOST.x, GHOST.y, GHOST_COLOUR);
+        screen.lineTo(GHOST.x + 8, GHOST.y - 8, GHOST_COLOUR);
+        screen.lineTo(GHOST.x + 4, GHOST.y - 14, GHOST_COLOUR);
+        screen.lineTo(GHOST.x + 12, GHOST.y - 20, GHOST_COLOUR);
+        drawGhostMark(screen, GHOST.x + 12, GHOST.y - 20);
+        return cutOut(g, GHOST, 40);
     }
     }
     return {};

@@ -43,7 +43,7 @@ struct KeyEntry {
 
 // The chart's figures stand in a column of boxes 6 cells wide and 3 high,
 // their words beside them; the heel picture has a box of its own.
-constexpr int KEY_BOX_COLUMNS = 6, KEY_BOX_ROWS = 3, KEY_WORDS_COLUMN = 8, KEY_FIRST_ROW = 3;
+constexpr int KEY_BOX_COLUMNS = 6, KEY_BOX_ROWS = 3, KEY_WORDS_COLUMN = 8, KEY_FIRST_ROW = 2;
 constexpr KeyEntry CHART_KEY[] = {
     {ChartFigure::windwardMark,
      {"the windward mark, rounded first;", "its streamer blows downwind, the", "way the wind goes there"}},
@@ -54,6 +54,8 @@ constexpr KeyEntry CHART_KEY[] = {
      {"the tidal current out on the", "water: the arrow points the way", "it flows, longer when stronger"}},
     {ChartFigure::tracks,
      {"your yacht: the wide track, and", "the cross where it is now; the", "thin tracks: the other five"}},
+    {ChartFigure::ghost,
+     {"a ghost: a recording's yacht of", "the day where it was at this", "race time, and its track so far"}},
 };
 
 constexpr int HEEL_BOX_ROW = 9, HEEL_BOX_COLUMNS = 11, HEEL_BOX_ROWS = 11, HEEL_WORDS_COLUMN = 13;

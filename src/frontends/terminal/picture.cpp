@@ -8,6 +8,7 @@ namespace terminal {
 namespace {
 
 constexpr uint8_t WHITE = 3;  // the pixel value of the chart's lines
+constexpr uint8_t GHOST_MAGENTA = 2;  // the one no line of the game's chart is drawn in
 constexpr uint32_t PLAYER_YELLOW = 0xFFFF00;
 constexpr char32_t BRAILLE_BLANK = U'\u2800';
 constexpr char32_t UPPER_HALF = U'\u2580';
@@ -249,7 +250,7 @@ std::vector<uint8_t> reduceChart(const Graphics::Image& image, int width, int he
 }
 
 Picture chartPicture(const Graphics::Image& image, const std::array<uint32_t, 4>& colours, int columns, int rows,
-                     bool colour, bool braille, std::optional<Machine::Pixel> marker) {
+                     bool colour, bool braille, std::optional<Machine::Pixel> marker, std::optional<Machine::Pixel> ghost) {
     Picture p(columns, rows, TermCell{U' ', colours[0], colours[0]});
     if (!colour) p = Picture(columns, rows, TermCell{});
     const ChartLayout layout = chartLayoutFor(columns, rows, braille);
@@ -276,19 +277,34 @@ Picture chartPicture(const Graphics::Image& image, const std::array<uint32_t, 4>
                 cell = colour ? halfBlockCell(t, b, colours) : halfBlockCellWithoutColour(t, b);
             }
         }
-    // The player's marker, a few pixels, is a blob among blobs once reduced:
-    // its cell stands out in the yellow of the player's track in the race picture.
-    if (colour && !whole && marker && marker->x >= 0 && marker->x < Graphics::WIDTH && marker->y >= 0 &&
-        marker->y < Graphics::HEIGHT) {
-        // The reduced pixel whose block holds the marker's middle.
-        const auto reduced = [](int at, int size, int full) {
-            int r = at * size / full;
-            while ((r + 1) * full / size <= at) ++r;
+    const auto onChart = [](const std::optional<Machine::Pixel>& at) {
+        return at && at->x >= 0 && at->x < Graphics::WIDTH && at->y >= 0 && at->y < Graphics::HEIGHT;
+    };
+    // The cell that holds a pixel of the chart: of the reduced pixel whose block holds it.
+    const auto cellOf = [&](const Machine::Pixel& at) -> TermCell& {
+        const auto reduced = [](int v, int size, int full) {
+            int r = v * size / full;
+            while ((r + 1) * full / size <= v) ++r;
             return r;
         };
-        const int x = reduced(marker->x, layout.width, Graphics::WIDTH);
-        const int y = reduced(marker->y, layout.height, Graphics::HEIGHT);
-        TermCell& cell = p.at(left + x / across, top + y / down);
+        const int x = reduced(at.x, layout.width, Graphics::WIDTH);
+        const int y = reduced(at.y, layout.height, Graphics::HEIGHT);
+        return p.at(left + x / across, top + y / down);
+    };
+    // A ghost's few pixels of magenta give way to any white line in their
+    // cells and, without colour, look like the land: its cell is a mark of its own.
+    if (onChart(ghost)) {
+        TermCell& cell = cellOf(*ghost);
+        cell.glyph = braille ? GHOST_BRAILLE : GHOST_DIAMOND;
+        if (colour) {
+            cell.fg = colours[GHOST_MAGENTA];
+            if (cell.bg == cell.fg) cell.bg = colours[0];
+        }
+    }
+    // The player's marker, a few pixels, is a blob among blobs once reduced:
+    // its cell stands out in the yellow of the player's track in the race picture.
+    if (colour && !whole && onChart(marker)) {
+        TermCell& cell = cellOf(*marker);
         if (cell.fg == colours[WHITE]) cell.fg = PLAYER_YELLOW;
         if (cell.bg == colours[WHITE]) cell.bg = PLAYER_YELLOW;
     }

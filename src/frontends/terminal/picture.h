@@ -109,7 +109,15 @@ std::vector<uint8_t> reduceChart(const Graphics::Image& image, int width, int he
 // The chart centred in the terminal on its background colour. Without colour
 // the white lines are drawn solid and the land shaded. Reduced and in colour,
 // the cell of the player's marker, when there is one, shows its white in yellow.
+// The cell of a ghost's mark, when there is one, is a mark of its own at any
+// size and in any colours: a cell of all eight dots in braille, a diamond in
+// half-blocks, in the chart's magenta where there is colour.
 Picture chartPicture(const Graphics::Image& image, const std::array<uint32_t, 4>& colours, int columns, int rows,
-                     bool colour, bool braille = true, std::optional<Machine::Pixel> marker = std::nullopt);
+                     bool colour, bool braille = true, std::optional<Machine::Pixel> marker = std::nullopt,
+                     std::optional<Machine::Pixel> ghost = std::nullopt);
+
+// The glyphs of a ghost's cell.
+constexpr char32_t GHOST_BRAILLE = U'\u28FF';
+constexpr char32_t GHOST_DIAMOND = U'\u25C6';
 
 }  // namespace terminal

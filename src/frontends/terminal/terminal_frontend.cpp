@@ -9,6 +9,7 @@
 #include "pc/machine.h"
 #include "frontends/terminal/help_picture.h"
 #include "frontends/terminal/kitty_image.h"
+#include "pc/chart_overlay.h"
 #include "frontends/terminal/picture_output.h"
 #include "frontends/terminal/screen_image.h"
 
@@ -83,8 +84,9 @@ void TerminalFrontend::present(Machine& pc) {
                            : helpShown_ ? size_.rows >= STATUS_MIN_ROWS || rowsHeld(help) < size_.rows
                                         : statusRowBelowText(pc.text, size_.rows);
     const int rows = statusRow ? size_.rows - 1 : size_.rows;
-    Picture next = chart ? chartPicture(pc.graphics.pixels(), colours, size_.columns, rows,
-                                        colours_ != ColourMode::none, braille_, pc.playerMarker)
+    Picture next = chart ? chartPicture(pc.shownGraphics(), colours, size_.columns, rows,
+                                        colours_ != ColourMode::none, braille_, pc.playerMarker,
+                                        pc.overlay ? pc.overlay->mark() : std::nullopt)
                  : helpShown_ ? helpPicture(help, size_.columns, rows, braille_, colours_ != ColourMode::none)
                               : textPicture(pc.text, size_.columns, rows);
     if (statusRow) next = withStatusLine(next, shownStatus_);
@@ -119,7 +121,7 @@ void TerminalFrontend::presentKitty(Machine& pc) {
     const auto colours = pc.graphics.shownColours();
     const bool known = kittyShown_ && shown_;
     std::string out = imageMargin(colours, known);
-    if (!(known && imageColours_ == colours && imageChart_ == pc.graphics.pixels())) {
+    if (!(known && imageColours_ == colours && imageChart_ == pc.shownGraphics())) {
         // The picture covers every row but the last, the status line's. The
         // terminal stretches each image over the cells it is given: the water
         // over them all, exactly the chart's whatever the terminal's palette,
@@ -140,9 +142,9 @@ void TerminalFrontend::presentKitty(Machine& pc) {
             monitorArea(size_.columns, rows, sized ? size_.cellWidth : 1, sized ? size_.cellHeight : 2);
         out += moveTo(chart.column, chart.row);
         out += kittyPng("a=T,C=1,z=1,i=" + std::to_string(KITTY_CHART) + cells(chart),
-                        chartPng(pc.graphics.pixels(), colours));
+                        chartPng(pc.shownGraphics(), colours));
         kittyShown_ = true;
-        imageChart_ = pc.graphics.pixels();
+        imageChart_ = pc.shownGraphics();
         imageColours_ = colours;
     }
     if (!out.empty()) session_.write(out);
@@ -158,11 +160,11 @@ bool TerminalFrontend::presentSixels(Machine& pc) {
     const auto colours = pc.graphics.shownColours();
     const bool known = image_ && shown_ && imageColours_ == colours;
     std::string out = imageMargin(colours, known);
-    if (known && imageChart_ == pc.graphics.pixels()) {
+    if (known && imageChart_ == pc.shownGraphics()) {
         if (!out.empty()) session_.write(out);
         return true;
     }
-    ScreenImage next = chartOnScreen(pc.graphics.pixels(), scale, pixelsWide, pixelsHigh);
+    ScreenImage next = chartOnScreen(pc.shownGraphics(), scale, pixelsWide, pixelsHigh);
     const int partColumns = std::max(1, LARGEST_IMAGE_PIXELS / size_.cellWidth);
     const int partRows = std::max(1, LARGEST_IMAGE_PIXELS / size_.cellHeight);
     // Only the parts that changed are drawn again.
@@ -177,7 +179,7 @@ bool TerminalFrontend::presentSixels(Machine& pc) {
         }
     if (!out.empty()) session_.write(out);
     image_ = std::move(next);
-    imageChart_ = pc.graphics.pixels();
+    imageChart_ = pc.shownGraphics();
     imageColours_ = colours;
     return true;
 }

@@ -98,8 +98,9 @@ TEST(ChartKey, NamesEachFigureBesideItsBoxInTheOrderOfTheRace) {
         std::string_view words;
     } named[] = {{ChartFigure::windwardMark, "the windward mark"}, {ChartFigure::wingMark, "the wing mark"},
                  {ChartFigure::startLine, "committee boat (C)"},   {ChartFigure::startLine, "buoy (B)"},
-                 {ChartFigure::currentArrow, "tidal current"},      {ChartFigure::tracks, "your yacht"}};
-    ASSERT_EQ(chart.figures.size(), 5u);
+                 {ChartFigure::currentArrow, "tidal current"},      {ChartFigure::tracks, "your yacht"},
+                 {ChartFigure::ghost, "a ghost"}};
+    ASSERT_EQ(chart.figures.size(), 6u);
     for (const Named& n : named) {
         const HelpFigure& box = chart.figures[static_cast<size_t>(n.figure)];
         std::string beside;
@@ -122,7 +123,14 @@ TEST(ChartKey, TheFiguresAreTheChartsOwnAtFullSizeInTheirBoxes) {
         EXPECT_LE(f.width, f.columns * 8);
         EXPECT_LE(f.height, f.rows * 8);
         EXPECT_EQ(f.pixels.size(), static_cast<size_t>(f.width * f.height));
-        EXPECT_GT(whiteCount(f), 0);
+        // The ghost in magenta, every other figure in white.
+        if (&f == &figures[static_cast<size_t>(ChartFigure::ghost)]) {
+            EXPECT_EQ(whiteCount(f), 0);
+            EXPECT_GT(std::count(f.pixels.begin(), f.pixels.end(), 2), 12);
+            EXPECT_EQ(f.colours[2], 0xFF55FFu);
+        } else {
+            EXPECT_GT(whiteCount(f), 0);
+        }
         // In the chart's colours: the water blue, its lines bright white.
         EXPECT_EQ(f.colours[0], 0x0000AAu);
         EXPECT_EQ(f.colours[3], 0xFFFFFFu);

@@ -354,6 +354,45 @@ TEST(ChartPicture, TheMarkersCellIsYellowOnlyWhenReduced) {
     EXPECT_TRUE(without.cells == chartPicture(g.pixels(), colours, 80, 25, false, true).cells);
 }
 
+// A ghost's mark: its cell alone is a mark of its own, at every size, in
+// braille and half-blocks, with colour (magenta) and without, even where a
+// white line crosses it.
+TEST(ChartPicture, TheGhostsCellIsAMarkOfItsOwn) {
+    Graphics g = testChart();
+    g.line(190, 60, 210, 60, 3);  // a white line through the ghost's cell
+    const auto colours = g.shownColours();
+    const Machine::Pixel ghost{200, 60};
+    struct Case {
+        int columns, rows;
+        bool braille, colour;
+        CellPosition cell;  // of the ghost
+        char32_t glyph;
+    };
+    for (const Case c : {Case{160, 50, true, true, {100, 15}, GHOST_BRAILLE}, Case{160, 50, true, false, {100, 15}, GHOST_BRAILLE},
+                         Case{80, 25, true, true, {50, 7}, GHOST_BRAILLE}, Case{40, 20, true, false, {25, 6}, GHOST_BRAILLE},
+                         Case{80, 24, false, true, {49, 7}, GHOST_DIAMOND}, Case{40, 20, false, false, {25, 6}, GHOST_DIAMOND}}) {
+        const std::string what = std::to_string(c.columns) + "x" + std::to_string(c.rows) + (c.braille ? " braille" : " half-blocks") +
+                                 (c.colour ? "" : " without colour");
+        const Picture p = chartPicture(g.pixels(), colours, c.columns, c.rows, c.colour, c.braille, std::nullopt, ghost);
+        const Picture plain = chartPicture(g.pixels(), colours, c.columns, c.rows, c.colour, c.braille);
+        int marks = 0;
+        for (int r = 0; r < p.rows; ++r)
+            for (int col = 0; col < p.columns; ++col) {
+                const TermCell& cell = p.at(col, r);
+                if (cell == plain.at(col, r)) continue;
+                ++marks;
+                EXPECT_EQ(CellPosition(col, r), c.cell) << what;
+                EXPECT_EQ(cell.glyph, c.glyph) << what;
+                if (c.colour) {
+                    EXPECT_EQ(cell.fg, colours[2]) << what;
+                }
+            }
+        EXPECT_EQ(marks, 1) << what;
+        // No other cell of the plain chart looks like it.
+        for (const TermCell& cell : plain.cells) EXPECT_FALSE(cell.glyph == c.glyph && (!c.colour || cell.fg == colours[2])) << what;
+    }
+}
+
 TEST(ChartPicture, WithoutColourTheLinesAreSolidAndTheLandShaded) {
     const Graphics g = testChart();
     const Picture braille = chartPicture(g.pixels(), g.shownColours(), 160, 50, false);

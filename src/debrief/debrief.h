@@ -9,6 +9,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,16 @@ struct HelmDecision {
     int headingDegrees = 0;                  // reaching: 0 straight for the mark, above 0 high, below 0 low
 };
 
+// The ghost's yacht on each leg of its own race, for the splits against it;
+// its recording cut when it sailed only part of the race.
+struct GhostLegs {
+    std::array<LegDebrief, LEGS> legs{};
+    double startClock = 0;  // minutes since midnight
+    bool cut = false;
+
+    const LegDebrief& onLeg(int n) const { return legs[static_cast<size_t>(n - 1)]; }
+};
+
 struct WindRange {
     std::bitset<360> directions;  // whole degrees the wind blew from
     float lowKnots = 0, highKnots = 0;
@@ -82,6 +93,7 @@ struct Debrief {
     std::vector<HelmDecision> decisions;
     int boatsBeaten = 0;
     int score = 0;
+    std::optional<GhostLegs> ghost;  // the race was sailed beside a ghost
 
     const YachtDebrief& yacht(int i) const { return yachts[static_cast<size_t>(i - 1)]; }
     YachtDebrief& yacht(int i) { return yachts[static_cast<size_t>(i - 1)]; }
@@ -117,6 +129,8 @@ public:
     void results(const Game& g) override;
 
     const Debrief& debrief() const { return d_; }
+    // The race is sailed beside a ghost: the debrief gives the splits against it.
+    void sailBeside(const GhostLegs& ghost) { d_.ghost = ghost; }
 
 private:
     Debrief d_;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "debrief/debrief.h"
+#include "debrief/splits.h"
 #include "pc/json_line.h"
 
 namespace {
@@ -43,6 +44,26 @@ void leg(JsonLine& j, const LegDebrief& l, int number) {
 const char* dialogName(HelmDialog d) { return d == HelmDialog::reaching ? "reaching" : "tack"; }
 
 }  // namespace
+
+void splitsJson(JsonLine& j, const Debrief& d) {
+    j.field("ghost").beginObject().add("cut", d.ghost->cut);
+    j.field("splits").beginArray();
+    for (const Split& s : splits(d)) {
+        j.beginObject().add("leg", s.leg).add("name", legName(s.leg));
+        j.add("rounded", s.mine >= 0).add("ghostRounded", s.its >= 0);
+        if (s.mine >= 0) minutes(j, "raceMinutes", s.mine);
+        if (s.its >= 0) minutes(j, "ghostRaceMinutes", s.its);
+        if (s.bothRounded()) {
+            minutes(j, "behindMinutes", s.behind());
+            minutes(j, "lostOnLegMinutes", s.lostOnLeg());
+        }
+        minutes(j, "legMinutes", s.legMine);
+        minutes(j, "ghostLegMinutes", s.legIts);
+        j.add("tacks", s.tacksMine).add("ghostTacks", s.tacksIts);
+        j.endObject();
+    }
+    j.endArray().endObject();
+}
 
 std::string debriefJson(const Debrief& d) {
     JsonLine j;
@@ -109,5 +130,6 @@ std::string debriefJson(const Debrief& d) {
         j.endObject();
     }
     j.endArray();
+    if (d.ghost) splitsJson(j, d);
     return j.line();
 }

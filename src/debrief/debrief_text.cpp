@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "debrief/debrief.h"
+#include "debrief/splits.h"
 
 namespace {
 
@@ -113,7 +114,29 @@ std::string difference(const Debrief& d, const LegDifference& x) {
     return wrapped(leg, parts, ", ");
 }
 
+// A race time at a mark, "1:02"; "..." before the rounding.
+std::string splitTime(double minutes) { return minutes >= 0 ? clockText(minutes) : "..."; }
+
+// Whole minutes behind or ahead, "4 min behind", or "level".
+std::string againstGhost(double behind, const char* more, const char* fewer) {
+    const long m = wholeMinutes(behind);
+    if (m == 0) return "level";
+    return std::to_string(std::labs(m)) + " min " + (m > 0 ? more : fewer);
+}
+
 }  // namespace
+
+std::string splitsText(const Debrief& d) {
+    std::string out = std::string("Against the ghost") + (d.ghost->cut ? ", whose recording is cut:" : ":") + "\n";
+    out += format("%-7s%7s%7s  %-16s%-13s%s\n", "", "you", "ghost", "at the mark", "on the leg", "tacks");
+    for (const Split& s : splits(d)) {
+        const std::string atMark = s.bothRounded() ? againstGhost(s.behind(), "behind", "ahead") : "";
+        const std::string onLeg = s.bothRounded() ? againstGhost(s.lostOnLeg(), "lost", "gained") : "";
+        out += trimmed(format("%-7s%7s%7s  %-16s%-13s%d to %d", legName(s.leg), splitTime(s.mine).c_str(),
+                              splitTime(s.its).c_str(), atMark.c_str(), onLeg.c_str(), s.tacksMine, s.tacksIts));
+    }
+    return out;
+}
 
 FleetTable roundingTable(const Debrief& d) {
     return legTable(d, {"windward mark", "wing mark", "finish"}, "   at place    leg", "   ", roundingCell);
@@ -172,5 +195,6 @@ std::string debriefText(const Debrief& d) {
         out += "Against the fastest yacht on each leg:\n";
         for (size_t k = 0; k < differences.size() && k < 3; ++k) out += difference(d, differences[k]);
     }
+    if (d.ghost) out += "\n" + splitsText(d);
     return out;
 }

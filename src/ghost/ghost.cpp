@@ -73,6 +73,14 @@ double roundedAt(const Debrief& d, int leg) {
     return l.rounded ? l.roundedClock - d.startClock : -1;
 }
 
+GhostLegs ghostLegs(const Ghost& ghost) {
+    GhostLegs legs;
+    legs.legs = ghost.debrief.yacht(1).legs;
+    legs.startClock = ghost.debrief.startClock;
+    legs.cut = ghost.cut;
+    return legs;
+}
+
 std::string ghostWords(const Ghost& ghost, const Debrief& live) {
     std::string words;
     for (int leg = LEGS; leg >= 1 && words.empty(); --leg) {

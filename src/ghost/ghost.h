@@ -52,6 +52,9 @@ size_t ghostPointsAt(const Ghost& ghost, double minutes);
 // or a negative number while it has not.
 double roundedAt(const Debrief& d, int leg);
 
+// Its yacht's legs, for the splits of the debrief of a race beside it.
+GhostLegs ghostLegs(const Ghost& ghost);
+
 // The status line's words of the ghost: from the first mark on, the
 // difference at the last mark both have rounded, in whole minutes ("2 min
 // behind the ghost"); and, for a cut ghost, that it is cut. Empty otherwise.

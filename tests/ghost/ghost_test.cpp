@@ -12,6 +12,7 @@
 #include "flow/race.h"
 #include "flow/trace.h"
 #include "frontends/headless/headless_frontend.h"
+#include "debrief/splits.h"
 #include "ghost/ghost.h"
 #include "ghost/ghost_overlay.h"
 #include "pc/text_sink.h"
@@ -355,6 +356,109 @@ TEST(Ghost, TheOverlaysMarkIsWhereItIsDrawn) {
     const auto marks = marksIn(shown);
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_EQ(marks[0], std::make_pair(mark->x, mark->y));
+}
+
+}  // namespace
+
+namespace {
+
+// Yacht 1's legs in a trace: the race minutes at each rounding (negative: not
+// rounded) and the tacks sailed on each leg.
+struct TracedLegs {
+    std::array<double, LEGS> rounded{-1, -1, -1};
+    std::array<int, LEGS> tacks{};
+};
+TracedLegs legsOf(const std::string& trace) {
+    TracedLegs legs;
+    double start = 0, clock = 0;
+    for (const Json& line : parseJsonLines(trace)) {
+        const std::string type = line.at("type");
+        if (type == "setup") start = line.at("clockHours").get<double>();
+        if (type == "step") clock = line.at("clockHours").get<double>();
+        if (type != "turn" || line.at("yacht") != 1) continue;
+        const Json &before = line.at("before"), &after = line.at("after");
+        if (before.at("airFactor") == FINISHED) continue;
+        const int leg = before.at("leg");
+        const bool finishing = after.at("airFactor") == FINISHED;
+        if (after.at("leg") != leg || finishing) legs.rounded[static_cast<size_t>(leg - 1)] = (clock - start) * 60.0;
+        if (!finishing && after.at("tack") != before.at("tack")) ++legs.tacks[static_cast<size_t>(after.at("leg").get<int>() - 1)];
+    }
+    return legs;
+}
+
+TEST(Splits, AreTheLegTimesAndTacksOfTheTwoTraces) {
+    int compared = 0;
+    for (const uint32_t day : {5u, 61u, 9852u}) {
+        for (size_t k = 0; k < RACES.size(); ++k) {
+            const Script ghostScript = recording(day, RACES[(k + 2) % RACES.size()]), liveScript = recording(day, RACES[k]);
+            const Ghost ghost = sailGhost(ghostScript, 0);
+            Sailed live = sail(liveScript, nullptr, 0, true);
+            live.debrief.ghost = ghostLegs(ghost);
+            const TracedLegs mine = legsOf(live.traceText), its = legsOf(sail(ghostScript, nullptr, 0, true).traceText);
+            const Json json = Json::parse(debriefJson(live.debrief));
+            const Json& splits = json.at("ghost").at("splits");
+            ASSERT_EQ(splits.size(), static_cast<size_t>(LEGS));
+            EXPECT_EQ(json.at("ghost").at("cut").get<bool>(), ghost.cut);
+            for (int leg = 1; leg <= LEGS; ++leg) {
+                const auto at = static_cast<size_t>(leg - 1);
+                const Json& s = splits.at(at);
+                const std::string what = "day " + std::to_string(day) + ", race " + std::to_string(k) + ", leg " + std::to_string(leg);
+                EXPECT_EQ(s.at("rounded").get<bool>(), mine.rounded[at] >= 0) << what;
+                EXPECT_EQ(s.at("ghostRounded").get<bool>(), its.rounded[at] >= 0) << what;
+                if (mine.rounded[at] >= 0) {
+                    EXPECT_NEAR(s.at("raceMinutes").get<double>(), mine.rounded[at], 1e-3) << what;
+                }
+                if (its.rounded[at] >= 0) {
+                    EXPECT_NEAR(s.at("ghostRaceMinutes").get<double>(), its.rounded[at], 1e-3) << what;
+                }
+                if (mine.rounded[at] >= 0 && its.rounded[at] >= 0) {
+                    EXPECT_NEAR(s.at("behindMinutes").get<double>(), mine.rounded[at] - its.rounded[at], 2e-3) << what;
+                    ++compared;
+                }
+                EXPECT_EQ(s.at("tacks").get<int>(), mine.tacks[at]) << what;
+                EXPECT_EQ(s.at("ghostTacks").get<int>(), its.tacks[at]) << what;
+            }
+        }
+    }
+    // A race ends when its first yacht finishes: the player has often not rounded every mark by then.
+    EXPECT_GT(compared, 10);
+}
+
+TEST(Splits, InWordsLegByLeg) {
+    Debrief d;
+    d.started = true;
+    d.startClock = 600;
+    GhostLegs ghost;
+    ghost.startClock = 600;
+    const double mine[] = {62.4, 101, -1}, its[] = {58, 104.2, 150};
+    const int myTacks[] = {5, 0, 2}, itsTacks[] = {3, 1, 2};
+    for (int leg = 1; leg <= LEGS; ++leg) {
+        const auto k = static_cast<size_t>(leg - 1);
+        LegDebrief& m = d.yacht(1).onLeg(leg);
+        m.rounded = mine[k] >= 0;
+        m.roundedClock = 600 + mine[k];
+        m.minutes = m.rounded ? mine[k] - (leg > 1 ? mine[k - 1] : 0) : 20;
+        m.tacks = myTacks[k];
+        LegDebrief& g = ghost.legs[k];
+        g.rounded = true;
+        g.roundedClock = 600 + its[k];
+        g.minutes = its[k] - (leg > 1 ? its[k - 1] : 0);
+        g.tacks = itsTacks[k];
+    }
+    d.ghost = ghost;
+    const std::string text = debriefText(d);
+    const std::string splits = text.substr(text.find("Against the ghost"));
+    EXPECT_EQ(splits,
+              "Against the ghost:\n"
+              "           you  ghost  at the mark     on the leg   tacks\n"
+              "beat      1:02   0:58  4 min behind    4 min lost   5 to 3\n"
+              "reach     1:41   1:44  3 min ahead     8 min gained 0 to 1\n"
+              "home       ...   2:30                               2 to 2\n");
+    d.ghost->cut = true;
+    EXPECT_NE(debriefText(d).find("Against the ghost, whose recording is cut:\n"), std::string::npos);
+    d.ghost.reset();
+    EXPECT_EQ(debriefText(d).find("ghost"), std::string::npos);
+    EXPECT_EQ(debriefJson(d).find("ghost"), std::string::npos);
 }
 
 }  // namespace

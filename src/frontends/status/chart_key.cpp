@@ -105,13 +105,13 @@ HelpFigure chartFigure(ChartFigure figure) {
         return cutOut(g, HEEL);
     }
     case ChartFigure::ghost: {
-        // A ghost's track beating up the chart, and its mark where it is now.
+        // A ghost's track so far, tacking up the chart, and its mark where it is now.
         Graphics& screen = g.pc.graphics;
         screen.setPixel(GHOST.x, GHOST.y, GHOST_COLOUR);
-        screen.lineTo(GHOST.x + 8, GHOST.y - 8, GHOST_COLOUR);
-        screen.lineTo(GHOST.x + 4, GHOST.y - 14, GHOST_COLOUR);
-        screen.lineTo(GHOST.x + 12, GHOST.y - 20, GHOST_COLOUR);
-        drawGhostMark(screen, GHOST.x + 12, GHOST.y - 20);
+        screen.lineTo(GHOST.x + 10, GHOST.y - 6, GHOST_COLOUR);
+        screen.lineTo(GHOST.x + 16, GHOST.y - 2, GHOST_COLOUR);
+        screen.lineTo(GHOST.x + 26, GHOST.y - 8, GHOST_COLOUR);
+        drawGhostMark(screen, GHOST.x + 26, GHOST.y - 8);
         return cutOut(g, GHOST, 40);
     }
     }

@@ -39,11 +39,13 @@ constexpr HelpKey HELP_KEYS[] = {{"F1, Escape", "back to the game"}, {"Space, Pg
 struct KeyEntry {
     ChartFigure figure;
     std::string_view words[3];
+    int rows = 3;  // of its box and its words
 };
 
-// The chart's figures stand in a column of boxes 6 cells wide and 3 high,
-// their words beside them; the heel picture has a box of its own.
-constexpr int KEY_BOX_COLUMNS = 6, KEY_BOX_ROWS = 3, KEY_WORDS_COLUMN = 8, KEY_FIRST_ROW = 2;
+// The chart's figures stand in a column of boxes 6 cells wide and 3 high (the
+// ghost's 2, so that the page holds no more than 19 rows), their words beside
+// them; the heel picture has a box of its own.
+constexpr int KEY_BOX_COLUMNS = 6, KEY_WORDS_COLUMN = 8, KEY_FIRST_ROW = 2;
 constexpr KeyEntry CHART_KEY[] = {
     {ChartFigure::windwardMark,
      {"the windward mark, rounded first;", "its streamer blows downwind, the", "way the wind goes there"}},
@@ -54,8 +56,7 @@ constexpr KeyEntry CHART_KEY[] = {
      {"the tidal current out on the", "water: the arrow points the way", "it flows, longer when stronger"}},
     {ChartFigure::tracks,
      {"your yacht: the wide track, and", "the cross where it is now; the", "thin tracks: the other five"}},
-    {ChartFigure::ghost,
-     {"a ghost: a recording's yacht of", "the day where it was at this", "race time, and its track so far"}},
+    {ChartFigure::ghost, {"a ghost: a recording of the day,", "its yacht as it was by now"}, 2},
 };
 
 constexpr int HEEL_BOX_ROW = 9, HEEL_BOX_COLUMNS = 11, HEEL_BOX_ROWS = 11, HEEL_WORDS_COLUMN = 13;
@@ -102,8 +103,8 @@ std::vector<Row> chartPage() {
     std::vector<Row> rows{{1, 1, "THE CHART", true}};
     int row = KEY_FIRST_ROW;
     for (const KeyEntry& e : CHART_KEY) {
-        for (int k = 0; k < KEY_BOX_ROWS; ++k) rows.push_back({row + k, KEY_WORDS_COLUMN, std::string(e.words[k])});
-        row += KEY_BOX_ROWS + 1;
+        for (int k = 0; k < e.rows; ++k) rows.push_back({row + k, KEY_WORDS_COLUMN, std::string(e.words[k])});
+        row += e.rows + 1;
     }
     return rows;
 }
@@ -133,10 +134,10 @@ std::vector<HelpFigure> pageFigures(int page) {
             HelpFigure f = chartFigure(e.figure);
             f.row = row;
             f.column = 1;
-            f.rows = KEY_BOX_ROWS;
+            f.rows = e.rows;
             f.columns = KEY_BOX_COLUMNS;
             figures.push_back(std::move(f));
-            row += KEY_BOX_ROWS + 1;
+            row += e.rows + 1;
         }
     } else if (page == 2) {
         HelpFigure f = chartFigure(ChartFigure::heelPicture);

@@ -6,7 +6,6 @@ namespace terminal {
 
 namespace {
 
-constexpr uint8_t WHITE = 3;  // the chart's lines
 constexpr char32_t BRAILLE_BLANK = U'\u2800';
 constexpr char32_t UPPER_HALF = U'\u2580', LOWER_HALF = U'\u2584', FULL_BLOCK = U'\u2588';
 // The braille dot of each pixel of a 2 x 4 cell, by row and column.
@@ -38,23 +37,31 @@ uint8_t dotAt(const status::HelpFigure& f, int x, int y, int boxWidth, int boxHe
     return fx >= 0 && fx < f.width && fy >= 0 && fy < f.height ? f.at(fx, fy) : 0;
 }
 
+// A figure's lines are white, a ghost's magenta: every pixel off the water is
+// a dot, in the highest colour among the cell's.
 TermCell figureCell(const status::HelpFigure& f, int boxColumn, int boxRow, int boxWidth, int boxHeight, bool braille,
                     bool colour) {
     TermCell cell;
+    uint8_t highest = 0;
+    const auto drawn = [&](int x, int y) {
+        const uint8_t v = dotAt(f, x, y, boxWidth, boxHeight);
+        highest = std::max(highest, v);
+        return v != 0;
+    };
     if (braille) {
         uint8_t dots = 0;
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 2; ++c)
-                if (dotAt(f, boxColumn * 2 + c, boxRow * 4 + r, boxWidth, boxHeight) == WHITE) dots |= BRAILLE_DOT[r][c];
+                if (drawn(boxColumn * 2 + c, boxRow * 4 + r)) dots |= BRAILLE_DOT[r][c];
         cell.glyph = dots ? BRAILLE_BLANK + dots : U' ';
     } else {
-        const bool top = dotAt(f, boxColumn, boxRow * 2, boxWidth, boxHeight) == WHITE;
-        const bool bottom = dotAt(f, boxColumn, boxRow * 2 + 1, boxWidth, boxHeight) == WHITE;
+        const bool top = drawn(boxColumn, boxRow * 2);
+        const bool bottom = drawn(boxColumn, boxRow * 2 + 1);
         cell.glyph = top && bottom ? FULL_BLOCK : top ? UPPER_HALF : bottom ? LOWER_HALF : U' ';
     }
     if (colour) {
         cell.bg = f.colours[0];
-        cell.fg = cell.glyph == U' ' ? cell.bg : f.colours[WHITE];
+        cell.fg = cell.glyph == U' ' ? cell.bg : f.colours[highest];
     }
     return cell;
 }

@@ -68,8 +68,9 @@ TEST(HelpPicture, TheChartsFiguresAreDrawnInTheirBoxesInBrailleOrHalfBlocks) {
                     if (cell.glyph == U' ') continue;
                     ++drawn;
                     EXPECT_TRUE(braille ? isBraille(cell.glyph) : !isBraille(cell.glyph)) << r << "," << c;
-                    // White lines on the chart's water.
-                    EXPECT_EQ(cell.fg, 0xFFFFFFu);
+                    // White lines on the chart's water; the ghost's magenta.
+                    const bool ghost = &f == &help.figures.back();
+                    EXPECT_EQ(cell.fg, ghost ? 0xFF55FFu : 0xFFFFFFu);
                     EXPECT_EQ(cell.bg, 0x0000AAu);
                 }
             EXPECT_GT(drawn, 0) << f.row << (braille ? " braille" : " half-blocks");

@@ -19,6 +19,7 @@ int runHeadless(const Options& o) {
     const Source source = o.script.empty() ? loadScript(o.play, "the recording") : loadScript(o.script, "the script");
     const Script& script = source.script;
     Outputs outputs(o);
+    const std::optional<GhostSource> ghost = loadGhost(o, script.seed);
     auto game = std::make_unique<Game>();
     Game& g = *game;
     g.pc.stepLimit = o.maxSteps;
@@ -26,7 +27,7 @@ int runHeadless(const Options& o) {
     // Nothing looks at its screens unless a transcript or race chart does,
     // and the machine sees to those itself.
     headless::HeadlessFrontend headless(headless::Sight::unseen, source.ranOut());
-    int status = play(g, headless, daySeed(o, script.seed), outputs);
+    int status = play(g, headless, dayOf(ghost, o, script.seed), outputs, ghost);
     reportEnd(g, status);
     status = source.ended(status);
     status = outputs.finish(status);
@@ -41,13 +42,15 @@ int runInTerminal(const Options& o) {
     Outputs outputs(o);
     auto game = std::make_unique<Game>();
     Game& g = *game;
-    const uint32_t seed = daySeed(o, pressReplay(replayed, g));
+    const std::optional<uint32_t> replayDay = pressReplay(replayed, g);
+    const std::optional<GhostSource> ghost = loadGhost(o, replayDay);
+    const uint32_t seed = dayOf(ghost, o, replayDay);
     int status = 0;
     terminal.setFarewell(dayLine(seed));
     {
         const std::unique_ptr<terminal::TerminalGame> session = terminal.play(o.mute, 1.0 / o.speed);
         const FaultsShown shown(outputs, [&session](const std::string& fault) { session->tellFault(fault); });
-        status = playLive(replayed, g, session->frontend(), seed, outputs);
+        status = playLive(replayed, g, session->frontend(), seed, outputs, ghost);
     }
     return reportLiveEnd(g, status, seed, outputs, replayed);
 }
@@ -61,7 +64,9 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
     const std::optional<Source> replayed = loadReplay(o);
     auto outputs = std::make_unique<Outputs>(o);
     auto game = std::make_unique<Game>();
-    uint32_t seed = daySeed(o, pressReplay(replayed, *game));
+    const std::optional<uint32_t> replayDay = pressReplay(replayed, *game);
+    const std::optional<GhostSource> ghost = loadGhost(o, replayDay);
+    uint32_t seed = dayOf(ghost, o, replayDay);
     const window::WindowSettings settings{.mute = o.mute,
                                           .squarePixels = o.squarePixels,
                                           .integerScale = o.integerScale,
@@ -72,7 +77,7 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
     if (!shown.open()) return std::nullopt;
     for (;;) {
         const int status =
-            shown.play(*outputs, [&](Frontend& frontend) { return playLive(replayed, *game, frontend, seed, *outputs); });
+            shown.play(*outputs, [&](Frontend& frontend) { return playLive(replayed, *game, frontend, seed, *outputs, ghost); });
         if (status != 0 || !shown.window().anotherDayAsked()) {
             shown.close();
             return reportLiveEnd(*game, status, seed, *outputs, replayed);

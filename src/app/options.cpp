@@ -40,9 +40,10 @@ struct PathOption {
 };
 constexpr PathOption PATHS[] = {
     {"--script", &Options::script, "a file"},         {"--play", &Options::play, "a file"},
-    {"--record", &Options::record, "a file"},         {"--race-chart", &Options::raceChart, "a file"},
-    {"--transcript", &Options::transcript, "a file"}, {"--trace", &Options::trace, "a file"},
-    {"--frames", &Options::frames, "a folder"},       {"--debrief", &Options::debrief, "a file"},
+    {"--ghost", &Options::ghost, "a file"},           {"--record", &Options::record, "a file"},
+    {"--race-chart", &Options::raceChart, "a file"},  {"--transcript", &Options::transcript, "a file"},
+    {"--trace", &Options::trace, "a file"},           {"--frames", &Options::frames, "a folder"},
+    {"--debrief", &Options::debrief, "a file"},
 };
 
 template <typename Option, size_t N>
@@ -167,8 +168,8 @@ std::optional<std::string> otherImageFormat(std::string_view path) {
 }
 
 bool holdsOneGame(const Options& o) {
-    return o.seed || o.today || !o.record.empty() || !o.play.empty() || !o.trace.empty() || !o.transcript.empty() ||
-           !o.frames.empty() || !o.raceChart.empty() || !o.debrief.empty();
+    return o.seed || o.today || !o.record.empty() || !o.play.empty() || !o.ghost.empty() || !o.trace.empty() ||
+           !o.transcript.empty() || !o.frames.empty() || !o.raceChart.empty() || !o.debrief.empty();
 }
 
 uint32_t dayOfDate(int year, int month, int day) {
@@ -187,11 +188,11 @@ uint32_t dayOfDate(int year, int month, int day) {
 
 std::string usage() {
     return "usage: kelvano [--window | --terminal] [--seed N | --today] [--speed F]\n"
-           "               [--record FILE | --play FILE] [--mute] [--square-pixels] [--integer-scale]\n"
-           "               [--race-chart FILE.png] [--debrief FILE]\n"
+           "               [--record FILE | --play FILE] [--ghost FILE] [--mute] [--square-pixels]\n"
+           "               [--integer-scale] [--race-chart FILE.png] [--debrief FILE]\n"
            "               [--transcript FILE] [--trace FILE] [--frames DIR]\n"
            "       kelvano --headless (--script FILE | --play FILE) [--seed N] [--max-steps N]\n"
-           "               [--race-chart FILE.png] [--debrief FILE]\n"
+           "               [--ghost FILE] [--race-chart FILE.png] [--debrief FILE]\n"
            "               [--transcript FILE] [--trace FILE] [--frames DIR]\n"
            "       kelvano --help | --version\n"
            "\n"
@@ -201,6 +202,7 @@ std::string usage() {
            "  --script FILE       the keys a headless run types (seed, line, key and wait lines)\n"
            "  --play FILE         replay a recorded game at its own pace; live keys do not change it\n"
            "  --record FILE       write the game, key by key, as a script to replay\n"
+           "  --ghost FILE        sail beside a recording of the day, its yacht shown as a ghost\n"
            "  --seed N            the day, 0 to 4294967295: the same number sails the same race again\n"
            "  --today             sail today's race, the same for everyone on this date\n"
            "  --speed F           play F times as fast in real time (0.5 half as fast), up to 1000\n"
@@ -223,6 +225,7 @@ std::string usage() {
            "examples:\n"
            "  kelvano --seed 1234 --record race.txt    sail day 1234 and keep the game\n"
            "  kelvano --play race.txt --speed 4        watch it again, four times as fast\n"
+           "  kelvano --ghost race.txt                 sail that day against it, its yacht a ghost\n"
            "  kelvano --headless --play race.txt --race-chart race.png\n"
            "                                           its chart of the whole race, with no screen\n";
 }

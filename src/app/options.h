@@ -21,6 +21,7 @@ struct Options {
     bool today = false;      // sail the day named by today's local date
     std::string script;      // headless: the keys to type
     std::string play;        // a recorded game to replay, in any frontend
+    std::string ghost;       // a recording of the day to sail beside, shown as a ghost
     std::string record;      // window and terminal: where the game is recorded as a script
     std::string raceChart;   // where the picture of the whole race goes; empty: none
     double speed = 1.0;      // live frontends: virtual seconds played per real second

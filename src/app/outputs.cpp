@@ -67,6 +67,11 @@ void Outputs::start() {
     transcript_ = std::make_unique<Transcript>(transcriptFile_->sink(), std::move(frames));
 }
 
+void Outputs::sailBeside(const GhostSource& ghost, const Game& g) {
+    debrief_.sailBeside(ghostLegs(ghost.ghost));
+    if (transcript_) transcript_->ghost(g.pc.clock.now(), ghost.name, ghost.ghost.day, ghost.ghost.cut);
+}
+
 void Outputs::attach(Game& g) {
     g.pc.transcript = transcript_.get();
     attachTrace(g, trace_ ? &trace_->sink() : nullptr);

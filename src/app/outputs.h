@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ghost_source.h"
 #include "app/options.h"
 #include "app/output_file.h"
 #include "debrief/debrief.h"
@@ -33,6 +34,9 @@ public:
     void writeRaceChart(const RacePicture& picture);
 
     const Debrief& debrief() const { return debrief_.debrief(); }
+    // The game attached is sailed beside a ghost: the transcript says so, and
+    // the debrief gives the splits against it.
+    void sailBeside(const GhostSource& ghost, const Game& g);
     // When the game has ended, after the files written during it.
     void writeDebrief();
     // The lines after a game, on standard output unless a file is written there.

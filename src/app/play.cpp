@@ -3,28 +3,49 @@
 #include "app/messages.h"
 #include "flow/race.h"
 #include "frontends/status/wait_hint.h"
+#include "ghost/ghost_overlay.h"
 #include "race_picture/race_picture.h"
 #include "race_picture/tracks.h"
 #include "replay/replay_frontend.h"
 
-int play(Game& g, Frontend& frontend, uint32_t seed, Outputs& outputs) {
+namespace {
+
+// The ghost's whole course through its race, for the race chart.
+std::vector<TrackPoint> trackOf(const Ghost& ghost) {
+    std::vector<TrackPoint> track;
+    for (const GhostPoint& p : ghost.track) track.push_back({p.x, p.y});
+    return track;
+}
+
+}  // namespace
+
+int play(Game& g, Frontend& frontend, uint32_t seed, Outputs& outputs, const std::optional<GhostSource>& ghost) {
     TrackingFrontend tracking(frontend, g);
     g.pc.frontend = outputs.wantsRaceChart() ? &tracking : &frontend;
     g.pc.daySeed = seed;
     outputs.start();
     outputs.attach(g);
+    std::optional<GhostOverlay> overlay;
+    if (ghost) {
+        overlay.emplace(ghost->ghost, g, outputs.debrief());
+        g.pc.overlay = &*overlay;
+        outputs.sailBeside(*ghost, g);
+    }
     const Recording recording(outputs.record(), g, seed);
     const int status = runGame(g);
+    g.pc.overlay = nullptr;
     if (outputs.wantsRaceChart() && !tracking.tracks()[0].empty())
-        outputs.writeRaceChart(drawRacePicture(g, tracking.tracks(), outputs.debrief()));
+        outputs.writeRaceChart(drawRacePicture(g, tracking.tracks(), outputs.debrief(),
+                                               ghost ? trackOf(ghost->ghost) : std::vector<TrackPoint>()));
     outputs.writeDebrief();
     return status;
 }
 
-int playLive(const std::optional<Source>& replayed, Game& g, Frontend& live, uint32_t seed, Outputs& outputs) {
-    if (!replayed) return play(g, live, seed, outputs);
+int playLive(const std::optional<Source>& replayed, Game& g, Frontend& live, uint32_t seed, Outputs& outputs,
+             const std::optional<GhostSource>& ghost) {
+    if (!replayed) return play(g, live, seed, outputs, ghost);
     ReplayFrontend replay(live, replayed->ranOut());
-    return play(g, replay, seed, outputs);
+    return play(g, replay, seed, outputs, ghost);
 }
 
 std::string dayLine(uint32_t seed) {

@@ -109,6 +109,11 @@ void Transcript::tone(Micros now, const Tone& tone) {
     out_.write(JsonLine{}.add("type", "tone").field("t").raw(jsonSeconds(now)).add("hz", tone.hz).add("ticks", tone.ticks).line());
 }
 
+void Transcript::ghost(Micros now, std::string_view recording, uint32_t day, bool cut) {
+    out_.write(JsonLine{}.add("type", "ghost").field("t").raw(jsonSeconds(now)).add("recording", recording)
+                   .add("day", static_cast<int64_t>(day)).add("cut", cut).line());
+}
+
 void Transcript::end(Micros now, int status) {
     out_.write(JsonLine{}.add("type", "end").field("t").raw(jsonSeconds(now)).add("format", FORMAT).add("status", status).line());
     out_.flush();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "pc/clock.h"
 #include "pc/frontend.h"
@@ -32,6 +33,9 @@ public:
     void graphicsScreen(Micros now, Wait wait, const Graphics& graphics, const Graphics::Image& shown);
     void textScreen(Micros now, Wait wait, const TextScreen& text);
     void tone(Micros now, const Tone& tone);
+    // The game is sailed beside a ghost: the recording it was sailed from
+    // (as its messages name it), its day, and whether it is cut.
+    void ghost(Micros now, std::string_view recording, uint32_t day, bool cut);
     void end(Micros now, int status);
 
 private:

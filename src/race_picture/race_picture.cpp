@@ -206,6 +206,38 @@ void paintTracks(Canvas& c, const Tracks& tracks) {
     }
 }
 
+// The ghost's course, dashed so that it is told from every yacht's, and a
+// diamond where it ended.
+void paintGhost(Canvas& c, const std::vector<TrackPoint>& track) {
+    constexpr float DASH = 14, WIDTH = 4;
+    float along = 0;
+    for (size_t k = 1; k < track.size(); ++k) {
+        const float x0 = pictureX(track[k - 1].x), y0 = pictureY(track[k - 1].y);
+        const float x1 = pictureX(track[k].x), y1 = pictureY(track[k].y);
+        const float length = std::hypot(x1 - x0, y1 - y0);
+        const int steps = std::max(1, static_cast<int>(std::ceil(length * 2.0f)));
+        for (int s = 0; s <= steps; ++s) {
+            const float t = static_cast<float>(s) / static_cast<float>(steps);
+            if (std::fmod(along + t * length, 2 * DASH) < DASH) c.disc(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, WIDTH / 2, GHOST_TRACK_COLOUR);
+        }
+        along += length;
+    }
+    if (track.empty()) return;
+    const float x = pictureX(track.back().x), y = pictureY(track.back().y);
+    for (int d = -10; d <= 10; ++d) {
+        const float across = 10.0f - static_cast<float>(std::abs(d));
+        c.line(x - across, y + static_cast<float>(d), x + across, y + static_cast<float>(d), 1, GHOST_TRACK_COLOUR);
+    }
+}
+
+// The ghost named on a plate beside where it ended, with how its race went.
+void labelGhost(Canvas& c, const std::vector<TrackPoint>& track, const Debrief& d) {
+    if (track.empty()) return;
+    std::vector<PlateRow> rows{{"GHOST, DASHED", GHOST_TRACK_COLOUR}};
+    if (d.ghost && d.ghost->cut) rows.push_back({"ITS RECORDING CUT", GHOST_TRACK_COLOUR});
+    c.plate(pictureX(track.back().x), pictureY(track.back().y), rows);
+}
+
 constexpr int LEFT = 24;         // of the band's text
 constexpr int TABLE_LEFT = 72;   // after the track colour
 constexpr int LINE_HEIGHT = 20;  // the 16 pixels of a line and a gap
@@ -281,14 +313,16 @@ uint32_t trackColour(int i) {
     return colours[i - 1];
 }
 
-RacePicture drawRacePicture(const Game& g, const Tracks& tracks, const Debrief& d) {
+RacePicture drawRacePicture(const Game& g, const Tracks& tracks, const Debrief& d, const std::vector<TrackPoint>& ghost) {
     RacePicture chart;
     chart.pixels.assign(static_cast<size_t>(RacePicture::WIDTH) * RacePicture::HEIGHT, 0);
     Canvas c(chart);
     paintChart(c, g.pc.graphics);
     drawCourse(c, g.course);
+    paintGhost(c, ghost);
     paintTracks(c, tracks);
     labelCourse(c, g.course, d);
+    labelGhost(c, ghost, d);
     drawLegend(c, d);
     return chart;
 }

@@ -47,7 +47,13 @@ struct LegendLine {
 constexpr int LEGEND_CHAR_SIZE = 16;
 std::vector<LegendLine> legendLines(const Debrief& d);
 
-RacePicture drawRacePicture(const Game& g, const Tracks& tracks, const Debrief& d);
+// With a ghost's track, the ghost's course too, dashed in a colour of its
+// own and named in the legend.
+RacePicture drawRacePicture(const Game& g, const Tracks& tracks, const Debrief& d,
+                            const std::vector<TrackPoint>& ghost = {});
+
+// The ghost's colour on the race chart.
+constexpr uint32_t GHOST_TRACK_COLOUR = 0x40E8FF;
 
 // As an RGB PNG file's bytes.
 std::vector<uint8_t> racePicturePng(const RacePicture& chart);

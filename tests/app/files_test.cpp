@@ -45,6 +45,8 @@ void oldFiles(const Folder& f) {
     f.write("chart.png", "an old race chart");
     f.write("debrief.txt", "an old debrief\n");
     fs::create_symlink("good.jsonl", f.path() / "link.jsonl");
+    f.write("ghost7.txt", "format 2\nseed 7\n" + wholeRace().substr(7));
+    f.write("later.txt", "format 9\nseed 3\nline 5\n");
 }
 
 TEST(Files, ARefusedRunTouchesNoFileAndSaysOneLine) {
@@ -76,6 +78,21 @@ TEST(Files, ARefusedRunTouchesNoFileAndSaysOneLine) {
          "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-driver"},
         {{"--window", "--play", "broken.txt", "--trace", "good.jsonl", "--race-chart", "chart.png"}, 2,
          "kelvano: script broken.txt line 2: unknown key", "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-driver"},
+        // A ghost sails beside its own day's race, of a format this program reads.
+        {{"--headless", "--script", "race.txt", "--ghost", "ghost7.txt", "--trace", "good.jsonl", "--debrief", "debrief.txt"},
+         2, "kelvano: the ghost ghost7.txt sailed day 7, not day 3: a ghost sails beside its own day's race"},
+        {{"--headless", "--script", "ghost7.txt", "--ghost", "ghost7.txt", "--seed", "8", "--trace", "good.jsonl"}, 2,
+         "kelvano: the ghost ghost7.txt sailed day 7, not day 8"},
+        {{"--headless", "--script", "race.txt", "--ghost", "none.txt", "--trace", "good.jsonl", "--race-chart", "chart.png"},
+         1, "kelvano: cannot read the ghost none.txt: No such file or directory"},
+        {{"--headless", "--script", "race.txt", "--ghost", "later.txt", "--trace", "good.jsonl"}, 2,
+         "kelvano: later.txt: made by a later kelvano, format 9"},
+        {{"--headless", "--script", "race.txt", "--ghost", "rec.txt", "--trace", "good.jsonl"}, 2,
+         "kelvano: the ghost rec.txt is not a recording"},
+        {{"--window", "--ghost", "ghost7.txt", "--today", "--trace", "good.jsonl", "--record", "rec.txt"}, 2,
+         "kelvano: the ghost ghost7.txt sailed day 7, not day ", "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-driver"},
+        {{"--window", "--ghost", "later.txt", "--trace", "good.jsonl"}, 2, "kelvano: later.txt: made by a later kelvano",
+         "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-driver"},
     };
     for (const auto& c : cases) {
         Folder f;

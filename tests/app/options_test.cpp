@@ -39,6 +39,15 @@ TEST(Options, AHeadlessRaceStopsAfter20000StepsUnlessTold) {
     EXPECT_EQ(DEFAULT_MAX_STEPS, 20000);
 }
 
+TEST(Options, AGhostSailsBesideAnyFrontend) {
+    for (const std::vector<std::string_view>& args : {std::vector<std::string_view>{"--ghost", "g.txt"},
+                                                     {"--window", "--ghost", "g.txt"},
+                                                     {"--terminal", "--ghost=g.txt", "--play", "r.txt"},
+                                                     {"--headless", "--script", "s.txt", "--ghost", "g.txt"}})
+        EXPECT_EQ(good(args).ghost, "g.txt");
+    EXPECT_EQ(std::get<std::string>(parse({"--ghost"})), "--ghost needs a file");
+}
+
 TEST(Options, FrontendSwitches) {
     const Options o = good({"--window", "--mute", "--square-pixels", "--integer-scale", "--seed", "0"});
     EXPECT_TRUE(o.window);
@@ -55,7 +64,7 @@ TEST(Options, ADayOrAFileHoldsOneGame) {
     const std::vector<std::vector<std::string_view>> one = {
         {"--seed", "0"},          {"--record", "r.txt"},  {"--play", "r.txt"},         {"--trace", "t.jsonl"},
         {"--transcript", "t.jsonl"}, {"--transcript", "t.jsonl", "--frames", "f"}, {"--race-chart", "c.png"},
-        {"--today"},              {"--debrief", "d.txt"},
+        {"--today"},              {"--debrief", "d.txt"}, {"--ghost", "g.txt"},
     };
     for (const auto& args : one) EXPECT_TRUE(holdsOneGame(good(args))) << args[0];
 }

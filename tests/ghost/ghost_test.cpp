@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +25,7 @@
 #include "state/game.h"
 #include "support/fingerprint.h"
 #include "support/json.h"
+#include "support/run.h"
 #include "support/set_up.h"
 
 namespace {
@@ -459,6 +464,38 @@ TEST(Splits, InWordsLegByLeg) {
     d.ghost.reset();
     EXPECT_EQ(debriefText(d).find("ghost"), std::string::npos);
     EXPECT_EQ(debriefJson(d).find("ghost"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The program with --ghost: the race is the one it sails without, the
+// transcript says a ghost was shown, and every file keeps to its schema.
+TEST(GhostProgram, SailsTheGhostsDayBesideItAndSaysSo) {
+    const std::string ghost = "format 2\nseed 9852\n" + RACES[0];
+    ProgramRun alone = runHeadless(RACES[1], {"--seed", "9852"});
+    ASSERT_EQ(alone.status, 0) << alone.errors;
+    // The ghost's file beside the script, then the same race sailed beside it, its day the ghost's.
+    const std::filesystem::path ghostFile = alone.folder / "ghost.txt";
+    std::ofstream(ghostFile) << ghost;
+    ProgramRun beside = runHeadless(RACES[1], {"--ghost", ghostFile.string(), "--debrief", "d.json"});
+    ASSERT_EQ(beside.status, 0) << beside.errors;
+    EXPECT_EQ(beside.errors, "");
+    EXPECT_EQ(beside.trace, alone.trace);
+    const std::vector<Json> lines = parseJsonLines(beside.transcript);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].at("type"), "ghost");
+    EXPECT_EQ(lines[0].at("day"), 9852);
+    EXPECT_EQ(lines[0].at("cut"), false);
+    // Past the ghost's line, the game's own screens as they are without it.
+    EXPECT_EQ(beside.transcript.substr(beside.transcript.find('\n') + 1), alone.transcript);
+    EXPECT_EQ(validateLines("transcript-line", beside.folder / "t.jsonl").status, 0);
+    const auto debrief = parseJsonLines(slurp(beside.folder / "d.json"));
+    ASSERT_EQ(debrief.size(), 1u);
+    EXPECT_EQ(debrief[0].at("ghost").at("splits").size(), 3u);
+    const SchemaVerdict verdict = validateLines("debrief", beside.folder / "d.json");
+    EXPECT_EQ(verdict.status, 0) << verdict.report;
 }
 
 }  // namespace

@@ -70,6 +70,16 @@ std::function<int64_t()> boardClock() {
     return [t = *when] { return t; };
 }
 
+// When an SQLite board's commits reach the disk: at each commit, unless
+// KELVANO_BOARD_TEST_FLUSH=checkpoint holds them to the checkpoints, for
+// the test that shows a power cut then loses acknowledged posts.
+board::SqliteFlush sqliteFlush() {
+    const char* flush = std::getenv("KELVANO_BOARD_TEST_FLUSH");
+    if (!flush || !*flush) return board::SqliteFlush::everyCommit;
+    if (std::string_view(flush) == "checkpoint") return board::SqliteFlush::atCheckpoint;
+    throw Fault{"KELVANO_BOARD_TEST_FLUSH is checkpoint, or not set"};
+}
+
 int serve(const board::BoardOptions& o) {
     board::BoardSettings settings;
     if (!o.page.empty())
@@ -99,7 +109,7 @@ int serve(const board::BoardOptions& o) {
     if (board::isPostgresUri(o.database))
         store = std::make_unique<board::PostgresStore>(o.database, o.threads);
     else
-        store = std::make_unique<board::SqliteStore>(o.database, o.threads);
+        store = std::make_unique<board::SqliteStore>(o.database, o.threads, sqliteFlush());
     const std::string secret = store->sharedSecret();
     const auto now = settings.now;
     board::Board handlers(*store, std::move(settings));

@@ -7,7 +7,7 @@ namespace board {
 namespace {
 
 // A migration is never changed once released: a new one follows it.
-constexpr std::array<Migration, 3> MIGRATIONS = {{
+constexpr std::array<Migration, 4> MIGRATIONS = {{
     // The entries, one row each; (day, sha256) is unique, so that two posts
     // of one recording at the same moment still make one row.
     {1,
@@ -121,6 +121,62 @@ CREATE TABLE rank_buckets (
 );
 INSERT INTO rank_buckets (day, score, minute, share, entries)
   SELECT day, score, floor(race_minutes)::integer, id % 8, count(*) FROM entries WHERE hidden = 0 GROUP BY 1, 2, 3, 4;
+)"},
+    // A rank in a few seeks, and a page filtered by difficulty read off an
+    // index of its own. On SQLite, whose one writer needs no shares, the
+    // buckets are kept in one row each, clustered on their key (without
+    // rowid, so that a sum reads the key's pages alone), and the shown
+    // entries of each score in a table of their own: the entries ahead of
+    // a score are a sum over the scores above it, not over every bucket.
+    {4,
+     R"(
+DROP TRIGGER rank_buckets_insert;
+DROP TRIGGER rank_buckets_delete;
+DROP TRIGGER rank_buckets_update;
+DROP TABLE rank_buckets;
+CREATE TABLE rank_buckets (
+  day INTEGER NOT NULL,
+  score INTEGER NOT NULL,
+  minute INTEGER NOT NULL,
+  entries INTEGER NOT NULL,
+  PRIMARY KEY (day, score, minute)
+) WITHOUT ROWID;
+CREATE TABLE rank_scores (
+  day INTEGER NOT NULL,
+  score INTEGER NOT NULL,
+  entries INTEGER NOT NULL,
+  PRIMARY KEY (day, score)
+) WITHOUT ROWID;
+INSERT INTO rank_buckets (day, score, minute, entries)
+  SELECT day, score, CAST(floor(race_minutes) AS INTEGER), count(*) FROM entries WHERE hidden = 0 GROUP BY 1, 2, 3;
+INSERT INTO rank_scores (day, score, entries)
+  SELECT day, score, count(*) FROM entries WHERE hidden = 0 GROUP BY 1, 2;
+CREATE TRIGGER rank_counts_insert AFTER INSERT ON entries WHEN NEW.hidden = 0 BEGIN
+  INSERT INTO rank_buckets (day, score, minute, entries)
+    VALUES (NEW.day, NEW.score, CAST(floor(NEW.race_minutes) AS INTEGER), 1)
+    ON CONFLICT (day, score, minute) DO UPDATE SET entries = entries + 1;
+  INSERT INTO rank_scores (day, score, entries) VALUES (NEW.day, NEW.score, 1)
+    ON CONFLICT (day, score) DO UPDATE SET entries = entries + 1;
+END;
+CREATE TRIGGER rank_counts_delete AFTER DELETE ON entries WHEN OLD.hidden = 0 BEGIN
+  UPDATE rank_buckets SET entries = entries - 1
+    WHERE day = OLD.day AND score = OLD.score AND minute = CAST(floor(OLD.race_minutes) AS INTEGER);
+  UPDATE rank_scores SET entries = entries - 1 WHERE day = OLD.day AND score = OLD.score;
+END;
+CREATE TRIGGER rank_counts_update AFTER UPDATE OF day, score, race_minutes, hidden ON entries BEGIN
+  UPDATE rank_buckets SET entries = entries - 1
+    WHERE OLD.hidden = 0 AND day = OLD.day AND score = OLD.score AND minute = CAST(floor(OLD.race_minutes) AS INTEGER);
+  UPDATE rank_scores SET entries = entries - 1 WHERE OLD.hidden = 0 AND day = OLD.day AND score = OLD.score;
+  INSERT INTO rank_buckets (day, score, minute, entries)
+    SELECT NEW.day, NEW.score, CAST(floor(NEW.race_minutes) AS INTEGER), 1 WHERE NEW.hidden = 0
+    ON CONFLICT (day, score, minute) DO UPDATE SET entries = entries + 1;
+  INSERT INTO rank_scores (day, score, entries) SELECT NEW.day, NEW.score, 1 WHERE NEW.hidden = 0
+    ON CONFLICT (day, score) DO UPDATE SET entries = entries + 1;
+END;
+CREATE INDEX entries_by_difficulty ON entries (day, hidden, difficulty, score DESC, race_minutes, posted_at, id);
+)",
+     R"(
+CREATE INDEX entries_by_difficulty ON entries (day, hidden, difficulty, score DESC, race_minutes, posted_at, id);
 )"},
 }};
 

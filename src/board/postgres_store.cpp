@@ -15,28 +15,27 @@ namespace board {
 
 namespace {
 
-// The shown entries of a day, ranked, as the SQLite store ranks them.
-#define RANKED                                                                                              \
-    "SELECT id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, "      \
-    "posted_at, cut, ROW_NUMBER() OVER (ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC) AS rank " \
-    "FROM entries WHERE day = $1 AND hidden = 0"
-
 #define COLUMNS "id, day, name, difficulty, place, score, race_minutes, format, recorded_by, replayed_by, posted_at, cut"
 
-// The rank of the shown entry e: one more than the entries of the buckets
-// ahead of its bucket (a higher score, or its score and an earlier minute),
-// and than those of its own bucket ahead of it by race time, post and id.
-// Those are counted as the bucket's entries less those from e on (e itself
-// among them once it is stored): a new post comes after every entry it
-// ties with, posted before it, so that side is the short one. Each a short
-// range of an index, however full the day and however many tie.
+// The rank of the shown entry e, as the SQLite store ranks: one more than
+// the entries of the buckets ahead of its bucket (a higher score, or its
+// score and an earlier minute), and than those of its own bucket ahead of
+// it by race time, post and id. Those are counted as the bucket's entries
+// less those from e on (e itself among them once it is stored): later in
+// the minute, or tied on race time and posted later, or tied on both and
+// from e's id on, each a range of the index with its prefix fixed by
+// equalities. A new post comes after every entry it ties with, posted
+// before it, so that side is the short one, however many tie.
 #define RANK_OF_E                                                                                                \
     "1 + coalesce((SELECT sum(b.entries) FROM rank_buckets b WHERE b.day = e.day AND b.score > e.score), 0) "  \
     "+ coalesce((SELECT sum(b.entries) FROM rank_buckets b WHERE b.day = e.day AND b.score = e.score AND "     \
     "b.minute <= floor(e.race_minutes)), 0) "                                                                 \
     "- (SELECT count(*) FROM entries a WHERE a.day = e.day AND a.hidden = 0 AND a.score = e.score AND "         \
-    "a.race_minutes < floor(e.race_minutes) + 1 AND "                                                         \
-    "(a.race_minutes, a.posted_at, a.id) >= (e.race_minutes, e.posted_at, e.id))"
+    "a.race_minutes > e.race_minutes AND a.race_minutes < floor(e.race_minutes) + 1) "                       \
+    "- (SELECT count(*) FROM entries a WHERE a.day = e.day AND a.hidden = 0 AND a.score = e.score AND "         \
+    "a.race_minutes = e.race_minutes AND a.posted_at > e.posted_at) "                                         \
+    "- (SELECT count(*) FROM entries a WHERE a.day = e.day AND a.hidden = 0 AND a.score = e.score AND "         \
+    "a.race_minutes = e.race_minutes AND a.posted_at = e.posted_at AND a.id >= e.id)"
 
 struct Prepared {
     const char* name;
@@ -61,7 +60,12 @@ constexpr Prepared STATEMENTS[] = {
      "ON CONFLICT (day, score, minute, share) DO UPDATE SET entries = b.entries + 1), "
      "e AS (SELECT *, 1 AS created FROM ins UNION ALL SELECT *, 0 FROM found) "
      "SELECT " COLUMNS ", CASE WHEN hidden = 0 THEN " RANK_OF_E " END, created, hidden FROM e"},
-    {"rows", "SELECT * FROM (" RANKED ") r WHERE difficulty = $2 ORDER BY rank LIMIT $3 OFFSET $4"},
+    // A page of the entries sailed at one difficulty, off the index of
+    // their own, each ranked on the whole day's board.
+    {"rows",
+     "SELECT " COLUMNS ", " RANK_OF_E " FROM (SELECT * FROM entries WHERE day = $1 AND hidden = 0 AND difficulty = $2 "
+     "ORDER BY score DESC, race_minutes, posted_at, id LIMIT $3 OFFSET $4) e "
+     "ORDER BY score DESC, race_minutes, posted_at, id"},
     // A page of the whole day from the bucket that holds its first entry:
     // the buckets' running sum finds it, and the index is read from there,
     // the entries skipped within the bucket off the index alone.

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_map>
 
 #include "board/migrations.h"
@@ -31,6 +32,9 @@ constexpr const char* INSERT =
 constexpr const char* FIND = "SELECT id, hidden FROM entries WHERE day = ?1 AND sha256 = ?2";
 constexpr const char* HIDE = "UPDATE entries SET hidden = 1 WHERE id = ?1 AND hidden = 0";
 constexpr const char* FILES = "SELECT day, recording, debrief FROM entries WHERE id = ?1 AND hidden = 0";
+constexpr const char* BEGIN = "BEGIN";
+constexpr const char* BEGIN_WRITING = "BEGIN IMMEDIATE";
+constexpr const char* COMMIT = "COMMIT";
 constexpr const char* PING = "SELECT count(*) FROM schema_version";
 
 // The columns of an entry as it is shown, in the order Statement::entry
@@ -43,25 +47,27 @@ enum EntryColumn { ID, DAY, NAME, DIFFICULTY, PLACE, SCORE, RACE_MINUTES, FORMAT
 constexpr const char* SHOWN = "SELECT " SHOWN_COLUMNS ", CAST(floor(race_minutes) AS INTEGER) FROM entries "
                               "WHERE id = ?1 AND hidden = 0";
 // Its rank is the number of shown entries of its day up to it: those of
-// the buckets up to and with its own (a higher score, or its score and a
-// whole minute of race time no later), less those of its own bucket after
-// it by race time, then post. The last is a short range of the index the
-// day's board is read by: a bucket's entries tied on race time were mostly
-// posted before the one being ranked, the one just posted above all.
+// the scores above its own, and of the buckets of its score up to and with
+// its own (a whole minute of race time no later), less those of its own
+// bucket after it: later in the minute, or tied on race time and posted
+// later, or tied on both and stored after it. Each of those is a range of
+// the index the day's board is read by, its prefix fixed by equalities, so
+// that ties cost a seek and no walk: the entries tied with the one just
+// posted were posted before it.
 constexpr const char* RANK = R"(
-SELECT (SELECT coalesce(sum(entries), 0) FROM rank_buckets WHERE day = ?1 AND score > ?2)
+SELECT (SELECT coalesce(sum(entries), 0) FROM rank_scores WHERE day = ?1 AND score > ?2)
      + (SELECT coalesce(sum(entries), 0) FROM rank_buckets WHERE day = ?1 AND score = ?2 AND minute <= ?3)
      - (SELECT count(*) FROM entries
-        WHERE day = ?1 AND hidden = 0 AND score = ?2 AND race_minutes < ?3 + 1 AND
-              (race_minutes, posted_at, id) > (?4, ?5, ?6)))";
+        WHERE day = ?1 AND hidden = 0 AND score = ?2 AND race_minutes > ?4 AND race_minutes < ?3 + 1)
+     - (SELECT count(*) FROM entries WHERE day = ?1 AND hidden = 0 AND score = ?2 AND race_minutes = ?4 AND posted_at > ?5)
+     - (SELECT count(*) FROM entries
+        WHERE day = ?1 AND hidden = 0 AND score = ?2 AND race_minutes = ?4 AND posted_at = ?5 AND id > ?6))";
 
-// A page of the day's board filtered by difficulty (?2), each entry with
-// its rank after it: it keeps the day's ranks, which takes ranking the
-// whole day.
-constexpr const char* FILTERED = "SELECT * FROM (SELECT " SHOWN_COLUMNS ", "
-                                 "ROW_NUMBER() OVER (ORDER BY score DESC, race_minutes ASC, posted_at ASC, id ASC) AS rank "
-                                 "FROM entries WHERE day = ?1 AND hidden = 0) "
-                                 "WHERE difficulty = ?2 ORDER BY rank LIMIT ?3 OFFSET ?4";
+// A page of the entries sailed at one difficulty (?2), off the index of
+// their own, each with its bucket's minute after it, to be ranked.
+constexpr const char* FILTERED = "SELECT " SHOWN_COLUMNS ", CAST(floor(race_minutes) AS INTEGER) FROM entries "
+                                 "WHERE day = ?1 AND hidden = 0 AND difficulty = ?2 "
+                                 "ORDER BY score DESC, race_minutes, posted_at, id LIMIT ?3 OFFSET ?4";
 constexpr const char* FILTERED_COUNT = "SELECT count(*) FROM entries WHERE day = ?1 AND hidden = 0 AND difficulty = ?2";
 
 // The whole day's buckets in rank order, to the one a page begins in.
@@ -121,16 +127,24 @@ public:
         }
     }
 
+    // A statement of no values and no rows (BEGIN, COMMIT), prepared once.
+    void run(const char* sql) {
+        sqlite3_stmt* s = prepared(sql);
+        const int r = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (r != SQLITE_DONE) failed();
+    }
+
     [[noreturn]] void failed() const { fail(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_)); }
 
     // Statements run one after another as one reading of the file: they
     // all see the same entries, whatever is committed meanwhile.
     template <typename Work>
     auto snapshot(Work&& work) {
-        execute("BEGIN");
+        run(BEGIN);
         try {
             auto result = work();
-            execute("COMMIT");
+            run(COMMIT);
             return result;
         } catch (...) {
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -210,38 +224,61 @@ private:
     sqlite3_stmt* s_;
 };
 
-std::optional<Entry> ranked(Connection& c, int64_t id) {
-    return c.snapshot([&]() -> std::optional<Entry> {
-        Entry e;
-        int64_t minute = 0;
-        {
-            Statement shown(c, SHOWN);
-            shown.bind(1, id);
-            if (!shown.step()) return std::nullopt;
-            e = shown.entry();
-            minute = shown.integer(ENTRY_COLUMNS);
-        }
-        Statement rank(c, RANK);
-        rank.bind(1, static_cast<int64_t>(e.day)).bind(2, static_cast<int64_t>(e.score)).bind(3, minute);
-        rank.bind(4, e.raceMinutes).bind(5, e.postedAt).bind(6, e.id);
-        rank.step();
-        e.rank = rank.integer(0);
-        return e;
-    });
+// The rank of a shown entry, its bucket's minute given.
+int64_t rankOf(Connection& c, const Entry& e, int64_t minute) {
+    Statement rank(c, RANK);
+    rank.bind(1, static_cast<int64_t>(e.day)).bind(2, static_cast<int64_t>(e.score)).bind(3, minute);
+    rank.bind(4, e.raceMinutes).bind(5, e.postedAt).bind(6, e.id);
+    rank.step();
+    return rank.integer(0);
 }
 
-// A page of the entries sailed at one difficulty, with their ranks on the
-// whole day's board.
+// A shown entry, ranked; run in a snapshot, so that both read the same.
+std::optional<Entry> ranked(Connection& c, int64_t id) {
+    Entry e;
+    int64_t minute = 0;
+    {
+        Statement shown(c, SHOWN);
+        shown.bind(1, id);
+        if (!shown.step()) return std::nullopt;
+        e = shown.entry();
+        minute = shown.integer(ENTRY_COLUMNS);
+    }
+    e.rank = rankOf(c, e, minute);
+    return e;
+}
+
+// The day's entry of the recording, ranked, when the day holds it.
+std::optional<std::variant<Posted, HiddenDuplicate>> findRanked(Connection& c, const NewEntry& e) {
+    int64_t id = 0;
+    {
+        Statement first(c, FIND);
+        first.bind(1, static_cast<int64_t>(e.day)).bind(2, e.sha256);
+        if (!first.step()) return std::nullopt;
+        if (first.integer(1) != 0) return HiddenDuplicate{};
+        id = first.integer(0);
+    }
+    auto entry = ranked(c, id);
+    if (!entry) return HiddenDuplicate{};
+    return Posted{std::move(*entry), false};
+}
+
+// A page of the entries sailed at one difficulty, each ranked on the whole
+// day's board.
 DayPage filteredPage(Connection& c, const DayQuery& q) {
     const auto day = static_cast<int64_t>(q.day);
     const auto difficulty = static_cast<int64_t>(*q.difficulty);
     DayPage page;
-    Statement rows(c, FILTERED);
-    rows.bind(1, day).bind(2, difficulty).bind(3, q.limit).bind(4, q.offset);
-    while (rows.step()) {
-        page.entries.push_back(rows.entry());
-        page.entries.back().rank = rows.integer(ENTRY_COLUMNS);
+    std::vector<int64_t> minutes;
+    {
+        Statement rows(c, FILTERED);
+        rows.bind(1, day).bind(2, difficulty).bind(3, q.limit).bind(4, q.offset);
+        while (rows.step()) {
+            page.entries.push_back(rows.entry());
+            minutes.push_back(rows.integer(ENTRY_COLUMNS));
+        }
     }
+    for (size_t i = 0; i < page.entries.size(); ++i) page.entries[i].rank = rankOf(c, page.entries[i], minutes[i]);
     Statement count(c, FILTERED_COUNT);
     count.bind(1, day).bind(2, difficulty);
     if (count.step()) page.total = count.integer(0);
@@ -301,22 +338,105 @@ DayPage wholeDayPage(Connection& c, const DayQuery& q) {
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::string& path, unsigned readers)
+// A post waiting to be committed, and what its commit made of it.
+struct SqliteStore::Waiting {
+    explicit Waiting(const NewEntry& e) : entry(e) {}
+    const NewEntry& entry;
+    bool done = false;
+    int64_t id = 0;        // its entry's, new or found
+    bool created = false;
+    bool hidden = false;   // found, and hidden
+    // Why the commit failed, when it did: each post's thread throws its own.
+    enum class Failure { none, full, unavailable, fault } failure = Failure::none;
+    std::string why;
+
+    void failWith(const std::exception& e) {
+        why = e.what();
+        if (dynamic_cast<const StoreFull*>(&e)) failure = Failure::full;
+        else if (dynamic_cast<const StoreUnavailable*>(&e)) failure = Failure::unavailable;
+        else failure = Failure::fault;
+    }
+    void throwIfFailed() const {
+        switch (failure) {
+        case Failure::none: return;
+        case Failure::full: throw StoreFull(why);
+        case Failure::unavailable: throw StoreUnavailable(why);
+        case Failure::fault: throw StoreFault(why);
+        }
+    }
+};
+
+namespace {
+
+// The log's pages past which the checkpointer copies it into the file:
+// SQLite's own default, here off the writer's path.
+constexpr int CHECKPOINT_PAGES = 1000;
+
+}  // namespace
+
+SqliteStore::SqliteStore(const std::string& path, unsigned readers, SqliteFlush flush)
     : path_(path), inMemory_(path == ":memory:"), readers_(std::max(1u, readers)) {
     writer_ = std::make_unique<Connection>(path, true);
     // Readers read beside the writer.
     if (!inMemory_) writer_->execute("PRAGMA journal_mode = WAL");
-    // A commit is in the log, in the system's hands, before the post is
-    // answered: it outlives the process, killed or crashed. The log is
-    // synced at each checkpoint, not each commit, so a power cut may lose
-    // the last posts acknowledged (never the file): a sync a post would
-    // hold every post to the disk's sync rate, one writer at a time.
-    writer_->execute("PRAGMA synchronous = NORMAL");
+    // FULL: each commit's log is flushed before its posts are answered, so
+    // that what is acknowledged outlives a power cut; the posts that come
+    // meanwhile share the next flush. NORMAL flushes the log at checkpoints
+    // only: a commit outlives a kill, not a power cut.
+    writer_->execute(flush == SqliteFlush::everyCommit ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
     writer_->execute("PRAGMA foreign_keys = ON");
     migrate();
+    if (inMemory_) return;
+    // The writer only says how long the log has grown; the checkpointer,
+    // with its own connection, copies it into the file meanwhile.
+    sqlite3_wal_autocheckpoint(writer_->db(), 0);
+    sqlite3_wal_hook(
+        writer_->db(),
+        [](void* self, sqlite3*, const char*, int pages) {
+            auto& store = *static_cast<SqliteStore*>(self);
+            {
+                const std::lock_guard lock(store.logMutex_);
+                store.logPages_ = pages;
+            }
+            if (pages >= CHECKPOINT_PAGES) store.logGrew_.notify_one();
+            return SQLITE_OK;
+        },
+        this);
+    checkpointer_ = std::make_unique<Connection>(path, false);
+    checkpointer_->execute(flush == SqliteFlush::everyCommit ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
+    sqlite3_wal_autocheckpoint(checkpointer_->db(), 0);
+    checkpointThread_ = std::thread([this] { checkpoints(); });
 }
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+    {
+        const std::lock_guard lock(logMutex_);
+        closing_ = true;
+    }
+    logGrew_.notify_one();
+    if (checkpointThread_.joinable()) checkpointThread_.join();
+}
+
+void SqliteStore::checkpoints() {
+    std::unique_lock lock(logMutex_);
+    for (;;) {
+        logGrew_.wait(lock, [&] { return closing_ || logPages_ >= CHECKPOINT_PAGES; });
+        if (closing_) return;
+        lock.unlock();
+        // Passive: it copies what no reader still needs and never holds
+        // up the writer; the log starts again from its beginning at the
+        // first commit after a checkpoint that copied it all. A failure
+        // (the disk full) leaves the log to the next one.
+        int logged = 0, copied = 0;
+        sqlite3_wal_checkpoint_v2(checkpointer_->db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+        lock.lock();
+        // Until the writer says more, this log is as done as it can be.
+        if (logPages_ >= CHECKPOINT_PAGES && copied >= logged) logPages_ = 0;
+        else if (logPages_ >= CHECKPOINT_PAGES) {
+            logGrew_.wait_for(lock, std::chrono::milliseconds(10), [&] { return closing_; });
+        }
+    }
+}
 
 void SqliteStore::migrate() {
     Connection& c = *writer_;
@@ -360,12 +480,31 @@ void SqliteStore::migrate() {
 }
 
 template <typename Work>
+auto SqliteStore::writing(Work&& work) {
+    std::unique_lock lock(queue_);
+    committed_.wait(lock, [&] { return !committing_; });
+    committing_ = true;
+    lock.unlock();
+    const auto done = [&] {
+        lock.lock();
+        committing_ = false;
+        lock.unlock();
+        committed_.notify_all();
+    };
+    try {
+        auto result = work(*writer_);
+        done();
+        return result;
+    } catch (...) {
+        done();
+        throw;
+    }
+}
+
+template <typename Work>
 auto SqliteStore::reading(Work&& work) {
     // A database in memory is the writer's alone.
-    if (inMemory_) {
-        const std::lock_guard lock(writing_);
-        return work(*writer_);
-    }
+    if (inMemory_) return writing(work);
     std::unique_ptr<Connection> c = readers_.take();
     try {
         if (!c) c = std::make_unique<Connection>(path_, false);
@@ -388,40 +527,79 @@ void SqliteStore::ping() {
 
 std::string SqliteStore::sharedSecret() { return secret_; }
 
+void SqliteStore::commit(const std::vector<Waiting*>& posts) {
+    Connection& c = *writer_;
+    try {
+        c.run(BEGIN_WRITING);
+        for (Waiting* w : posts) {
+            const NewEntry& e = w->entry;
+            // The day's entry of the recording, when there is one: one of
+            // an earlier commit, or of this one.
+            {
+                Statement first(c, FIND);
+                first.bind(1, static_cast<int64_t>(e.day)).bind(2, e.sha256);
+                if (first.step()) {
+                    w->id = first.integer(0);
+                    w->hidden = first.integer(1) != 0;
+                    continue;
+                }
+            }
+            Statement insert(c, INSERT);
+            insert.bind(1, static_cast<int64_t>(e.day)).bind(2, e.sha256).bind(3, e.name).bindBlob(4, e.recording);
+            insert.bind(5, static_cast<int64_t>(e.difficulty)).bind(6, static_cast<int64_t>(e.place));
+            insert.bind(7, static_cast<int64_t>(e.score)).bind(8, e.raceMinutes).bind(9, e.debrief);
+            insert.bind(10, static_cast<int64_t>(e.format)).bind(11, e.recordedBy).bind(12, e.replayedBy);
+            insert.bind(13, e.postedAt).bind(14, static_cast<int64_t>(e.cut));
+            if (!insert.step()) throw StoreFault("the database: an entry neither stored nor found");
+            w->id = insert.integer(0);
+            w->created = true;
+            while (insert.step()) {
+            }
+        }
+        // The flush: until it is done, none of these posts is answered.
+        c.run(COMMIT);
+    } catch (const std::exception& e) {
+        sqlite3_exec(c.db(), "ROLLBACK", nullptr, nullptr, nullptr);
+        for (Waiting* w : posts) w->failWith(e);
+    }
+}
+
 std::variant<Posted, HiddenDuplicate> SqliteStore::insertOrFind(const NewEntry& e) {
-    // One statement, committed as it ends: the write lock is held for the
-    // insert alone, and the rank is counted after it, reading.
-    bool created = false;
-    int64_t id = 0;
+    // A recording the day holds already needs no commit: it is found and
+    // ranked in one reading.
+    if (auto found = reading([&](Connection& c) { return c.snapshot([&] { return findRanked(c, e); }); }))
+        return *found;
+    // Queued for the next commit; the first post to find no commit running
+    // commits every post queued by then, its own among them, while those
+    // that come meanwhile queue for the one after.
+    Waiting me(e);
     {
-        const std::lock_guard lock(writing_);
-        Statement insert(*writer_, INSERT);
-        insert.bind(1, static_cast<int64_t>(e.day)).bind(2, e.sha256).bind(3, e.name).bindBlob(4, e.recording);
-        insert.bind(5, static_cast<int64_t>(e.difficulty)).bind(6, static_cast<int64_t>(e.place));
-        insert.bind(7, static_cast<int64_t>(e.score)).bind(8, e.raceMinutes).bind(9, e.debrief);
-        insert.bind(10, static_cast<int64_t>(e.format)).bind(11, e.recordedBy).bind(12, e.replayedBy);
-        insert.bind(13, e.postedAt).bind(14, static_cast<int64_t>(e.cut));
-        created = insert.step();
-        if (created) id = insert.integer(0);
-        // The commit, at the statement's end: until it is done, nothing is
-        // answered.
-        while (created && insert.step()) {
+        std::unique_lock lock(queue_);
+        waiting_.push_back(&me);
+        while (!me.done) {
+            if (committing_) {
+                committed_.wait(lock);
+                continue;
+            }
+            committing_ = true;
+            std::vector<Waiting*> posts;
+            posts.swap(waiting_);
+            lock.unlock();
+            commit(posts);
+            lock.lock();
+            for (Waiting* w : posts) w->done = true;
+            committing_ = false;
+            committed_.notify_all();
         }
     }
+    me.throwIfFailed();
     // Once committed, the entry is there for every reader, with whatever
     // else was committed beside it; a hide since leaves it unranked.
+    if (me.hidden) return HiddenDuplicate{};
     return reading([&](Connection& c) -> std::variant<Posted, HiddenDuplicate> {
-        if (!created) {
-            // The entry it ran into is committed: the writer is one.
-            Statement first(c, FIND);
-            first.bind(1, static_cast<int64_t>(e.day)).bind(2, e.sha256);
-            if (!first.step()) throw StoreFault("the database: an entry refused as a duplicate is not there");
-            id = first.integer(0);
-            if (first.integer(1) != 0) return HiddenDuplicate{};
-        }
-        auto entry = ranked(c, id);
+        auto entry = c.snapshot([&] { return ranked(c, me.id); });
         if (!entry) return HiddenDuplicate{};
-        return Posted{std::move(*entry), created};
+        return Posted{std::move(*entry), me.created};
     });
 }
 
@@ -441,13 +619,14 @@ std::optional<StoredFiles> SqliteStore::files(int64_t id) {
 }
 
 bool SqliteStore::hide(int64_t id) {
-    const std::lock_guard lock(writing_);
-    {
-        Statement s(*writer_, HIDE);
-        s.bind(1, id);
-        s.step();
-    }
-    return sqlite3_changes(writer_->db()) > 0;
+    return writing([&](Connection& c) {
+        {
+            Statement s(c, HIDE);
+            s.bind(1, id);
+            s.step();
+        }
+        return sqlite3_changes(c.db()) > 0;
+    });
 }
 
 }  // namespace board

@@ -1,27 +1,40 @@
 #pragma once
 
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "board/connection_pool.h"
 #include "board/store.h"
 
 namespace board {
 
+// When a commit is on the disk: flushed before the post that made it is
+// answered, so that it outlives a power cut; or, for the tests that show
+// what that costs, left in the system's hands and flushed at the next
+// checkpoint, so that it outlives a kill of the board but not a power cut.
+enum class SqliteFlush { everyCommit, atCheckpoint };
+
 // The entries in one SQLite file (in WAL mode), through one connection
-// that writes, taken in turn for each insert or hide alone, and connections
-// that read beside it, one for each thread that serves requests: a post's
-// rank, a day's board, a file and the health check never wait for a post.
-// The replays run outside all of them. Opening the file brings its schema
-// up to date (board/migrations.h).
+// that writes and connections that read beside it, one for each thread
+// that serves requests: a post's rank, a day's board, a file and the
+// health check never wait for a post. Posts are committed together: those
+// that arrive while a commit is being flushed wait, and go in the next one,
+// each answered once the commit that holds it is on the disk; a commit that
+// fails fails every post in it. The checkpoints, which copy the log into
+// the file, run on a thread of their own. The replays run outside all of
+// them. Opening the file brings its schema up to date (board/migrations.h).
 class SqliteStore : public Store {
 public:
     // Opens or creates the file (":memory:" for none, whose one connection
     // then does the reading too); throws StoreFault, also for a file of a
     // newer schema than this board's. Up to `readers` connections read at
     // once, made as they are first wanted.
-    explicit SqliteStore(const std::string& path, unsigned readers = 4);
+    explicit SqliteStore(const std::string& path, unsigned readers = 4, SqliteFlush flush = SqliteFlush::everyCommit);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -34,19 +47,40 @@ public:
     std::string sharedSecret() override;
 
     class Connection;
+    struct Waiting;
 
 private:
     void migrate();
     // Runs `work` on a reading connection, taken from the pool for it.
     template <typename Work>
     auto reading(Work&& work);
+    // Runs `work` on the writer, once no commit is running.
+    template <typename Work>
+    auto writing(Work&& work);
+    // Writes the posts waiting, in one transaction, and flushes it.
+    void commit(const std::vector<Waiting*>& posts);
+    void checkpoints();
 
     std::string path_;
     bool inMemory_ = false;
     std::string secret_;
-    std::mutex writing_;  // held for one insert or hide
     std::unique_ptr<Connection> writer_;
     ConnectionPool<Connection> readers_;
+
+    // The posts waiting for the next commit, and whether a thread is
+    // committing (the writer is its alone meanwhile).
+    std::mutex queue_;
+    std::condition_variable committed_;
+    std::vector<Waiting*> waiting_;
+    bool committing_ = false;
+
+    // The log's pages since the last checkpoint, as the writer last saw them.
+    std::mutex logMutex_;
+    std::condition_variable logGrew_;
+    int logPages_ = 0;
+    bool closing_ = false;
+    std::unique_ptr<Connection> checkpointer_;
+    std::thread checkpointThread_;
 };
 
 }  // namespace board

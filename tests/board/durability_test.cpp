@@ -1,17 +1,18 @@
 // Nothing lost under load or faults, on real servers: a board killed with
-// SIGKILL while 16 clients post, PostgreSQL stopped under load, SQLite on a
-// full filesystem, and two boards on one PostgreSQL database. After each,
-// every post that got a 201 is on the board with the recording it sent,
-// and every entry on the board replays to the result it shows.
+// SIGKILL while 16 clients post, the power cut under an SQLite board,
+// PostgreSQL stopped under load, SQLite on a full filesystem, and two
+// boards on one PostgreSQL database. After each, every post that got a 201
+// is on the board with the recording it sent, and every entry on the board
+// replays to the result it shows.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <thread>
 #include <variant>
@@ -19,6 +20,7 @@
 #include "board/verify.h"
 #include "board_process.h"
 #include "posting_load.h"
+#include "power_cut.h"
 #include "support/json.h"
 #include "support/run.h"
 #include "test_database.h"
@@ -110,6 +112,97 @@ TEST(BoardDurability, ABoardKilledUnderLoadKeepsEveryPostItAcknowledged) {
     EXPECT_LE(db.rows(), static_cast<int64_t>(outcomes.size()));
 }
 
+// What power cuts under a board did to the posts it acknowledged.
+struct AfterTheCuts {
+    int acknowledged = 0;
+    long dropped = 0;               // writes not synced at the cuts
+    std::vector<std::string> lost;  // "recording n as entry id"
+    std::vector<PostOutcome> outcomes;
+};
+
+// Cuts the power under an SQLite board `cuts` times, each at a random
+// moment while 16 clients post: the board is killed, every write it had
+// not synced is dropped, and it starts again on what is left, which it
+// must open. After each, every post acknowledged so far (a 201 received
+// before the kill) is looked for on the board under the name it was
+// posted with; one not there is lost, and no longer looked for.
+AfterTheCuts cutThePower(const TestFolder& folder, const TestDatabase& db, int cuts, bool flushAtCheckpointsOnly) {
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE("the cuts' seed: " + std::to_string(seed));
+    std::mt19937 random(seed);
+    AfterTheCuts after;
+    std::map<int64_t, int> looked;  // entry id: the recording acknowledged as it
+    int next = 0;
+    for (int cut = 0; cut < cuts; ++cut) {
+        SCOPED_TRACE("cut " + std::to_string(cut));
+        std::unique_ptr<BoardProcess> board;
+        {
+            const PowerCutVfs vfs;
+            if (flushAtCheckpointsOnly) setenv("KELVANO_BOARD_TEST_FLUSH", "checkpoint", 1);
+            board = startBoard(folder, db);
+            if (flushAtCheckpointsOnly) unsetenv("KELVANO_BOARD_TEST_FLUSH");
+        }
+        {
+            PostingLoad load(board->port(), DAY, 16, next, 1000000);
+            // Some cuts after the log has grown past a checkpoint or two.
+            const bool posting = load.waitFor(201, std::uniform_int_distribution(1, cut % 2 ? 100 : 600)(random));
+            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution(0, 30000)(random)));
+            board->kill(SIGKILL);
+            const auto outcomes = load.finish();
+            EXPECT_TRUE(posting) << "the board took too few posts before the cut";
+            for (const PostOutcome& o : outcomes) {
+                next = std::max(next, o.recording + 1);
+                if (o.status != 201) continue;
+                ++after.acknowledged;
+                looked[Json::parse(o.body).at("id").get<int64_t>()] = o.recording;
+            }
+            after.outcomes.insert(after.outcomes.end(), outcomes.begin(), outcomes.end());
+        }
+        after.dropped += dropUnsyncedWrites(folder.path);
+        board = startBoard(folder, db);
+        EXPECT_EQ(db.sql("PRAGMA integrity_check"), "ok\n");
+        std::map<int64_t, std::string> names;
+        for (const Json& e : entriesOf(board->port())) names[e.at("id").get<int64_t>()] = e.at("name").get<std::string>();
+        for (auto at = looked.begin(); at != looked.end();) {
+            if (names[at->first] == "load" + std::to_string(at->second)) {
+                ++at;
+                continue;
+            }
+            after.lost.push_back("recording " + std::to_string(at->second) + " as entry " + std::to_string(at->first));
+            at = looked.erase(at);
+        }
+        EXPECT_EQ(board->stop(), 0);
+    }
+    return after;
+}
+
+TEST(BoardSqlite, EveryPostAcknowledgedOutlivesAPowerCut) {
+    TestFolder folder;
+    const TestDatabase db(folder.path, StoreKind::sqlite);
+    const AfterTheCuts after = cutThePower(folder, db, 8, false);
+    EXPECT_GE(after.acknowledged, 8);
+    // Some cut came while a commit was being written.
+    EXPECT_GT(after.dropped, 0);
+    EXPECT_TRUE(after.lost.empty()) << after.lost.size() << " of " << after.acknowledged
+                                    << " acknowledged posts lost, the first " << after.lost.front();
+    // And what is there is whole, each entry replaying to its result.
+    auto board = startBoard(folder, db);
+    expectNothingLost(board->port(), after.outcomes);
+}
+
+// The same cuts, with each commit left in the system's hands until the
+// next checkpoint (SQLite's synchronous=NORMAL): some acknowledged posts
+// are lost, as the test above says of such a board when it is run with
+// KELVANO_BOARD_TEST_FLUSH=checkpoint.
+TEST(BoardSqlite, APowerCutLosesAcknowledgedPostsOfCommitsNotFlushed) {
+    TestFolder folder;
+    const TestDatabase db(folder.path, StoreKind::sqlite);
+    const AfterTheCuts after = cutThePower(folder, db, 4, true);
+    EXPECT_GE(after.acknowledged, 4);
+    EXPECT_GT(after.dropped, 0);
+    EXPECT_FALSE(after.lost.empty()) << "no post lost of " << after.acknowledged;
+}
+
 TEST(BoardPostgres, PostsGet503WhileTheDatabaseIsDownAndGoInOnceItIsBack) {
     TestFolder folder;
     const TestDatabase db(folder.path, StoreKind::postgresql);
@@ -145,33 +238,18 @@ TEST(BoardPostgres, PostsGet503WhileTheDatabaseIsDownAndGoInOnceItIsBack) {
     expectNothingLost(board->port(), outcomes);
 }
 
-// A small filesystem of the test's own, removed with it.
-struct SmallFilesystem {
-    TestFolder folder;
-    SmallFilesystem() {
-        if (mount("tmpfs", folder.path.c_str(), "tmpfs", 0, "size=4m,mode=0700") != 0)
-            throw std::runtime_error("cannot mount a tmpfs: the board's tests run as root");
-    }
-    ~SmallFilesystem() { umount2(folder.path.c_str(), MNT_DETACH); }
-};
-
 TEST(BoardSqlite, PostsOnAFullFilesystemAreRefusedAndGoInOnceThereIsRoom) {
     SmallFilesystem small;
     const TestDatabase db(small.folder.path, StoreKind::sqlite);
     auto board = startBoard(small.folder, db);
     // Filled until it refuses a byte more, but for the room the board's
     // first posts take.
-    {
-        std::ofstream filler(small.folder.path / "filler", std::ios::binary);
-        const std::string block(4096, 'x');
-        while (filler.write(block.data(), block.size())) {
-        }
-    }
+    small.fill();
     std::vector<PostOutcome> outcomes;
     {
         PostingLoad load(board->port(), DAY, 4, 0, 300);
         EXPECT_TRUE(load.waitFor(507, 20));
-        std::filesystem::remove(small.folder.path / "filler");
+        small.empty();
         const int before = load.count(201);
         EXPECT_TRUE(load.waitFor(201, before + 20));
         outcomes = load.finish();

@@ -3,8 +3,12 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
+#include "board/migrations.h"
 #include "board/sqlite_store.h"
 #include "board_process.h"
 #include "test_database.h"
@@ -73,6 +77,91 @@ TEST(BoardSqlite, ReadsGoOnWhileAPostWaitsToWrite) {
     EXPECT_EQ(store.day({9855, std::nullopt, 0, 100}).total, 2);
 }
 
+// The transactions committed to the file's log since it began, as SQLite's
+// log format counts them: the frames that end one.
+int commitsLogged(const TestDatabase& db) {
+    std::ifstream in(db.file.string() + "-wal", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto word = [&](size_t at) {
+        uint32_t w = 0;
+        for (size_t i = 0; i < 4; ++i) w = w << 8 | static_cast<uint8_t>(log[at + i]);
+        return w;
+    };
+    if (log.size() < 32) return 0;
+    const size_t frame = 24 + word(8);
+    int commits = 0;
+    // A frame of the log's present generation carries its header's salts.
+    for (size_t at = 32; at + frame <= log.size() && word(at + 8) == word(16) && word(at + 12) == word(20); at += frame)
+        commits += word(at + 4) != 0;
+    return commits;
+}
+
+// Posts from many threads at once, while another program holds the file's
+// write lock, so that they queue behind the first; the lock is let go
+// once all are on their way. What each got, or the fault it got.
+std::vector<std::string> postWhileLocked(SqliteStore& store, const std::string& file, const std::vector<NewEntry>& posts) {
+    std::vector<std::string> got(posts.size());
+    std::atomic<size_t> started{0};
+    std::vector<std::thread> posters;
+    {
+        WriteLock held(file);
+        for (size_t i = 0; i < posts.size(); ++i)
+            posters.emplace_back([&, i] {
+                ++started;
+                try {
+                    got[i] = std::get<Posted>(store.insertOrFind(posts[i])).created ? "created" : "found";
+                } catch (const StoreFull&) {
+                    got[i] = "full";
+                } catch (const std::exception& e) {
+                    got[i] = e.what();
+                }
+            });
+        while (started < posts.size()) std::this_thread::yield();
+        // Time for the last ones to queue, the first waiting for the lock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    for (auto& p : posters) p.join();
+    return got;
+}
+
+TEST(BoardSqlite, PostsThatComeWhileACommitWaitsAreCommittedTogetherInTheNextOne) {
+    TestFolder folder;
+    const TestDatabase db(folder.path, StoreKind::sqlite);
+    SqliteStore store(db.argument, 4);
+    store.insertOrFind(entry("first", 50, 300, 1));
+    const int before = commitsLogged(db);
+    ASSERT_GT(before, 0);
+    std::vector<NewEntry> posts;
+    for (int i = 0; i < 16; ++i) posts.push_back(entry("p" + std::to_string(i), 40 + i, 300, 2));
+    const std::vector<std::string> got = postWhileLocked(store, db.file.string(), posts);
+    EXPECT_EQ(got, std::vector<std::string>(posts.size(), "created"));
+    EXPECT_EQ(db.rows(), 17);
+    // The first commit holds the first post, and the next most of the others.
+    const int commits = commitsLogged(db) - before;
+    EXPECT_GE(commits, 1);
+    EXPECT_LE(commits, 8) << "16 posts at once took " << commits << " commits";
+}
+
+TEST(BoardSqlite, ACommitThatFailsForWantOfRoomFailsEveryPostInItAndStoresNone) {
+    SmallFilesystem small;
+    const TestDatabase db(small.folder.path, StoreKind::sqlite);
+    SqliteStore store(db.argument, 4);
+    for (int i = 0; i < 3; ++i) store.insertOrFind(entry("before" + std::to_string(i), 50, 300, 1));
+    std::vector<NewEntry> posts;
+    for (int i = 0; i < 8; ++i) {
+        posts.push_back(entry("big" + std::to_string(i), 60, 300, 2));
+        posts.back().recording = std::string(40000, static_cast<char>('a' + i));
+    }
+    small.fill();
+    EXPECT_EQ(postWhileLocked(store, db.file.string(), posts), std::vector<std::string>(posts.size(), "full"));
+    EXPECT_EQ(db.rows(), 3);
+    EXPECT_EQ(store.day({9855, std::nullopt, 0, 100}).total, 3);
+    // With room again, each goes in as if never posted.
+    small.empty();
+    for (const NewEntry& e : posts) EXPECT_TRUE(std::get<Posted>(store.insertOrFind(e)).created);
+    EXPECT_EQ(db.rows(), 11);
+}
+
 // Ranks as a plain count gives them: one more than the shown entries of the
 // day ahead by score, then race time, then post, then id.
 std::string plainRanks(const TestDatabase& db, uint32_t day) {
@@ -100,6 +189,13 @@ std::string bucketsKept(const TestDatabase& db) {
 std::string bucketsCounted(const TestDatabase& db) {
     return db.sql("SELECT day, score, CAST(floor(race_minutes) AS INTEGER), count(*) FROM entries WHERE hidden = 0 "
                   "GROUP BY 1, 2, 3 ORDER BY 1, 2, 3");
+}
+// And the same of the shown entries of each score.
+std::string scoresKept(const TestDatabase& db) {
+    return db.sql("SELECT day, score, entries FROM rank_scores WHERE entries > 0 ORDER BY 1, 2");
+}
+std::string scoresCounted(const TestDatabase& db) {
+    return db.sql("SELECT day, score, count(*) FROM entries WHERE hidden = 0 GROUP BY 1, 2 ORDER BY 1, 2");
 }
 
 // Ties on every key, and race times on both sides of whole minutes.
@@ -138,6 +234,7 @@ TEST(BoardSqlite, RanksFromTheBucketsAreThePlainCountsAndSoAreTheirPages) {
         // Hidden entries leave their buckets.
         for (size_t i = static_cast<size_t>(round); i < ids.size(); i += 5) store.hide(ids[i]);
         EXPECT_EQ(bucketsKept(db), bucketsCounted(db));
+        EXPECT_EQ(scoresKept(db), scoresCounted(db));
         for (const int64_t limit : {1, 3, 7, 100}) EXPECT_EQ(pagedRanks(store, 9855, limit), plainRanks(db, 9855));
     }
     // The same recording posted again stands at its rank of now, unless hidden.
@@ -174,6 +271,44 @@ TEST(BoardSqlite, AnUpgradedFileCountsItsEntriesIntoBuckets) {
     EXPECT_NE(plainRanks(db, 9855).find(std::to_string(posted.entry.id) + "|" + std::to_string(posted.entry.rank) + "\n"),
               std::string::npos);
     EXPECT_EQ(bucketsKept(db), bucketsCounted(db));
+}
+
+// A file of the third version keeps its buckets in eight shares each, in a
+// table with rowids: brought up to date, each bucket is one row, the scores
+// are counted, and both are kept as posts and hides come.
+TEST(BoardSqlite, AFileOfTheThirdVersionIsCountedAgainInOneRowABucketAndOneAScore) {
+    TestFolder folder;
+    const TestDatabase db(folder.path, StoreKind::sqlite);
+    std::string schema = "CREATE TABLE schema_version (version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL);\n";
+    for (const Migration& m : migrations())
+        if (m.version <= 3) schema += std::string(m.sqlite) + "INSERT INTO schema_version VALUES (" + std::to_string(m.version) + ", 0);\n";
+    db.sql(schema);
+    // Its entries posted through its own triggers, some hidden since.
+    std::string rows;
+    int id = 0;
+    for (const Case& c : CASES)
+        for (const int day : {9855, 9856}) {
+            ++id;
+            rows += "INSERT INTO entries VALUES (" + std::to_string(id) + ", " + std::to_string(day) + ", 'h" +
+                    std::to_string(id) + "', 'n', 'seed', " + std::to_string(1 + id % 3) + ", 2, " +
+                    std::to_string(c.score) + ", " + std::to_string(c.minutes) + ", 'd', 2, '0.2.0', 0, '0.2.0', " +
+                    std::to_string(c.postedAt) + ", 0);\n";
+        }
+    db.sql(rows + "UPDATE entries SET hidden = 1 WHERE id % 5 = 0;");
+    ASSERT_EQ(db.sql("SELECT count(*) > count(DISTINCT score || ' ' || minute) FROM rank_buckets"), "1\n");
+    SqliteStore store(db.argument, 2);
+    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n3\n4\n");
+    EXPECT_EQ(db.sql("SELECT name FROM pragma_table_info('rank_buckets') ORDER BY cid"), "day\nscore\nminute\nentries\n");
+    EXPECT_EQ(bucketsKept(db), bucketsCounted(db));
+    EXPECT_EQ(scoresKept(db), scoresCounted(db));
+    for (const uint32_t day : {9855u, 9856u}) EXPECT_EQ(pagedRanks(store, day, 3), plainRanks(db, day)) << day;
+    const Posted posted = std::get<Posted>(store.insertOrFind(entry("new", 50, 300.5, 10)));
+    EXPECT_NE(plainRanks(db, 9855).find(std::to_string(posted.entry.id) + "|" + std::to_string(posted.entry.rank) + "\n"),
+              std::string::npos);
+    EXPECT_TRUE(store.hide(3));
+    EXPECT_EQ(bucketsKept(db), bucketsCounted(db));
+    EXPECT_EQ(scoresKept(db), scoresCounted(db));
+    EXPECT_EQ(pagedRanks(store, 9855, 5), plainRanks(db, 9855));
 }
 
 }  // namespace

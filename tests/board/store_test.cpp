@@ -87,6 +87,61 @@ TEST(BoardStore, AHiddenEntryIsNeitherShownNorRankedNorPostedAgain) {
     EXPECT_TRUE(std::holds_alternative<HiddenDuplicate>(store.insertOrFind(entry("top", 90, 300, 5))));
 }
 
+// The plain ranking of the shown entries: sorted by score, race time,
+// post and id, each ranked by its place.
+class PlainBoard {
+public:
+    struct Shown {
+        int64_t id;
+        int score;
+        double minutes;
+        int64_t postedAt;
+        int difficulty;
+    };
+    void add(const Shown& s) { shown_.push_back(s); }
+    void remove(int64_t id) { std::erase_if(shown_, [&](const Shown& s) { return s.id == id; }); }
+
+    std::vector<Shown> order() const {
+        std::vector<Shown> order = shown_;
+        std::sort(order.begin(), order.end(), [](const Shown& a, const Shown& b) {
+            if (a.score != b.score) return a.score > b.score;
+            if (a.minutes != b.minutes) return a.minutes < b.minutes;
+            if (a.postedAt != b.postedAt) return a.postedAt < b.postedAt;
+            return a.id < b.id;
+        });
+        return order;
+    }
+    int64_t rank(int64_t id) const {
+        const auto all = order();
+        const auto at = std::find_if(all.begin(), all.end(), [&](const Shown& s) { return s.id == id; });
+        return static_cast<int64_t>(at - all.begin()) + 1;
+    }
+
+    // Every page the store gives, of every length given and from every
+    // offset, of the whole day or of one difficulty, against this.
+    void expectPages(Store& store, std::optional<int> difficulty, std::initializer_list<int64_t> limits) const {
+        std::vector<std::pair<int64_t, int64_t>> expected;  // id, rank
+        for (const Shown& s : order())
+            if (!difficulty || s.difficulty == *difficulty) expected.emplace_back(s.id, rank(s.id));
+        const auto total = static_cast<int64_t>(expected.size());
+        for (const int64_t limit : limits)
+            for (int64_t offset = 0; offset <= total; ++offset) {
+                SCOPED_TRACE("difficulty " + (difficulty ? std::to_string(*difficulty) : std::string("any")) +
+                             ", offset " + std::to_string(offset) + ", limit " + std::to_string(limit));
+                const DayPage page = store.day({9855, difficulty, offset, limit});
+                EXPECT_EQ(page.total, total);
+                ASSERT_EQ(static_cast<int64_t>(page.entries.size()), std::min(limit, total - offset));
+                for (size_t i = 0; i < page.entries.size(); ++i) {
+                    EXPECT_EQ(page.entries[i].id, expected[static_cast<size_t>(offset) + i].first);
+                    EXPECT_EQ(page.entries[i].rank, expected[static_cast<size_t>(offset) + i].second);
+                }
+            }
+    }
+
+private:
+    std::vector<Shown> shown_;
+};
+
 // Every rank the store gives, on a post and on pages of any offset and
 // length, against the plain one: the place among the shown entries sorted
 // by score, race time, post and id. The cases tie on each key in turn, sit
@@ -107,63 +162,65 @@ TEST(BoardStore, RanksAreThePlainOrderOfTheShownEntriesWhateverTheTiesAndHiddenE
         {51, 999.75, 100, false},  {50, 279.0, 500, false},   {40, 280.0, 10, true},    {50, 280.5, 100, false},
         {60, 1.0, 1, false},       {50, 280.0, 95, false},    {40, 279.5, 10, false},   {51, 999.0, 100, false},
     };
-    struct Shown {
-        int64_t id;
-        Case c;
-    };
-    std::vector<Shown> shown;
-    const auto plainOrder = [&] {
-        std::vector<Shown> order = shown;
-        std::sort(order.begin(), order.end(), [](const Shown& a, const Shown& b) {
-            if (a.c.score != b.c.score) return a.c.score > b.c.score;
-            if (a.c.minutes != b.c.minutes) return a.c.minutes < b.c.minutes;
-            if (a.c.postedAt != b.c.postedAt) return a.c.postedAt < b.c.postedAt;
-            return a.id < b.id;
-        });
-        return order;
-    };
-    const auto plainRank = [&](int64_t id) {
-        const auto order = plainOrder();
-        const auto at = std::find_if(order.begin(), order.end(), [&](const Shown& s) { return s.id == id; });
-        return static_cast<int64_t>(at - order.begin()) + 1;
-    };
-    const auto checkPages = [&] {
-        const auto order = plainOrder();
-        const auto total = static_cast<int64_t>(order.size());
-        for (const int64_t limit : {1, 3, 100})
-            for (int64_t offset = 0; offset <= total; ++offset) {
-                SCOPED_TRACE("offset " + std::to_string(offset) + ", limit " + std::to_string(limit));
-                const DayPage page = store.day({9855, std::nullopt, offset, limit});
-                EXPECT_EQ(page.total, total);
-                ASSERT_EQ(static_cast<int64_t>(page.entries.size()), std::min(limit, total - offset));
-                for (size_t i = 0; i < page.entries.size(); ++i) {
-                    EXPECT_EQ(page.entries[i].id, order[static_cast<size_t>(offset) + i].id);
-                    EXPECT_EQ(page.entries[i].rank, offset + static_cast<int64_t>(i) + 1);
-                }
-            }
-    };
+    PlainBoard plain;
     std::vector<int64_t> toHide;
     for (size_t n = 0; n < cases.size(); ++n) {
         const Case& c = cases[n];
         SCOPED_TRACE("case " + std::to_string(n));
         const auto posted = std::get<Posted>(store.insertOrFind(entry("c" + std::to_string(n), c.score, c.minutes, c.postedAt)));
-        shown.push_back({posted.entry.id, c});
-        EXPECT_EQ(posted.entry.rank, plainRank(posted.entry.id));
+        plain.add({posted.entry.id, c.score, c.minutes, c.postedAt, 5});
+        EXPECT_EQ(posted.entry.rank, plain.rank(posted.entry.id));
         if (c.hidden) toHide.push_back(posted.entry.id);
     }
-    checkPages();
+    plain.expectPages(store, std::nullopt, {1, 3, 100});
     for (const int64_t id : toHide) {
         ASSERT_TRUE(store.hide(id));
-        std::erase_if(shown, [&](const Shown& s) { return s.id == id; });
-        checkPages();
+        plain.remove(id);
+        plain.expectPages(store, std::nullopt, {1, 3, 100});
     }
     // The same recording again finds its entry at its rank of now.
     for (size_t n = 0; n < cases.size(); ++n) {
         if (cases[n].hidden) continue;
         const auto again = std::get<Posted>(store.insertOrFind(entry("c" + std::to_string(n), 0, 0, 0)));
         EXPECT_FALSE(again.created);
-        EXPECT_EQ(again.entry.rank, plainRank(again.entry.id)) << "case " << n;
+        EXPECT_EQ(again.entry.rank, plain.rank(again.entry.id)) << "case " << n;
     }
+}
+
+// Many entries tied on score, race time and post at once, on both edges of
+// their buckets (the first instant of a minute, and the last), beside their
+// neighbours across each edge, of three difficulties: every rank of a post,
+// and every page of the day and of each difficulty, are the plain ones.
+TEST(BoardStore, RanksAndFilteredPagesAreThePlainOrderWithManyTiesAtTheBucketsEdges) {
+    OpenStore open;
+    Store& store = *open.store;
+    struct Edge {
+        int score;
+        double minutes;
+    };
+    const Edge edges[] = {{50, 280.0}, {50, 279.9990234375}, {50, 280.9990234375}, {50, 281.0}, {51, 280.0}, {49, 281.0}};
+    PlainBoard plain;
+    std::vector<int64_t> toHide;
+    int n = 0;
+    for (int round = 0; round < 4; ++round)
+        for (const Edge& edge : edges)
+            for (const int64_t postedAt : {100, 100, 101, 100}) {
+                const int difficulty = 1 + n % 3;
+                const auto posted = std::get<Posted>(store.insertOrFind(
+                    entry("t" + std::to_string(n), edge.score, edge.minutes, postedAt + round % 2, difficulty)));
+                ASSERT_TRUE(posted.created);
+                plain.add({posted.entry.id, edge.score, edge.minutes, postedAt + round % 2, difficulty});
+                EXPECT_EQ(posted.entry.rank, plain.rank(posted.entry.id)) << "post " << n;
+                if (n % 7 == 3) toHide.push_back(posted.entry.id);
+                ++n;
+            }
+    for (const int64_t id : toHide) {
+        ASSERT_TRUE(store.hide(id));
+        plain.remove(id);
+    }
+    plain.expectPages(store, std::nullopt, {1, 5, 40});
+    for (const int difficulty : {1, 2, 3}) plain.expectPages(store, difficulty, {1, 5, 40});
+    plain.expectPages(store, 4, {40});
 }
 
 TEST(BoardSqlite, AFileThatIsNoDatabaseIsAFault) {

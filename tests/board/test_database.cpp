@@ -1,9 +1,11 @@
 #include "test_database.h"
 
 #include <sqlite3.h>
+#include <sys/mount.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -98,3 +100,19 @@ CREATE TABLE entries (id INTEGER PRIMARY KEY, day INTEGER NOT NULL, sha256 TEXT 
 CREATE INDEX entries_ranked ON entries (day, hidden, score DESC, race_minutes, posted_at, id);
 PRAGMA user_version = 1;
 )";
+
+SmallFilesystem::SmallFilesystem() {
+    if (mount("tmpfs", folder.path.c_str(), "tmpfs", 0, "size=4m,mode=0700") != 0)
+        throw std::runtime_error("cannot mount a tmpfs: the board's tests run as root");
+}
+
+SmallFilesystem::~SmallFilesystem() { umount2(folder.path.c_str(), MNT_DETACH); }
+
+void SmallFilesystem::fill() const {
+    std::ofstream filler(folder.path / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), block.size())) {
+    }
+}
+
+void SmallFilesystem::empty() const { std::filesystem::remove(folder.path / "filler"); }

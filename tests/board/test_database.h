@@ -56,3 +56,15 @@ board::NewEntry entry(const std::string& recording, int score, double minutes, i
 // The tables of a file as the board's first version left it, marked only
 // by its user_version, without entries.
 extern const char* const FIRST_VERSION_TABLES;
+
+// A small filesystem of the test's own (4 MiB), removed with it.
+struct SmallFilesystem {
+    SmallFilesystem();
+    ~SmallFilesystem();
+    SmallFilesystem(const SmallFilesystem&) = delete;
+    SmallFilesystem& operator=(const SmallFilesystem&) = delete;
+    // Fills it with a file until it refuses a byte more; removes that file.
+    void fill() const;
+    void empty() const;
+    TestFolder folder;
+};

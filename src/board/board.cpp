@@ -110,8 +110,10 @@ Response Board::route(const Request& request) {
 
     if (n == 1 && at(0).empty()) {
         if (!get) return only("GET, HEAD");
-        if (!settings_.page) return text(404, "This board serves no game page: start it with --page FILE.\n");
-        Response r{200, "text/html; charset=utf-8", {}, settings_.page->html};
+        if (!settings_.page)
+            return text(404, "This board serves no game page: build it with scripts/web, then start the board "
+                             "again, or start it with --page FILE.\n");
+        Response r{200, "text/html; charset=utf-8", {}, pageAt(*settings_.page, settings_.now())};
         r.headers.emplace_back("Content-Security-Policy", settings_.page->contentSecurityPolicy);
         return r;
     }
@@ -212,6 +214,8 @@ Response Board::dayPage(const Request& request, uint32_t day, bool asJson) {
     v.difficulty = c.difficulty;
     v.page = c.page;
     v.watch = settings_.page.has_value();
+    v.takesPosts = isTodaySomewhere(day, settings_.now());
+    v.postsClose = postsClose(day);
     v.rows = store_.day({day, c.difficulty, (c.page - 1) * ENTRIES_PER_PAGE, ENTRIES_PER_PAGE});
     v.pages = std::max<int64_t>(1, (v.rows.total + ENTRIES_PER_PAGE - 1) / ENTRIES_PER_PAGE);
     if (asJson) return json(200, dayJson(v));

@@ -139,7 +139,7 @@ std::string boardUsage() {
            "  --database FILE|URI       the SQLite file of the entries (kelvano-board.sqlite),\n"
            "                            or a PostgreSQL database: postgresql://[USER@]HOST/NAME\n"
            "                            (the password from PGPASSWORD or a password file)\n"
-           "  --page FILE               the game's page to serve at / instead of the one built in\n"
+           "  --page FILE               the game's page to serve at / (the one scripts/web built)\n"
            "  --posts-per-minute N      posts taken from one address a minute (30; 0: no limit)\n"
            "  --admin-token-file FILE   the moderators' bearer token, in a file only its owner reads\n"
            "  --threads N               threads answering requests, each sailing one post at a time (4)\n"

@@ -16,7 +16,7 @@ struct BoardOptions {
     std::string address = "127.0.0.1";
     uint16_t port = 8080;
     std::string database = "kelvano-board.sqlite";
-    std::string page;            // the game's page to serve instead of the one built in
+    std::string page;            // the game's page to serve instead of the one scripts/web built
     int postsPerMinute = 30;     // per client address; 0: no limit
     std::string adminTokenFile;  // the moderators' token; empty: no moderation
     unsigned threads = 4;

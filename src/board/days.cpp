@@ -98,10 +98,12 @@ std::optional<int64_t> parseIsoTime(std::string_view text) {
     return days * SECONDS_PER_DAY + *h * 3600 + *mi * 60 + *s;
 }
 
-bool isTodaySomewhere(uint32_t day, int64_t now) {
-    const int64_t begins = DAY_ZERO + static_cast<int64_t>(day) * SECONDS_PER_DAY;
-    return now >= begins - EARLIEST_ZONE && now < begins + SECONDS_PER_DAY + LATEST_ZONE;
+int64_t postsOpen(uint32_t day) { return DAY_ZERO + static_cast<int64_t>(day) * SECONDS_PER_DAY - EARLIEST_ZONE; }
+int64_t postsClose(uint32_t day) {
+    return DAY_ZERO + static_cast<int64_t>(day) * SECONDS_PER_DAY + SECONDS_PER_DAY + LATEST_ZONE;
 }
+
+bool isTodaySomewhere(uint32_t day, int64_t now) { return now >= postsOpen(day) && now < postsClose(day); }
 
 std::optional<uint32_t> parseDay(std::string_view text) {
     if (text.empty() || text.size() > 10 || (text.size() > 1 && text[0] == '0')) return std::nullopt;

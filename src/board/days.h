@@ -27,6 +27,9 @@ std::optional<int64_t> parseIsoTime(std::string_view text);
 // it begins in UTC (the first time zones, UTC+14) until 12 hours after it
 // ends there (the last, UTC-12).
 bool isTodaySomewhere(uint32_t day, int64_t now);
+// The first time day N's board takes posts, and the first time it no longer does.
+int64_t postsOpen(uint32_t day);
+int64_t postsClose(uint32_t day);
 
 // A day as a path names it: digits, no sign or leading zero, within range.
 std::optional<uint32_t> parseDay(std::string_view text);

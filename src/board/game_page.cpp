@@ -30,9 +30,11 @@ GamePage servedPage(const std::string& html) {
     GamePage page;
     page.html = html;
     // The mark goes into the head, where it changes neither inline element.
-    const std::string mark = "<meta name=\"kelvano-board\" content=\"1\">\n";
+    const std::string mark = "<meta name=\"kelvano-board\" content=\"\">\n";
     const size_t head = page.html.find("<head>");
-    page.html.insert(head == std::string::npos ? 0 : head + 6, head == std::string::npos ? mark : "\n" + mark);
+    const size_t at = head == std::string::npos ? 0 : head + 6;
+    page.html.insert(at, head == std::string::npos ? mark : "\n" + mark);
+    page.clockAt = at + (head == std::string::npos ? 0 : 1) + mark.find("\"\">") + 1;
     // The page unpacks its WebAssembly from its own script and fetches only
     // from the board itself.
     page.contentSecurityPolicy = "default-src 'none'; script-src" + inlineHashes(html, "script") +
@@ -40,6 +42,12 @@ GamePage servedPage(const std::string& html) {
                                  "; img-src data: blob:; connect-src 'self'; base-uri 'none'; form-action 'none'; "
                                  "frame-ancestors 'none'";
     return page;
+}
+
+std::string pageAt(const GamePage& page, int64_t now) {
+    std::string html = page.html;
+    html.insert(page.clockAt, std::to_string(now));
+    return html;
 }
 
 }  // namespace board

@@ -11,12 +11,12 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "app/options.h"
 #include "board/board.h"
 #include "board/board_options.h"
-#include "board/built_in_page.h"
 #include "board/days.h"
 #include "board/postgres_store.h"
 #include "board/request_log.h"
@@ -61,6 +61,21 @@ std::string readAdminToken(const std::string& path) {
     return token;
 }
 
+// The game's page: the file --page names, else the one scripts/web built in
+// the clone the board was built in, found from the board's own folder;
+// nothing when there is none.
+std::optional<board::GamePage> gamePage(const std::string& named) {
+    if (!named.empty()) return board::servedPage(readFile("the page", named));
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        std::string path(self, static_cast<size_t>(n));
+        path = path.substr(0, path.rfind('/') + 1) + KELVANO_PAGE_BESIDE;
+        if (std::ifstream(path, std::ios::binary)) return board::servedPage(readFile("the page", path));
+    }
+    return std::nullopt;
+}
+
 // Unix seconds: the clock, or the time KELVANO_BOARD_TIME holds it at.
 std::function<int64_t()> boardClock() {
     const char* fixed = std::getenv("KELVANO_BOARD_TIME");
@@ -82,10 +97,8 @@ board::SqliteFlush sqliteFlush() {
 
 int serve(const board::BoardOptions& o) {
     board::BoardSettings settings;
-    if (!o.page.empty())
-        settings.page = board::servedPage(readFile("the page", o.page));
-    else if (!board::builtInPage().empty())
-        settings.page = board::servedPage(std::string(board::builtInPage()));
+    settings.page = gamePage(o.page);
+    const bool page = settings.page.has_value();
     settings.postsPerMinute = o.postsPerMinute;
     if (!o.adminTokenFile.empty()) settings.adminToken = readAdminToken(o.adminTokenFile);
     settings.stepCap = DEFAULT_MAX_STEPS;
@@ -132,6 +145,10 @@ int serve(const board::BoardOptions& o) {
     // its password is never there (refused before).
     std::cout << "kelvano-board: serving http://" << host << ":" << server.port() << "/ with the entries in "
               << printable(o.database) << std::endl;
+    if (!page)
+        std::cerr << "kelvano-board: no game page to serve at /: build it in the clone with scripts/web and start "
+                     "the board again, or name it with --page FILE"
+                  << std::endl;
     for (;;) {
         int signal = 0;
         sigwait(&signals, &signal);

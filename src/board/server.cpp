@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -53,6 +55,13 @@ MHD_Result answer(MHD_Connection* connection, const Response& r, bool closing) {
     const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(r.status), response);
     MHD_destroy_response(response);
     return queued;
+}
+
+// libmicrohttpd's own lines go to standard error, but for those of its start
+// (a port in use), whose failure the server's fault says in one line.
+thread_local bool starting = false;
+void libraryLog(void*, const char* format, va_list list) {
+    if (!starting) std::vfprintf(stderr, format, list);
 }
 
 }  // namespace
@@ -174,6 +183,7 @@ Server::Server(const ServerSettings& settings, Handler handler)
     } else {
         throw ServerFault("not a numeric IPv4 or IPv6 address: " + settings.address);
     }
+    starting = true;
     daemon_ = MHD_start_daemon(flags, settings.port, nullptr, nullptr, &ServerCalls::access, this,
                                MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&bound),
                                MHD_OPTION_CONNECTION_LIMIT, settings.connections,
@@ -182,10 +192,13 @@ Server::Server(const ServerSettings& settings, Handler handler)
                                MHD_OPTION_NOTIFY_CONNECTION, &ServerCalls::connection, this,
                                // Its clients are browsers and curl: HTTP/1.1 without a Host is refused.
                                MHD_OPTION_STRICT_FOR_CLIENT, 1,
+                               MHD_OPTION_EXTERNAL_LOGGER, &libraryLog, nullptr,
                                MHD_OPTION_END);
+    const int failure = errno;
+    starting = false;
     if (!daemon_)
         throw ServerFault("cannot serve on " + settings.address + ":" + std::to_string(settings.port) + ": " +
-                          std::strerror(errno));
+                          std::strerror(failure));
 }
 
 Server::~Server() {

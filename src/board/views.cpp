@@ -1,5 +1,7 @@
 #include "board/views.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "board/days.h"
@@ -25,7 +27,7 @@ json entryObject(const Entry& e) {
                 {"of", YACHTS},
                 {"placeText", placeText(e.place)},
                 {"score", e.score},
-                {"raceMinutes", e.raceMinutes},
+                {"raceMinutes", std::round(e.raceMinutes * 10) / 10},
                 {"raceTime", raceTimeText(e.raceMinutes)},
                 {"postedAt", isoTime(e.postedAt)},
                 {"format", e.format},
@@ -50,19 +52,44 @@ std::string link(const std::string& href, const std::string& text) {
     return "<a href=\"" + href + "\">" + escapeHtml(text) + "</a>";
 }
 
+// A query's value: every byte but the unreserved ones as %XX.
+std::string queryValue(std::string_view text) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            out.push_back(c);
+        } else {
+            out += {'%', HEX[u >> 4], HEX[u & 15]};
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
+// On a narrow screen a row folds: the rank and name on a line, the other
+// columns after them, each named, wrapping as the width allows.
 const char* const DAY_STYLE =
     "body{margin:1em auto;max-width:62em;padding:0 1em;background:#000;color:#ccc;font:15px/1.5 monospace}"
     "a{color:#5ff}h1{font-size:1.3em;color:#fff}table{border-collapse:collapse;width:100%}"
     "th,td{padding:2px 8px;text-align:left;border-bottom:1px solid #333;white-space:nowrap}"
     "td.name{white-space:normal;overflow-wrap:anywhere;min-width:14em}th{color:#fff}.chosen{color:#fff;font-weight:bold}"
-    "td.n{text-align:right}";
+    "td.n{text-align:right}.sail{font-size:1.15em}.sail a{color:#ff5}"
+    "@media (max-width:48em){thead{display:none}table,tbody,tr{display:block}"
+    "tr{padding:4px 0;border-bottom:1px solid #333}td{display:inline-block;border:0;padding:0 1em 0 0;white-space:normal}"
+    "td.n{text-align:left}td.rank{min-width:2.5em}td.name{display:inline;min-width:0;color:#fff}"
+    "td.name::after{content:'';display:block}td[data-label]::before{content:attr(data-label) ' ';color:#888}}";
 
 std::string placeText(int place) { return ordinal(place) + " of " + std::to_string(YACHTS); }
 std::string recordingPath(int64_t id) { return "/entries/" + std::to_string(id) + "/recording"; }
 std::string debriefPath(int64_t id) { return "/entries/" + std::to_string(id) + "/debrief"; }
 std::string watchPath(int64_t id) { return "/?watch=" + recordingPath(id); }
+std::string watchPath(const Entry& e) {
+    return watchPath(e.id) + "&by=" + queryValue(e.name) + "&rank=" + std::to_string(e.rank);
+}
 
 std::string dayHtml(const DayView& v) {
     const std::string day = std::to_string(v.day);
@@ -71,6 +98,9 @@ std::string dayHtml(const DayView& v) {
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     h += "<title>KELVANO board: day " + day + "</title>\n<style>" + std::string(DAY_STYLE) + "</style>\n</head>\n<body>\n";
     h += "<h1>KELVANO: the board of day " + day + " (" + dateOfDay(v.day) + ")</h1>\n";
+    if (v.watch && v.takesPosts)
+        h += "<p class=\"sail\">" + link("/?day=" + day, "Sail this day") + " and post your race: this board takes "
+             "posts until " + timeText(v.postsClose) + ".</p>\n";
     h += "<p>Every result here is what the board itself sailed when it replayed the recording posted, whatever "
          "anyone claimed. There are no accounts: a name is not a login, and anyone may post under any name.</p>\n";
     h += "<p>Difficulty: ";
@@ -87,11 +117,13 @@ std::string dayHtml(const DayView& v) {
         h += "<table>\n<thead><tr><th>Rank</th><th>Name</th><th>Difficulty</th><th>Place</th><th>Score</th>"
              "<th>Race time</th><th>Posted</th><th>Recording</th></tr></thead>\n<tbody>\n";
         for (const Entry& e : v.rows.entries) {
-            h += "<tr><td class=\"n\">" + std::to_string(e.rank) + "</td><td class=\"name\">" + escapeHtml(e.name) +
-                 "</td><td class=\"n\">" + std::to_string(e.difficulty) + "</td><td>" + placeText(e.place) +
-                 "</td><td class=\"n\">" + std::to_string(e.score) + "</td><td>" + raceTimeText(e.raceMinutes) +
-                 "</td><td>" + timeText(e.postedAt) + "</td><td>" + link(recordingPath(e.id), "recording");
-            if (v.watch) h += " " + link(watchPath(e.id), "watch");
+            h += "<tr><td class=\"n rank\">" + std::to_string(e.rank) + "</td><td class=\"name\">" +
+                 escapeHtml(e.name) + "</td><td class=\"n\" data-label=\"difficulty\">" + std::to_string(e.difficulty) +
+                 "</td><td>" + placeText(e.place) + "</td><td class=\"n\" data-label=\"score\">" +
+                 std::to_string(e.score) + "</td><td>" + raceTimeText(e.raceMinutes) +
+                 "</td><td data-label=\"posted\">" + timeText(e.postedAt) + "</td><td>" +
+                 link(recordingPath(e.id), "recording");
+            if (v.watch) h += " " + link(escapeHtml(watchPath(e)), "watch");
             h += " " + link(debriefPath(e.id), "debrief") + "</td></tr>\n";
         }
         h += "</tbody>\n</table>\n";

@@ -18,6 +18,8 @@ struct DayView {
     int64_t pages = 1;
     DayPage rows;
     bool watch = false;  // the board serves the page that plays its recordings
+    bool takesPosts = false;  // the board takes posts for the day now
+    int64_t postsClose = 0;   // Unix seconds: when it stops
 };
 
 // "2nd of 6".
@@ -26,6 +28,8 @@ std::string placeText(int place);
 std::string recordingPath(int64_t id);
 std::string debriefPath(int64_t id);
 std::string watchPath(int64_t id);
+// The same, saying whose race it is and where it stands.
+std::string watchPath(const Entry& entry);
 
 // The board as a page that needs no script, its style inline under the
 // policy's hash.

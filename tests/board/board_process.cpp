@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -22,7 +23,7 @@ int exitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERM
 
 // Runs the board with its standard output into a pipe and its errors into errors.txt.
 pid_t spawn(const std::filesystem::path& folder, const std::vector<std::string>& arguments, const std::string& time,
-            int& output) {
+            int& output, const std::string& binary = KELVANO_BOARD_BINARY) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
     const pid_t parent = getpid();
@@ -43,10 +44,10 @@ pid_t spawn(const std::filesystem::path& folder, const std::vector<std::string>&
         else
             setenv("KELVANO_BOARD_TIME", time.c_str(), 1);
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(KELVANO_BOARD_BINARY));
+        argv.push_back(const_cast<char*>(binary.c_str()));
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(KELVANO_BOARD_BINARY, argv.data());
+        execv(binary.c_str(), argv.data());
         _exit(127);
     }
     close(pipeEnds[1]);
@@ -64,11 +65,11 @@ TestFolder::TestFolder() {
 }
 
 BoardProcess::BoardProcess(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
-                           const std::string& time) {
+                           const std::string& time, const std::filesystem::path& binary) {
     std::vector<std::string> all = {"--listen", "127.0.0.1:0"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     int output = -1;
-    pid_t pid = spawn(folder, all, time, output);
+    pid_t pid = spawn(folder, all, time, output, binary.empty() ? std::string(KELVANO_BOARD_BINARY) : binary.string());
     pid_ = pid;
     // The line that says where it serves, within a generous time.
     std::string line;
@@ -129,8 +130,11 @@ int BoardProcess::stop() {
 }
 
 FailedStart startFails(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
-    std::vector<std::string> all = {"--listen", "127.0.0.1:0"};
+    std::vector<std::string> all;
+    if (std::find(arguments.begin(), arguments.end(), "--listen") == arguments.end()) all = {"--listen", "127.0.0.1:0"};
     all.insert(all.end(), arguments.begin(), arguments.end());
+    // What this start says alone, not what a board before it in the folder said.
+    std::filesystem::remove(folder / "errors.txt");
     int output = -1;
     const pid_t pid = spawn(folder, all, "", output);
     // A board that does start is stopped at once: the caller finds status 0 or a signal's.

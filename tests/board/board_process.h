@@ -15,9 +15,10 @@
 class BoardProcess {
 public:
     // Starts the board in `folder` with these arguments after --listen,
-    // its clock held at `time` (KELVANO_BOARD_TIME) unless empty.
+    // its clock held at `time` (KELVANO_BOARD_TIME) unless empty; the
+    // program built, or a copy of it at `binary`.
     BoardProcess(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
-                 const std::string& time);
+                 const std::string& time, const std::filesystem::path& binary = {});
     ~BoardProcess();
     BoardProcess(const BoardProcess&) = delete;
     BoardProcess& operator=(const BoardProcess&) = delete;
@@ -36,7 +37,8 @@ private:
     int port_ = 0;
 };
 
-// What a board program that does not start says, and its status.
+// What a board program that does not start says, and its status; on a
+// port the system chooses unless the arguments give --listen.
 struct FailedStart {
     int status = -1;
     std::string errors;

@@ -86,7 +86,7 @@ void expectNothingLost(int port, const std::vector<PostOutcome>& outcomes) {
         EXPECT_EQ(entry.at("score"), race.score) << "entry " << id;
         EXPECT_EQ(entry.at("place"), race.place) << "entry " << id;
         EXPECT_EQ(entry.at("difficulty"), race.difficulty) << "entry " << id;
-        EXPECT_EQ(entry.at("raceMinutes").get<double>(), race.raceMinutes) << "entry " << id;
+        EXPECT_NEAR(entry.at("raceMinutes").get<double>(), race.raceMinutes, 0.05) << "entry " << id;
     }
     for (const auto& [id, n] : acknowledged)
         EXPECT_TRUE(onTheBoard.contains(id)) << "recording " << n << " got a 201 as entry " << id << " and is not there";

@@ -116,12 +116,56 @@ TEST(BoardHandlers, TheGamePageComesWithItsOwnPolicyAndTheBoardLinksToWatch) {
     EXPECT_NE(page.body.find("kelvano-board"), std::string::npos);
     EXPECT_NE(header(page, "Content-Security-Policy").find("'wasm-unsafe-eval'"), std::string::npos);
     ASSERT_EQ(h.ask("POST", "/api/days/9855/entries", {{"name", "Ann"}}, recordingOf(setUpScript(5), DAY)).status, 201);
-    EXPECT_NE(h.ask("GET", "/days/9855").body.find("<a href=\"/?watch=/entries/1/recording\">watch</a>"),
+    EXPECT_NE(h.ask("GET", "/days/9855").body.find("<a href=\"/?watch=/entries/1/recording&amp;by=Ann&amp;rank=1\">watch</a>"),
               std::string::npos);
     // Without a page there is nothing to watch with.
     Handlers bare;
     ASSERT_EQ(bare.ask("POST", "/api/days/9855/entries", {{"name", "Ann"}}, recordingOf(setUpScript(5), DAY)).status, 201);
     EXPECT_EQ(bare.ask("GET", "/days/9855").body.find("watch"), std::string::npos);
+}
+
+TEST(BoardHandlers, TheGamePageHoldsTheBoardsClock) {
+    Handlers h(20000, servedPage("<html><head></head><body><script>go()</script></body></html>"));
+    EXPECT_NE(h.ask("GET", "/").body.find("<meta name=\"kelvano-board\" content=\"" + std::to_string(NOW) + "\">"),
+              std::string::npos);
+}
+
+// "Sail this day" leads to the page of the day while its board takes posts.
+TEST(BoardHandlers, TheDaysBoardOffersToSailItWhileItTakesPosts) {
+    const std::string sail = "<a href=\"/?day=9855\">Sail this day</a>";
+    Handlers h(20000, servedPage("<html><head></head><body></body></html>"));
+    const std::string open = h.ask("GET", "/days/9855").body;
+    EXPECT_NE(open.find(sail), std::string::npos) << open;
+    EXPECT_NE(open.find("takes posts until 2026-12-26 12:00 UTC"), std::string::npos) << open;
+    EXPECT_LT(open.find(sail), open.find("<table"));
+    EXPECT_EQ(h.ask("GET", "/days/9853").body.find("Sail this day"), std::string::npos);
+    EXPECT_EQ(h.ask("GET", "/days/9857").body.find("Sail this day"), std::string::npos);
+    Handlers bare;
+    EXPECT_EQ(bare.ask("GET", "/days/9855").body.find("Sail this day"), std::string::npos);
+}
+
+TEST(BoardHandlers, WatchSaysWhoseRaceItIsInTheAddressEscaped) {
+    Handlers h(20000, servedPage("<html><head></head><body></body></html>"));
+    ASSERT_EQ(h.ask("POST", "/api/days/9855/entries", {{"name", "Zo\xC3\xAB & <b>"}}, recordingOf(setUpScript(5), DAY)).status,
+              201);
+    EXPECT_NE(h.ask("GET", "/days/9855").body.find("href=\"/?watch=/entries/1/recording&amp;by=Zo%C3%AB%20%26%20%3Cb%3E&amp;rank=1\""),
+              std::string::npos);
+}
+
+// Race minutes are given to one decimal place, in an entry and in a day's board.
+TEST(BoardHandlers, RaceMinutesAreGivenToOneDecimalPlace) {
+    Handlers h;
+    const Response posted = h.ask("POST", "/api/days/9855/entries", {{"name", "Ann"}}, recordingOf(setUpScript(7), DAY));
+    ASSERT_EQ(posted.status, 201);
+    const double exact = h.store.day({DAY, std::nullopt, 0, 100}).entries.at(0).raceMinutes;
+    for (const std::string& body : {posted.body, h.ask("GET", "/api/days/9855").body}) {
+        const size_t at = body.find("\"raceMinutes\":");
+        ASSERT_NE(at, std::string::npos) << body;
+        const std::string number = body.substr(at + 14, body.find_first_of(",}", at) - at - 14);
+        const size_t point = number.find('.');
+        EXPECT_TRUE(point == std::string::npos || number.size() - point == 2) << number;
+        EXPECT_NEAR(std::stod(number), exact, 0.05) << number;
+    }
 }
 
 }  // namespace

@@ -97,7 +97,9 @@ TEST(BoardGamePage, ThePageIsMarkedAndItsPolicyNamesItsInlineScriptAndStyle) {
     const std::string html = "<!doctype html>\n<html>\n<head>\n<style>body{}</style>\n</head>\n<body>\n"
                              "<script>\nvar a = '<b>';</script>\n</body>\n</html>\n";
     const GamePage page = servedPage(html);
-    EXPECT_NE(page.html.find("<head>\n<meta name=\"kelvano-board\" content=\"1\">\n"), std::string::npos);
+    // The mark holds the board's clock as the page is served.
+    EXPECT_NE(pageAt(page, 1798192800).find("<head>\n<meta name=\"kelvano-board\" content=\"1798192800\">\n"),
+              std::string::npos);
     EXPECT_EQ(page.contentSecurityPolicy,
               "default-src 'none'; script-src 'sha256-" + sha256Base64("\nvar a = '<b>';") +
                   "' 'wasm-unsafe-eval'; style-src 'sha256-" + sha256Base64("body{}") +

@@ -80,7 +80,7 @@ const char* const DAY_STYLE =
     "td.n{text-align:right}.sail{font-size:1.15em}.sail a{color:#ff5}"
     "@media (max-width:48em){thead{display:none}table,tbody,tr{display:block}"
     "tr{padding:4px 0;border-bottom:1px solid #333}td{display:inline-block;border:0;padding:0 1em 0 0;white-space:normal}"
-    "td.n{text-align:left}td.rank{min-width:2.5em}td.name{display:inline;min-width:0;color:#fff}"
+    "td.n{text-align:left}td.rank{min-width:2.5em}td.name{display:inline;min-width:0;padding:0;color:#fff}"
     "td.name::after{content:'';display:block}td[data-label]::before{content:attr(data-label) ' ';color:#888}}";
 
 std::string placeText(int place) { return ordinal(place) + " of " + std::to_string(YACHTS); }

@@ -59,7 +59,8 @@ export function pageAndBrowserForTheTests() {
 export async function openPage(browser, url, query, { width = 720, height = 600, touch = false, before } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height, deviceScaleFactor: 1, hasTouch: touch, isMobile: touch });
-  if (before) await page.evaluateOnNewDocument(before);
+  // `before`: a script, or several, run in the page before its own.
+  for (const script of [].concat(before || [])) await page.evaluateOnNewDocument(script);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.errors = errors;

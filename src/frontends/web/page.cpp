@@ -36,7 +36,10 @@ EM_JS(void, pageOffer, (uint32_t day, const char* recording, const char* result,
     const text = (at) => at ? UTF8ToString(at) : null;
     kelvanoPage.offer(day >>> 0, text(recording), text(result), text(debrief));
 });
-EM_JS(void, pagePlaying, (), { kelvanoPage.playing(); });
+// A game of `day` begins, a replay or the player's own.
+EM_JS(void, pagePlaying, (uint32_t day, bool replay), { kelvanoPage.playing(day >>> 0, replay); });
+// The speed the page's control holds for a replay.
+EM_JS(double, pageReplaySpeed, (), { return kelvanoPage.replaySpeed(); });
 
 WebFrontend* frontend = nullptr;  // the page's one frontend, for its event handlers
 
@@ -96,7 +99,9 @@ public:
             g.pc.keyboard.lock();
         }
         pageTitle(((script ? "KELVANO - replay of day " : "KELVANO - day ") + std::to_string(day)).c_str());
-        pagePlaying();
+        pagePlaying(day, script.has_value());
+        // A replay plays at the speed its watcher chooses, the player's own game at the address's.
+        frontend->setSpeed(script ? pageReplaySpeed() : options_.speed);
         StringSink taken;
         Recorder recorder(taken, day);
         if (!script) g.pc.keyboard.onPress = [&recorder](KeyCode key, Micros stamp) { recorder.key(key, stamp); };
@@ -149,13 +154,16 @@ EMSCRIPTEN_KEEPALIVE void kelvano_resized() {
 EMSCRIPTEN_KEEPALIVE void kelvano_open_recording(const char* text) {
     if (web::frontend) web::frontend->openRecording(text);
 }
+EMSCRIPTEN_KEEPALIVE void kelvano_replay_speed(double speed, int paused) {
+    if (web::frontend) web::frontend->setSpeed(speed, paused != 0);
+}
 
 }  // extern "C"
 
 // The page hands over its address's query as the one argument.
 int main(int argc, char** argv) {
     const web::PageOptions o = web::readPageOptions(argc > 1 ? argv[1] : "");
-    web::WebFrontend page(1.0 / o.speed);
+    web::WebFrontend page(o.speed);
     web::frontend = &page;
     if (!o.mistake.empty()) page.fault("the address: " + o.mistake);
     std::unique_ptr<web::Kept> kept;

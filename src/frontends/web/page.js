@@ -10,14 +10,17 @@ var kelvanoPage = (function () {
   const debrief = $('debrief'), resultLine = $('result-line'), result = $('result'), copy = $('copy');
   const debriefText = $('debrief-text'), toDebrief = $('to-debrief');
   const keyRow = $('keys'), intro = $('intro'), said = $('said');
+  const replayControls = $('replay'), pauseButton = $('pause'), slowerButton = $('slower'), fasterButton = $('faster');
+  const speedShown = $('speed');
   const query = new URLSearchParams(location.search);
   const keepTrace = query.get('debug') === 'trace';
   if (keepTrace) {
     window.kelvanoTrace = [];
     window.kelvanoTranscript = [];
   }
-  // The game reads the page's address as its one argument.
-  Module.arguments = [location.search];
+  // The game reads the page's address as its one argument (on a board's
+  // page, with the board's today when it names no day).
+  Module.arguments = [kelvanoBoard.address(location.search)];
   // The WebAssembly is inline as kelvanoWasm, gzip-compressed in base64
   // (inline_page.cmake): unpacked here, it starts the game.
   Module.instantiateWasm = (imports, receive) => {
@@ -176,11 +179,42 @@ var kelvanoPage = (function () {
     debrief.hidden = toDebrief.hidden = text === null;
     kelvanoBoard.offer(day, recording, line);
     after.hidden = false;
+    // Once a game is over its keys are the browser's again.
+    replaying = false;
+    replayControls.hidden = true;
   }
-  function playing() {
+  function playing(day, replay) {
     after.hidden = true;
     debrief.hidden = true;
+    replaying = replay;
+    paused = false;
+    showSpeed();
+    replayControls.hidden = !replay;
+    kelvanoBoard.playing(day, replay);
   }
+
+  // A replay's pace: the address's speed, or a brisk one to watch a board's
+  // race; the controls and keys change it, and pause it, as it plays.
+  const SPEED_LIMITS = [0.25, 1000];
+  const asked = Number(query.get('speed'));
+  const addressSpeed = asked > 0 && asked <= SPEED_LIMITS[1] ? asked : 1, WATCH_SPEED = 16;
+  let replaySpeed = addressSpeed, replaying = false, paused = false;
+  function showSpeed() {
+    speedShown.textContent = (replaySpeed < 1 ? replaySpeed.toString() : Math.round(replaySpeed).toString()) + '\u00d7';
+    pauseButton.textContent = paused ? 'Go on' : 'Pause';
+    pauseButton.setAttribute('aria-pressed', String(paused));
+  }
+  function pace(speed, pause) {
+    replaySpeed = Math.min(SPEED_LIMITS[1], Math.max(SPEED_LIMITS[0], speed));
+    paused = pause;
+    showSpeed();
+    notice(paused ? 'paused' : replaySpeed + ' times as fast');
+    if (ready) Module._kelvano_replay_speed(replaySpeed, paused ? 1 : 0);
+  }
+  const faster = () => pace(replaySpeed * 2, paused), slower = () => pace(replaySpeed / 2, paused);
+  const pauseOrGoOn = () => pace(replaySpeed, !paused);
+  // A replay's own keys: Space pauses and goes on, + and - change the speed.
+  const REPLAY_KEYS = { ' ': pauseOrGoOn, 'p': pauseOrGoOn, '+': faster, '=': faster, '>': faster, '-': slower, '<': slower };
   function copyResult() {
     if (!navigator.clipboard) {
       status('no clipboard here: select the line to copy it');
@@ -197,7 +231,15 @@ var kelvanoPage = (function () {
   }
   window.addEventListener('keydown', (e) => {
     if (!ready || e.isComposing) return;
+    // What is typed into the page's own entries (a name for the board) is theirs.
+    if (e.target instanceof HTMLInputElement && e.target !== touchKeys) return;
     firstKeys();
+    const replayKey = replaying && !e.ctrlKey && !e.altKey && !e.metaKey && REPLAY_KEYS[e.key];
+    if (replayKey) {
+      replayKey();
+      e.preventDefault();
+      return;
+    }
     if (game.keyDown(e)) e.preventDefault();
   });
 
@@ -273,11 +315,17 @@ var kelvanoPage = (function () {
   onClick(muteButton, toggleMute);
   onClick(fullscreenButton, toggleFullscreen);
   onClick(copy, copyResult);
+  onClick(pauseButton, pauseOrGoOn);
+  onClick(fasterButton, faster);
+  onClick(slowerButton, slower);
 
-  function openRecording(text) {
-    if (ready) game.open(text);
+  // `watch`: a board's recording, to watch at a brisk pace unless the address gives one.
+  function openRecording(text, watch) {
+    if (!ready) return;
+    if (watch && !query.has('speed')) replaySpeed = WATCH_SPEED;
+    game.open(text);
   }
 
   return { sleep, wake, fitCanvas, draw, audioNow, tone, toggleMute, toggleFullscreen, status, keyRow: showKeys, say, keep, offer,
-    playing, openRecording };
+    playing, openRecording, replaySpeed: () => replaySpeed };
 })();

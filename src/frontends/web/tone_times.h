@@ -20,6 +20,8 @@ public:
     explicit ToneTimes(double realSecondsPerVirtualSecond) : stretch_(realSecondsPerVirtualSecond) {}
     // `audioNow`: the audio clock as the tone is handed over.
     Sounding place(const Tone& tone, double audioNow);
+    // Lengths stretched so from the next tone on.
+    void setStretch(double realSecondsPerVirtualSecond) { stretch_ = realSecondsPerVirtualSecond; }
 
     // Scheduling a sound this far ahead of the audio clock keeps its start whole.
     static constexpr double LEAD_SECONDS = 0.02;

@@ -59,8 +59,8 @@ std::string wordsOf(const TextScreen& text) {
 
 }  // namespace
 
-WebFrontend::WebFrontend(double realSecondsPerVirtualSecond)
-    : stretch_(std::max(0.0, realSecondsPerVirtualSecond)),
+WebFrontend::WebFrontend(double speed)
+    : stretch_(1.0 / speed),
       toneTimes_(stretch_),
       epoch_(emscripten_get_now()) {
     for (int page = 0; page < status::HELP_PAGES; ++page) {
@@ -157,6 +157,21 @@ void WebFrontend::toggleHelp(double realMs) {
     pageWake();
 }
 
+void WebFrontend::setSpeed(double speed, bool paused) {
+    const double now = emscripten_get_now();
+    // The game's time goes on from where it stands, at the new pace: a pause's
+    // real time is not the game's.
+    if (anchored_) {
+        const double at = paused_ ? pausedSince_ : now;
+        anchor(virtualAt(at), paused_ && !paused ? now : at);
+    }
+    if (paused && !paused_) pausedSince_ = now;
+    paused_ = paused;
+    stretch_ = 1.0 / speed;
+    toneTimes_.setStretch(stretch_);
+    pageWake();
+}
+
 void WebFrontend::anchor(Micros virtualNow, double realNow) {
     anchored_ = true;
     anchorVirtual_ = virtualNow;
@@ -190,6 +205,9 @@ void WebFrontend::show(Machine& pc, Wait wait) {
 void WebFrontend::pass(Machine& pc, Micros until) {
     const Micros start = pc.clock.now();
     refresh(pc);
+    // A replay's keys are all in hand: the time its player took over a
+    // question is not spent again, only the race's own pauses are.
+    if (pc.keyboard.locked() && (wait_ == Wait::key || wait_ == Wait::line)) return;
     // Running late by more than a moment (a busy machine, a hidden tab), the
     // game starts its real time again from here rather than hurry to catch up.
     const double now = emscripten_get_now();
@@ -199,7 +217,7 @@ void WebFrontend::pass(Machine& pc, Micros until) {
         // Inside the pause: after its start, before its end.
         if (pressTyped(pc, start + 1, until - 1)) hint(pc);
         refresh(pc);
-        if (helpShown_) {
+        if (helpShown_ || paused_) {
             pageSleep(-1);
             continue;
         }
@@ -207,7 +225,8 @@ void WebFrontend::pass(Machine& pc, Micros until) {
         if (left <= 0) return;
         double sleep = left;
         if (const int blink = untilBlinkMs(pc); blink >= 0) sleep = std::min(sleep, static_cast<double>(blink));
-        emscripten_sleep(static_cast<unsigned>(std::ceil(sleep)));
+        // Woken early by the page's events: a key, the help, a change of pace.
+        pageSleep(static_cast<int>(std::ceil(sleep)));
     }
 }
 

@@ -24,7 +24,8 @@ namespace web {
 // screen's words go to the page for screen readers.
 class WebFrontend : public Frontend {
 public:
-    explicit WebFrontend(double realSecondsPerVirtualSecond);
+    // `speed`: virtual seconds a real second, as --speed gives them.
+    explicit WebFrontend(double speed);
 
     void show(Machine& pc, Wait wait) override;
     void pass(Machine& pc, Micros until) override;
@@ -43,6 +44,8 @@ public:
     void openRecording(std::string text);
     // A fault of the page's surroundings, on the status line until the next one.
     void fault(std::string text);
+    // The game's pace from now on; paused, its time stands still.
+    void setSpeed(double speed, bool paused = false);
 
     // After a game: the screen held, blinking, until a recording is opened
     // (its text) or Enter asks for another day (nothing).
@@ -86,6 +89,8 @@ private:
     std::string keyRowShown_, textSaid_;
     Wait wait_ = Wait::pause;
     bool helpShown_ = false;
+    bool paused_ = false;
+    double pausedSince_ = 0;  // real milliseconds
     bool over_ = false;  // the game ended; the page waits for a recording or Enter
     bool anotherDay_ = false;
     double helpSince_ = 0;  // real milliseconds

@@ -58,6 +58,8 @@ void leaveClosingSignalsToTheWindow() {
     }
 }
 
+void keepTheStatusOnAClosedPipe() { std::signal(SIGPIPE, SIG_IGN); }
+
 void openClosedStandardStreams() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
         if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {

@@ -16,6 +16,11 @@ void handleEndingSignals();
 // only signals no one has taken. handleEndingSignals() takes them back.
 void leaveClosingSignalsToTheWindow();
 
+// Once a run has failed and said why, a closed pipe on standard output
+// (SIGPIPE as the lines after the game are printed) ends it no differently:
+// its status stays the failure's.
+void keepTheStatusOnAClosedPipe();
+
 // Standard input, output and error, any of them closed when the program
 // starts, open on /dev/null, so that no file the program opens takes their place.
 void openClosedStandardStreams();

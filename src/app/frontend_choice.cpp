@@ -24,6 +24,7 @@ int runHeadless(const Options& o) {
     Game& g = *game;
     g.pc.stepLimit = o.maxSteps;
     pressScript(script, g.pc.keyboard);
+    g.pc.keysCut = script.cutAfterLine.has_value();
     // Nothing looks at its screens unless a transcript or race chart does,
     // and the machine sees to those itself.
     headless::HeadlessFrontend headless(headless::Sight::unseen, source.ranOut());

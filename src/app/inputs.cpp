@@ -49,6 +49,7 @@ std::optional<Source> loadReplay(const Options& o) {
 std::optional<uint32_t> pressReplay(const std::optional<Source>& replayed, Game& g) {
     if (!replayed) return std::nullopt;
     pressScript(replayed->script, g.pc.keyboard);
+    g.pc.keysCut = replayed->script.cutAfterLine.has_value();
     g.pc.keyboard.lock();
     return replayed->script.seed;
 }

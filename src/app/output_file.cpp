@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,13 +49,21 @@ struct SignalSlot {
     bool seekable = false;
     bool discard = false;      // written at the end: removed, as it is not yet complete
     volatile off_t whole = 0;  // the bytes of whole lines written
-    char partial[PATH_MAX + 16] = {};  // empty: written in place
+    char partial[PATH_MAX] = {};  // empty: written in place
     char target[PATH_MAX] = {};
     char ending[64] = {};
     volatile sig_atomic_t endingSize = 0;
 };
 constexpr sig_atomic_t FREE = 0, WRITING = 1, FINISHED = 2;
 SignalSlot signalSlots[8];  // the files being written
+
+// The lock files beside the files a run writes, as a signal handler sees
+// them: it removes them once the files are finished.
+struct HeldLock {
+    volatile sig_atomic_t held = 0;
+    char path[PATH_MAX] = {};
+};
+HeldLock heldLocks[8];
 
 int takeSlot(int fd, bool seekable, bool discard, const std::string& partial, const std::string& target) {
     for (int k = 0; k < static_cast<int>(std::size(signalSlots)); ++k) {
@@ -130,12 +139,67 @@ int folderTakesFiles(const std::string& folder) {
 }
 
 // The file beside the target, made afresh: whatever had its name (a file
-// left by a killed run, a link) is removed first.
+// left by a killed run of the same process number, a link) is removed first.
 int makePartial(const std::string& partial, unsigned mode) {
     ::unlink(partial.c_str());
     const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 && mode != 0) ::fchmod(fd, static_cast<mode_t>(mode));
     return fd;
+}
+
+// The lock on a file written beside its place: a file of its own beside it,
+// NAME.lock, which no rename of NAME drops. It is made if need be, locked,
+// and checked to be the one its name still leads to, since a run that ends
+// removes it. The descriptor, or -1 and errno (EWOULDBLOCK: another holds it).
+int lockBeside(const std::string& lock) {
+    for (int tries = 0; tries < 100; ++tries) {
+        const int fd = ::open(lock.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) return -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return -1;
+        }
+        struct stat held{}, named{};
+        if (::fstat(fd, &held) == 0 && ::stat(lock.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+// The lock on a file written in place, which is never renamed: the file's own.
+int lockInPlace(const std::string& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) fd = ::open(file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// In a sticky folder (as /tmp) only root, the folder's owner and the file's
+// may rename over the file.
+bool mayReplace(const struct stat& file, const std::string& folder) {
+    struct stat dir{};
+    if (::stat(folder.c_str(), &dir) != 0 || !(dir.st_mode & S_ISVTX)) return true;
+    const uid_t me = ::geteuid();
+    return me == 0 || file.st_uid == me || dir.st_uid == me;
+}
+
+std::string nameIn(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::string canonical(const std::string& path) {
+    if (path.empty()) return {};
+    std::error_code e;
+    return std::filesystem::weakly_canonical(path, e).string();
 }
 
 }  // namespace
@@ -236,15 +300,61 @@ OutputFile::OutputFile(std::string what, std::string path, When when, OutputFaul
         mode_ = there.st_mode & 07777;
         owner_ = static_cast<int>(there.st_uid);
         group_ = static_cast<int>(there.st_gid);
+        plain_ = true;
         if (folder) return;  // a file the user may write in a folder that takes no new one: in place
+        // Another's file in a sticky folder cannot be replaced: in place too.
+        if (!mayReplace(there, folderOf(target_))) return;
     }
-    partial_ = target_ + ".partial";
+    plain_ = true;
+    // Of this run alone: another run's, killed, stays as it was left.
+    partial_ = target_ + "." + std::to_string(::getpid()) + ".partial";
+    lock_ = target_ + ".lock";
+    long longest = ::pathconf(folderOf(target_).c_str(), _PC_NAME_MAX);
+    if (longest <= 0) longest = NAME_MAX;
+    if (nameIn(partial_).size() > static_cast<size_t>(longest) || partial_.size() >= PATH_MAX)
+        throw std::runtime_error("cannot write " + what_ + " " + printable(path_) +
+                                 ": its temporary file's name would be too long");
 }
 
-OutputFile::~OutputFile() { close(); }
+OutputFile::~OutputFile() {
+    close();
+    release();
+}
+
+void OutputFile::hold() {
+    if (!plain_ || lockFd_ >= 0) return;
+    lockFd_ = partial_.empty() ? lockInPlace(target_) : lockBeside(lock_);
+    if (lockFd_ < 0 && (errno == EWOULDBLOCK || errno == EAGAIN))
+        throw std::runtime_error("another game is writing " + printable(path_));
+    if (lockFd_ < 0) throw std::runtime_error("cannot write " + what_ + " " + printable(path_) + ": " + reason(errno));
+    if (partial_.empty()) return;
+    const SignalsHeld held;
+    for (int k = 0; k < static_cast<int>(std::size(heldLocks)); ++k) {
+        if (heldLocks[k].held) continue;
+        std::copy_n(lock_.c_str(), lock_.size() + 1, heldLocks[k].path);
+        heldLocks[k].held = 1;
+        lockSlot_ = k;
+        break;
+    }
+}
+
+void OutputFile::release() {
+    if (lockFd_ < 0) return;
+    const SignalsHeld held;
+    if (!partial_.empty()) ::unlink(lock_.c_str());
+    ::close(lockFd_);
+    lockFd_ = -1;
+    if (lockSlot_ >= 0) heldLocks[lockSlot_].held = 0;
+    lockSlot_ = -1;
+}
+
+std::string OutputFile::temporaryFile() const { return canonical(partial_); }
+
+std::string OutputFile::lockFile() const { return partial_.empty() ? std::string() : canonical(lock_); }
 
 int OutputFile::open() {
-    if (partial_.empty()) return ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // In place the file is there: opened without O_CREAT, which a sticky folder may refuse for another's file.
+    if (partial_.empty()) return ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     const int fd = makePartial(partial_, mode_);
     // Root writing another's file gives it back to its owner; for anyone else this changes nothing or fails.
     if (fd >= 0 && owner_ >= 0)
@@ -281,6 +391,7 @@ void OutputFile::close() {
     if (!failed_ && !partial_.empty() && ::rename(partial_.c_str(), target_.c_str()) != 0) fail(errno);
     if (slot_ >= 0) signalSlots[slot_].state = FREE;
     slot_ = -1;
+    release();
 }
 
 void OutputFile::abandon() {
@@ -299,8 +410,7 @@ void OutputFile::fail(int error) {
     if (slot_ >= 0) signalSlots[slot_].failed = 1;
     std::string line = "cannot write " + what_ + " " + printable(path_) + ": " + reason(error);
     // Beside the file, or beside the one its link leads to.
-    if (when_ == When::duringTheGame && !partial_.empty())
-        line += "; what was written is in " + (target_ == path_ ? printable(path_) + ".partial" : printable(partial_));
+    if (when_ == When::duringTheGame && !partial_.empty()) line += "; what was written is in " + printable(partial_);
     faults_.add(std::move(line));
 }
 
@@ -309,7 +419,9 @@ void OutputFile::write(std::string_view bytes) {
     const int fd = open();
     if (fd < 0) return fail(errno);
     if (partial_.empty()) {
-        if (const int error = writeAndClose(fd, bytes)) fail(error);
+        const int error = writeAndClose(fd, bytes);
+        release();
+        if (error) fail(error);
         return;
     }
     {
@@ -322,16 +434,13 @@ void OutputFile::write(std::string_view bytes) {
     if (error) ::unlink(partial_.c_str());
     if (slot_ >= 0) signalSlots[slot_].state = FREE;
     slot_ = -1;
+    release();
     if (error) fail(error);
 }
 
 std::string OutputFile::name() const { return what_ + " " + printable(path_); }
 
-std::string OutputFile::plainFile() const {
-    if (partial_.empty() && mode_ == 0) return {};
-    std::error_code e;
-    return std::filesystem::weakly_canonical(target_, e).string();
-}
+std::string OutputFile::plainFile() const { return plain_ ? canonical(target_) : std::string(); }
 
 void finishOutputsAtSignal() {
     for (SignalSlot& p : signalSlots) {
@@ -350,6 +459,9 @@ void finishOutputsAtSignal() {
         }
         if (writeAll(p.fd, ending) == 0 && p.partial[0] != '\0') ::rename(p.partial, p.target);
     }
+    // Then their lock files: the locks themselves end with the program.
+    for (HeldLock& l : heldLocks)
+        if (l.held) ::unlink(l.path);
 }
 
 OutputFolder::OutputFolder(std::string what, std::string path, OutputFaults& faults)

@@ -31,20 +31,25 @@ private:
 // One file of the run, named by a path that may be a symbolic link: what is
 // written goes to the file it leads to.
 //
-// A plain file (or a new one) is written beside itself, as NAME.partial in its
-// folder, and renamed into place, keeping the old one's mode, once it is
-// finished. Written during the game (the recording, the transcript, the
+// A plain file (or a new one) is written beside itself, as NAME.PID.partial
+// in its folder (PID the run's process number, so that each run has its own),
+// and renamed into place, keeping the old one's mode, once it is finished.
+// While a run writes it, from the start check until it is in place, the run
+// holds a lock on NAME.lock beside it, a file removed again when the lock is
+// let go; a second run that names it is refused at the start. Written during the game (the recording, the transcript, the
 // trace), it is a sink whose every flush writes its whole lines, from the
 // start of the game until the game ends by any route: then it is finished,
 // by close() or, when a signal ends the program, by finishOutputsAtSignal().
 // A write that fails leaves the old file as it was and what was written,
-// cut at its last whole line, as NAME.partial; so does a program killed
-// outright. Written at the end (the race chart, the debrief), it replaces
+// cut at its last whole line, as NAME.PID.partial; so does a program killed
+// outright (whose lock goes with it, leaving NAME.lock unlocked). Written at the end (the race chart, the debrief), it replaces
 // the old one only when complete, and a fault leaves nothing beside it.
 //
-// Anything else (a pipe, a terminal, /dev/stdout), or a plain file whose
-// folder takes no new file, is written in place: a pipe is checked without
-// being opened, and opened when it is written.
+// Anything else (a pipe, a terminal, /dev/stdout), a plain file whose folder
+// takes no new file, and another's file in a sticky folder (as /tmp), which
+// could not be renamed over, is written in place: a pipe is checked without
+// being opened, and opened when it is written; a plain file written in place
+// is locked itself.
 class OutputFile {
 public:
     enum class When { duringTheGame, atTheEnd };
@@ -54,6 +59,9 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
+    // Once every file of the run has been checked: the lock taken, or a
+    // std::runtime_error ("another game is writing NAME").
+    void hold();
     // During the game: the game starts, the file is made (or opened in place).
     void start();
     TextSink& sink();
@@ -70,17 +78,26 @@ public:
     // telling two options that name one file; empty for any other.
     std::string plainFile() const;
     std::string name() const;  // for messages: "the trace r.jsonl"
+    // The files it makes beside its own, for telling an option that names
+    // one of them; empty when it makes none.
+    std::string temporaryFile() const;
+    std::string lockFile() const;
 
 private:
     class Lines;
-    int open();  // the file written: NAME.partial made afresh, or the file in place
+    int open();  // the file written: NAME.PID.partial made afresh, or the file in place
     void fail(int error);
+    void release();  // the lock let go, once the file is in place
 
     std::string what_, path_;
     OutputFaults& faults_;
     When when_;
     std::string target_;   // the path resolved through its links
-    std::string partial_;  // NAME.partial beside the target; empty when written in place
+    std::string partial_;  // NAME.PID.partial beside the target; empty when written in place
+    std::string lock_;     // NAME.lock beside the target, with partial_
+    bool plain_ = false;   // a plain file (or a new one), which is locked
+    int lockFd_ = -1;
+    int lockSlot_ = -1;    // its lock file's place among those a signal removes
     unsigned mode_ = 0;    // the old file's permissions, kept; 0 for a new file
     int owner_ = -1, group_ = -1;  // the old file's
     std::string ending_;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 
+#include "app/ending_signals.h"
 #include "app/messages.h"
 #include "flow/trace.h"
 #include "frontends/status/last_words.h"
@@ -42,12 +43,22 @@ Outputs::Outputs(const Options& o) {
                 file.st_dev == out.st_dev && file.st_ino == out.st_ino)
                 standardOutputTaken_ = true;
         }
-    // Two files written into one would each spoil the other.
-    const OutputFile* files[] = {record_.get(), transcriptFile_.get(), trace_.get(), raceChart_.get(), debriefFile_.get()};
+    // Two files written into one would each spoil the other, and a file
+    // named as another's temporary or lock file would be replaced or removed under it.
+    OutputFile* files[] = {record_.get(), transcriptFile_.get(), trace_.get(), raceChart_.get(), debriefFile_.get()};
     for (size_t a = 0; a < std::size(files); ++a)
         for (size_t b = a + 1; b < std::size(files); ++b)
             if (files[a] && files[b] && !files[a]->plainFile().empty() && files[a]->plainFile() == files[b]->plainFile())
                 throw Mistake{files[a]->name() + " and " + files[b]->name() + " are one file"};
+    for (const OutputFile* a : files)
+        for (const OutputFile* b : files) {
+            if (!a || !b || a == b || b->plainFile().empty()) continue;
+            if (b->plainFile() == a->temporaryFile())
+                throw Mistake{b->name() + " and the temporary file of " + a->name() + " are one file"};
+            if (b->plainFile() == a->lockFile()) throw Mistake{b->name() + " and the lock file of " + a->name() + " are one file"};
+        }
+    for (OutputFile* f : files)
+        if (f) f->hold();
 }
 
 void Outputs::start() {
@@ -102,7 +113,10 @@ int Outputs::printDebrief(int status) {
 int Outputs::finish(int status) {
     for (OutputFile* f : duringTheGame()) f->close();
     for (const std::string& line : faults.lines()) say(line);
-    return faults.any() ? 1 : status;
+    status::setLastWords({});  // said once, whatever ends the program now
+    if (faults.any()) status = 1;
+    if (status != 0) keepTheStatusOnAClosedPipe();
+    return status;
 }
 
 std::vector<OutputFile*> Outputs::duringTheGame() const {

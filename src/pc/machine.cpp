@@ -131,5 +131,5 @@ void Machine::waitForSpeaker() { passUntil(speaker.busyUntil()); }
 void Machine::finish(int status) {
     prompt_ = "nothing";
     startWait(Wait::end);
-    if (transcript) transcript->end(clock.now(), status);
+    if (transcript) transcript->end(clock.now(), keysCut && status == 0 ? 3 : status);
 }

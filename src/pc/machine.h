@@ -41,6 +41,9 @@ public:
     uint32_t daySeed = 0;              // the seed the game starts with: the time of day, or chosen
     int32_t stepLimit = 0;             // race steps before the run ends with status 4; 0: no limit
     std::string endMessage;            // why a run ended early, for the player
+    // The keys come from a recording cut short: a game that ends with status
+    // 0 still ends the run with 3, and the transcript's end says so.
+    bool keysCut = false;
     // Where the chart shows the player's own yacht, kept as the program draws
     // its marker: a frontend that draws the chart too coarsely for the marker
     // to be made out may make that place stand out. None before the race.

@@ -67,8 +67,10 @@ TEST(EndingSignals, EverySignalRestoresTheTerminalAndFinishesTheFiles) {
         EXPECT_TRUE(fs::exists(f / "t.jsonl")) << name;
         const std::string trace = slurp(f / "t.jsonl");
         EXPECT_TRUE(trace.empty() || trace.back() == '\n') << name;
-        EXPECT_FALSE(fs::exists(f / "rec.txt.partial"));
-        EXPECT_FALSE(fs::exists(f / "t.jsonl.partial"));
+        // Nothing beside them: neither the run's temporary files nor its locks.
+        for (const std::string& file : {std::string("rec.txt"), std::string("t.jsonl")})
+            for (const std::string& beside : {"." + std::to_string(pid) + ".partial", std::string(".lock")})
+                EXPECT_FALSE(fs::exists(f / (file + beside))) << name << ": " << file << beside;
     }
 }
 
@@ -112,13 +114,14 @@ TEST(EndingSignals, AGameKilledOutrightLeavesItsKeysAsThePartialRecording) {
     ASSERT_TRUE(pane.waitForText("status 137")) << describe(pane);
     // Nothing could be finished: the old recording is as it was, the keys beside it.
     EXPECT_EQ(slurp(f / "rec.txt"), "an old recording\n");
-    const std::string part = slurp(f / "rec.txt.partial");
+    const std::string own = "rec.txt." + std::to_string(pid) + ".partial";
+    const std::string part = slurp(f / own);
     EXPECT_TRUE(part.ends_with("\nkey 5\nkey Enter\n")) << part;
     // It replays as a cut recording: the keys it has, then the line that says so.
     const int status = files::shellStatus(std::string(KELVANO_BINARY) + " --headless --play " +
-                                          quoted(f / "rec.txt.partial") + " 2>" + quoted(f / "replay-errors"));
+                                          quoted(f / own) + " 2>" + quoted(f / "replay-errors"));
     EXPECT_EQ(status, 3);
-    EXPECT_NE(slurp(f / "replay-errors").find("rec.txt.partial is cut after line "), std::string::npos)
+    EXPECT_NE(slurp(f / "replay-errors").find(own + " is cut after line "), std::string::npos)
         << slurp(f / "replay-errors");
 }
 
@@ -137,9 +140,11 @@ TEST(EndingSignals, AFileAtItsSizeLimitIsAWriteFaultAndTheGamePlaysOn) {
     ASSERT_TRUE(pane.waitForText("WEATHER FORECAST")) << describe(pane);
     pane.send("C-c");
     ASSERT_TRUE(pane.waitForText("status 130")) << describe(pane);
-    EXPECT_EQ(slurp(f / "errors"),
-              "kelvano: cannot write the recording big.txt: File too large; what was written is in big.txt.partial\n");
-    const std::string part = slurp(f / "big.txt.partial");
+    const std::string errors = slurp(f / "errors");
+    const std::string partial = writtenIn(errors, "big.txt");
+    ASSERT_FALSE(partial.empty()) << errors;
+    EXPECT_EQ(errors, "kelvano: cannot write the recording big.txt: File too large; what was written is in " + partial + "\n");
+    const std::string part = slurp(f / partial);
     EXPECT_FALSE(part.empty());
     EXPECT_EQ(part.back(), '\n');
     EXPECT_TRUE(part.ends_with("\nseed 5\n")) << part;

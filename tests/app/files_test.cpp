@@ -155,7 +155,7 @@ TEST(Files, AGameReplacesEachFileWhenItEndsThroughLinksKeepingTheirModes) {
     EXPECT_NE(slurp(f / "kept/debrief.txt").find("KELVANO day 3"), std::string::npos) << slurp(f / "kept/debrief.txt");
     EXPECT_EQ(mode("kept/debrief.txt"), fs::perms(0660));
     // Nothing is left beside them.
-    for (const auto& [name, entry] : snapshot(f.path())) EXPECT_FALSE(name.ends_with(".partial")) << name;
+    for (const auto& [name, entry] : snapshot(f.path())) EXPECT_FALSE(name.ends_with(".partial") || name.ends_with(".lock")) << name;
 }
 
 TEST(Files, AWriteFaultKeepsTheOldFileAndLeavesThePartWrittenBesideIt) {
@@ -182,15 +182,17 @@ TEST(Files, AWriteFaultKeepsTheOldFileAndLeavesThePartWrittenBesideIt) {
                                        " --debrief debrief.txt >/dev/null 2>errors.txt");
         const std::string errors = slurp(f / "errors.txt");
         EXPECT_EQ(status, 1) << errors;
+        const std::string partial = writtenIn(errors, trace);
+        ASSERT_FALSE(partial.empty()) << errors;
         EXPECT_EQ(errors, "kelvano: cannot write the trace " + printable(trace) + ": " + c.reason +
-                              "; what was written is in " + printable(trace) + ".partial\n");
+                              "; what was written is in " + printable(partial) + "\n");
         EXPECT_EQ(slurp(trace), "{\"yesterday\":true}\n");
-        const std::string part = slurp(trace + ".partial");
+        const std::string part = slurp(partial);
         EXPECT_GT(part.size(), 1000u);
         EXPECT_TRUE(wholeJsonLines(part)) << part.substr(part.size() - 80);
         // The other files are complete all the same.
         EXPECT_NE(slurp(f / "debrief.txt").find("KELVANO day 3"), std::string::npos);
-        fs::remove(trace + ".partial");
+        fs::remove(partial);
     }
     if (mounted) shellStatus("umount " + quoted(disk));
 }
@@ -304,7 +306,7 @@ TEST(Files, WhatTheUserCouldNotWriteIsRefusedAndALinkIsWrittenThrough) {
         const fs::path written = c.path == "link.txt" ? f.path() / "mine.txt" : f.path() / c.path;
         EXPECT_TRUE(fs::is_symlink(f.path() / "link.txt"));
         EXPECT_NE(slurp(written).find(c.option == "--trace" ? "{\"type\"" : "KELVANO day 3"), std::string::npos) << c.path;
-        for (const auto& [name, entry] : snapshot(f.path())) EXPECT_FALSE(name.ends_with(".partial")) << name;
+        for (const auto& [name, entry] : snapshot(f.path())) EXPECT_FALSE(name.ends_with(".partial") || name.ends_with(".lock")) << name;
     }
 }
 

@@ -71,8 +71,9 @@ TEST(OutputFaults, AFileThatFailsDuringTheGameIsNamedOnceAfterItWithStatusOne) {
         if (!c.written.empty()) {
             // What was written is beside where the file was to go, and only there.
             EXPECT_FALSE(fs::exists(r.folder / c.written));
-            EXPECT_NE(faults[0].find("; what was written is in " + c.written + ".partial"), std::string::npos) << faults[0];
-            const std::string text = slurp(r.folder / (c.written + ".partial"));
+            const std::string partial = writtenIn(faults[0], c.written);
+            ASSERT_FALSE(partial.empty()) << faults[0];
+            const std::string text = slurp(r.folder / partial);
             EXPECT_GT(text.size(), 1000u);
             EXPECT_TRUE(wholeJsonLines(text)) << c.written << " ends: " << text.substr(text.size() - 80);
         }

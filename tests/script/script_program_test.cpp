@@ -130,6 +130,19 @@ TEST(ScriptProgram, ACutRecordingPlaysAsFarAsItGoesAndSaysWhereItWasCut) {
     EXPECT_EQ(early.errors, "kelvano: the script script.txt ran out while the game waited for a key\n");
 }
 
+TEST(ScriptProgram, ACutRecordingsTranscriptEndsWithTheStatusTheProgramEndsWith) {
+    const std::string whole = formatThree("seed 3\n" + setUpScript());
+    const std::string withoutEnd = whole.substr(0, whole.rfind("end "));
+    for (const auto& [text, status] : {std::pair{whole, 0}, std::pair{withoutEnd, 3}}) {
+        const ProgramRun r = runProgram({"--headless", "--play", "script.txt", "--transcript", "t.jsonl"}, text);
+        EXPECT_EQ(r.status, status) << r.errors;
+        const std::vector<Json> lines = parseJsonLines(slurp(r.folder / "t.jsonl"));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().at("type"), "end");
+        EXPECT_EQ(lines.back().at("status"), status);
+    }
+}
+
 TEST(ScriptProgram, ARecordingOfAnotherVersionPlaysAfterOneLineAndTheVersionLinesNeverChangeTheGame) {
     const std::string keys = "seed 31\n" + setUpScript();
     const std::vector<std::string> limit = {"--max-steps", "30"};

@@ -33,6 +33,19 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+std::string writtenIn(const std::string& errors, const std::string& name) {
+    const std::string said = "; what was written is in " + name + ".";
+    for (const std::string& line : linesOf(errors)) {
+        const size_t at = line.find(said);
+        if (at == std::string::npos) continue;
+        const std::string rest = line.substr(at + said.size());
+        const size_t digits = rest.find_first_not_of("0123456789");
+        if (digits == 0 || digits == std::string::npos || rest.substr(digits) != ".partial") return {};
+        return name + "." + rest;
+    }
+    return {};
+}
+
 std::vector<Json> ProgramRun::screens() const {
     std::vector<Json> s;
     for (Json& j : parseJsonLines(transcript))

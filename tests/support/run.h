@@ -37,6 +37,10 @@ std::string slurp(const std::filesystem::path& p);
 std::string quoted(const std::string& s);
 // The lines of a text, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
+// The temporary file that the first line of `errors` naming one ("...; what
+// was written is in NAME.PID.partial") names, as it spells it, when it is
+// `name` followed by a run's process number; empty when there is none.
+std::string writtenIn(const std::string& errors, const std::string& name);
 
 // Runs `kelvano --headless --script script.txt --transcript t.jsonl --trace r.jsonl`
 // followed by the extra arguments.

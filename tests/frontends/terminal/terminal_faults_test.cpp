@@ -88,15 +88,18 @@ TEST(TerminalFaults, ARecordingCutByAFullDiskReplaysToWhereItWasCut) {
     ASSERT_TRUE(pane.waitForText("status 130")) << describe(pane);
     // The keys written before the fault are kept beside where the recording was to go.
     const std::string named = printable(folder / "recording");
-    EXPECT_EQ(slurp(folder / "errors"), "kelvano: cannot write the recording " + named +
-                                            ": File too large; what was written is in " + named + ".partial\n");
+    const std::string errors = slurp(folder / "errors");
+    const std::string partial = writtenIn(errors, folder / "recording");
+    ASSERT_FALSE(partial.empty()) << errors;
+    EXPECT_EQ(errors, "kelvano: cannot write the recording " + named + ": File too large; what was written is in " +
+                          printable(partial) + "\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "recording"));
-    const std::string cut = slurp(folder / "recording.partial");
+    const std::string cut = slurp(partial);
     ASSERT_FALSE(cut.empty());
     EXPECT_EQ(cut.back(), '\n');
     EXPECT_LE(cut.size(), 200u);
     // Every key it kept plays, and then it is used up: status 3, not a mistake in it, and known as cut.
-    const std::string replay = std::string(KELVANO_BINARY) + " --headless --play " + quoted(folder / "recording.partial") +
+    const std::string replay = std::string(KELVANO_BINARY) + " --headless --play " + quoted(partial) +
                                " 2>" + quoted(folder / "replay-errors");
     EXPECT_EQ(WEXITSTATUS(std::system(replay.c_str())), 3) << slurp(folder / "replay-errors");
     EXPECT_NE(slurp(folder / "replay-errors").find(" is cut after line "), std::string::npos);

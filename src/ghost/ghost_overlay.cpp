@@ -27,8 +27,11 @@ size_t GhostOverlay::pointsNow() const {
 }
 
 const Graphics::Image& GhostOverlay::over(const Graphics::Image& screen) const {
+    // Before the race there is nothing to draw, and nothing to copy.
+    const size_t points = pointsNow();
+    if (points == 0) return screen;
     canvas_.copyIn(screen);
-    drawGhost(canvas_, ghost_, pointsNow());
+    drawGhost(canvas_, ghost_, points);
     return canvas_.pixels();
 }
 

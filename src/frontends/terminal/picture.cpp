@@ -242,8 +242,9 @@ std::vector<uint8_t> reduceChart(const Graphics::Image& image, int width, int he
             std::array<int, 4> count{};
             for (int sy = y0; sy < y1; ++sy)
                 for (int sx = x0; sx < x1; ++sx) ++count[image[static_cast<size_t>(sy * Graphics::WIDTH + sx)] & 3];
-            reduced[static_cast<size_t>(y * width + x)] =
-                static_cast<uint8_t>(count[WHITE] > 0 ? WHITE : std::max(0, mostFrequent(count, WHITE)));
+            // A ghost's one-pixel track, the one thing drawn in magenta, is kept as the lines are.
+            reduced[static_cast<size_t>(y * width + x)] = static_cast<uint8_t>(
+                count[WHITE] > 0 ? WHITE : count[GHOST_MAGENTA] > 0 ? GHOST_MAGENTA : std::max(0, mostFrequent(count, WHITE)));
         }
     }
     return reduced;

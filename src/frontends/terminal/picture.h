@@ -102,8 +102,8 @@ bool statusRowBelowChart(int columns, int rows, bool braille = true);
 bool showsBraille(const char* term);
 
 // The chart reduced to width x height: a reduced pixel is white (3) when any
-// pixel it stands for is, otherwise the most frequent of them, so that no
-// one-pixel line disappears.
+// pixel it stands for is, else magenta (2, a ghost's track) when any is,
+// otherwise the most frequent of them, so that no one-pixel line disappears.
 std::vector<uint8_t> reduceChart(const Graphics::Image& image, int width, int height);
 
 // The chart centred in the terminal on its background colour. Without colour

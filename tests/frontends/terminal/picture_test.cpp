@@ -290,15 +290,18 @@ TEST(ChartPicture, ReducedHalfBlocksKeepEveryOnePixelLine) {
     EXPECT_EQ(d.at(60, 12), colours[0]);
 }
 
-TEST(ChartPicture, ReductionTakesWhiteFirstThenTheMostFrequent) {
+TEST(ChartPicture, ReductionTakesWhiteFirstThenMagentaThenTheMostFrequent) {
     Graphics::Image image{};
     image[0] = 3;                // one white pixel in the first 4 x 4 block
     for (int x = 4; x < 8; ++x)  // the second block: 12 of 16 magenta
         for (int y = 0; y < 3; ++y) image[static_cast<size_t>(y * Graphics::WIDTH + x)] = 2;
+    image[static_cast<size_t>(2 * Graphics::WIDTH + 13)] = 2;  // one magenta pixel, a ghost's track, in the fourth
+    image[static_cast<size_t>(Graphics::WIDTH + 12)] = 1;       // beside one of the land's
     const auto reduced = reduceChart(image, 80, 50);
     EXPECT_EQ(reduced[0], 3);
     EXPECT_EQ(reduced[1], 2);
     EXPECT_EQ(reduced[2], 0);
+    EXPECT_EQ(reduced[3], 2);
 }
 
 TEST(ChartPicture, ReducedBrailleKeepsEveryOnePixelLine) {

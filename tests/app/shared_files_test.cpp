@@ -81,7 +81,7 @@ public:
     // The chart read, and the run's exit status once it has ended.
     int release() {
         if (!fs::exists(f_ / "held.status")) {
-            if (!killed_) shellStatus("cat " + quoted(f_ / "chart.fifo") + " >/dev/null");
+            if (!killed_) shellStatus("timeout 120 cat " + quoted(f_ / "chart.fifo") + " >/dev/null");
             waitFor([&] { return fs::exists(f_ / "held.status"); });
         }
         return std::stoi("0" + slurp(f_ / "held.status"));

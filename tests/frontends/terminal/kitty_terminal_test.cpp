@@ -60,9 +60,9 @@ public:
     }
     bool started() const { return child_ > 0; }
 
-    // Reads until `text` has come since `from`; false after 20 seconds.
+    // Reads until `text` has come since `from`; false after two minutes.
     bool waitFor(const std::string& text, size_t from = 0) {
-        const auto until = std::chrono::steady_clock::now() + 20s;
+        const auto until = std::chrono::steady_clock::now() + 120s;
         while (output_.find(text, from) == std::string::npos) {
             if (std::chrono::steady_clock::now() >= until) return false;
             pollfd p{master_, POLLIN, 0};
@@ -204,7 +204,9 @@ TEST_P(KittyScreenShots, TheChartIsTheEmulatedScreenInFourByThreeAndTheTextScree
 
     int charts = 0, textsAfterChart = 0;
     bool chartShown = false;
-    kitty.watchStill(40s, [&] { return charts >= 3; }, [&](const ScreenShot& now) {
+    // Until it has seen what it checks: the replay's race lasts minutes, so a
+    // busy machine that draws slowly still shows three charts in it.
+    kitty.watchStill(280s, [&] { return charts >= 3; }, [&](const ScreenShot& now) {
         const Region blue = where(now, chartBlue), terminal = where(now, lit);
         if (blue.count * 2 > terminal.count) {
             if (!chartShown && charts++ == 0) {

@@ -49,6 +49,7 @@ public:
         });
     }
     ~Pty() {
+        finishTyping();  // a test that ends early still waits for its typists
         stop_ = true;
         if (reader_.joinable()) reader_.join();
         close(master_);
@@ -65,6 +66,10 @@ public:
             std::this_thread::sleep_for(delay);
             [[maybe_unused]] const ssize_t n = write(master_, bytes.data(), bytes.size());
         });
+    }
+    // Typed on the keyboard now.
+    void type(const std::string& bytes) {
+        [[maybe_unused]] const ssize_t n = write(master_, bytes.data(), bytes.size());
     }
     void finishTyping() {
         for (auto& t : typists_) t.join();

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "frontends/status/help_page.h"
 #include "kitty_commands.h"
 #include "pc/machine.h"
 #include "pty_game.h"
@@ -98,11 +99,23 @@ TEST(TerminalFrontend, WhileTheHelpShowsThePauseStandsStill) {
 TEST(TerminalFrontend, AtAKeyWaitTheTimeOfTheHelpIsNotThePlayers) {
     PtyGame g(ColourMode::sixteen, ImageProtocol::none);
     ASSERT_TRUE(g.pty.open());
-    g.pty.typeLater("\x1bOP", 20ms);
-    g.pty.typeLater("\x1b", 1520ms);  // Escape closes it too
-    g.pty.typeLater("z", 1900ms);
-    EXPECT_EQ(g.pc.waitKey(), 'z');
-    g.pty.finishTyping();
+    // Each key once the terminal shows what the one before did, however
+    // busy the machine: 1500 ms under the help, about 400 of the player's.
+    std::jthread player([&] {
+        std::this_thread::sleep_for(20ms);
+        g.pty.type("\x1bOP");
+        const std::string help = g.pty.outputWhen(
+            [](const std::string& out) { return out.find(status::HELP_SHOWN) != std::string::npos; }, 120s);
+        std::this_thread::sleep_for(1500ms);
+        g.pty.type("\x1b");  // Escape closes it too
+        g.pty.outputWhen(
+            [&](const std::string& out) { return out.find("any key goes on", help.size()) != std::string::npos; }, 120s);
+        std::this_thread::sleep_for(380ms);
+        g.pty.type("z");
+    });
+    const KeyCode key = g.pc.waitKey();
+    player.join();
+    EXPECT_EQ(key, 'z');
     EXPECT_GE(g.pc.clock.now(), 250'000);
     EXPECT_LT(g.pc.clock.now(), 1'000'000) << "about 1900 ms less the 1500 of the help";
     EXPECT_TRUE(g.pc.keyboard.empty());

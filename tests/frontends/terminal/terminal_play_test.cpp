@@ -347,8 +347,8 @@ void expectRestoredAfter(const std::function<void(const TmuxPane&, const Scratch
     ScratchFolder folder;
     const std::string command = "stty -g > " + quoted(folder / "before") + "; sh -c 'echo $$ > " + folder / "pid" +
                                 "; exec env -u DISPLAY COLORTERM=truecolor " + KELVANO_BINARY +
-                                " --terminal --mute'; echo \"status $?\"; stty -g > " + quoted(folder / "after") +
-                                "; sleep 60";
+                                " --terminal --mute'; echo \"status $?\"; stty -g > " + quoted(folder / "after.tmp") +
+                                " && mv " + quoted(folder / "after.tmp") + " " + quoted(folder / "after") + "; sleep 60";
     // The shell stays to report, as an interactive one would.
     TmuxPane pane(80, 25, "trap : INT; ulimit -c 0; " + command);
     ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(pane);
@@ -356,7 +356,11 @@ void expectRestoredAfter(const std::function<void(const TmuxPane&, const Scratch
     ASSERT_TRUE(pane.waitForText(":7"));
     end(pane, folder);
     ASSERT_TRUE(pane.waitForText(status)) << describe(pane);
-    ASSERT_TRUE(pane.waitForText(status) && std::filesystem::exists(folder / "after"));
+    // The shell's modes once it has written them whole.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!std::filesystem::exists(folder / "after") && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    ASSERT_TRUE(std::filesystem::exists(folder / "after")) << describe(pane);
     std::ifstream before(folder / "before"), after(folder / "after");
     std::string modesBefore, modesAfter;
     std::getline(before, modesBefore);

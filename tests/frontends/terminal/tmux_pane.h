@@ -23,9 +23,11 @@
 
 namespace terminal {
 
+// What a shell command writes on standard output; it is stopped after two
+// minutes, a cap far past what any command here takes on a busy machine.
 inline std::string commandOutput(const std::string& command) {
     std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
+    if (FILE* p = popen(("timeout 120 sh -c " + quoted(command)).c_str(), "r")) {
         char buffer[4096];
         size_t n;
         while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
@@ -79,8 +81,9 @@ public:
     }
     std::string text() const { return tmux("capture-pane -p -N -t 0"); }
 
-    // Polls until `shown` holds for what the pane shows; false after `seconds`.
-    bool waitFor(const std::function<bool(const ScreenReader&)>& shown, double seconds = 20) const {
+    // Polls until `shown` holds for what the pane shows; false after `seconds`,
+    // by default a cap that only a game that has stopped reaches.
+    bool waitFor(const std::function<bool(const ScreenReader&)>& shown, double seconds = 120) const {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < until) {
             if (shown(screen())) return true;
@@ -88,7 +91,7 @@ public:
         }
         return false;
     }
-    bool waitForText(const std::string& text, double seconds = 20) const {
+    bool waitForText(const std::string& text, double seconds = 120) const {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < until) {
             if (this->text().find(text) != std::string::npos) return true;

@@ -4,6 +4,7 @@
 // an X server of its own (Xvfb), and what the screen shows, read back pixel
 // by pixel.
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -99,9 +100,11 @@ public:
         const std::string fd = std::to_string(ends[1]);
         server_ = spawn({"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
         close(ends[1]);
+        // The server writes its display's number once it is ready: two minutes at the most.
         std::string number;
         char c;
-        while (read(ends[0], &c, 1) == 1 && c != '\n') number += c;
+        pollfd ready{ends[0], POLLIN, 0};
+        while (poll(&ready, 1, 120'000) == 1 && read(ends[0], &c, 1) == 1 && c != '\n') number += c;
         close(ends[0]);
         if (number.empty()) return;
         display_ = ":" + number;
@@ -113,7 +116,16 @@ public:
         for (const pid_t p : {terminal_, server_}) {
             if (p <= 0) continue;
             kill(p, SIGTERM);
-            waitpid(p, nullptr, 0);
+            // Killed outright if it has not ended after a generous while.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (waitpid(p, nullptr, WNOHANG) == 0) {
+                if (std::chrono::steady_clock::now() >= giveUp) {
+                    kill(p, SIGKILL);
+                    waitpid(p, nullptr, 0);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
         }
     }
     bool started() const { return !display_.empty() && terminal_ > 0; }

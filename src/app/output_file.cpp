@@ -151,16 +151,19 @@ int makePartial(const std::string& partial, unsigned mode) {
 // NAME.lock, which no rename of NAME drops. It is made if need be, locked,
 // and checked to be the one its name still leads to, since a run that ends
 // removes it. The descriptor, or -1 and errno (EWOULDBLOCK: another holds it).
+// The descriptor locked, or closed and -1 with errno (EWOULDBLOCK: another holds the lock).
+int locked(int fd) {
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
 int lockBeside(const std::string& lock) {
     for (int tries = 0; tries < 100; ++tries) {
-        const int fd = ::open(lock.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = locked(::open(lock.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (fd < 0) return -1;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            return -1;
-        }
         struct stat held{}, named{};
         if (::fstat(fd, &held) == 0 && ::stat(lock.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
             held.st_ino == named.st_ino)
@@ -175,14 +178,7 @@ int lockBeside(const std::string& lock) {
 int lockInPlace(const std::string& file) {
     int fd = ::open(file.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) fd = ::open(file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
+    return locked(fd);
 }
 
 // In a sticky folder (as /tmp) only root, the folder's owner and the file's

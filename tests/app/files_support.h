@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/json.h"
 #include "support/run.h"
 
 namespace files {
@@ -67,6 +68,14 @@ inline std::map<std::string, std::string> snapshot(const fs::path& folder) {
 inline int shellStatus(const std::string& command) {
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+// Every line whole and JSON.
+inline bool wholeJsonLines(const std::string& text) {
+    if (text.empty() || text.back() != '\n') return false;
+    for (const std::string& line : linesOf(text))
+        if (!Json::accept(line)) return false;
+    return true;
 }
 
 // A whole race from the set-up alone, to the results, on day 3.

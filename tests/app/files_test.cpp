@@ -22,18 +22,11 @@ namespace {
 using files::Folder;
 using files::shellStatus;
 using files::snapshot;
+using files::wholeJsonLines;
 using files::wholeRace;
 namespace fs = std::filesystem;
 
 std::string program() { return quoted(KELVANO_BINARY); }
-
-// Every line whole and JSON.
-bool wholeJsonLines(const std::string& text) {
-    if (text.empty() || text.back() != '\n') return false;
-    for (const std::string& line : linesOf(text))
-        if (!Json::accept(line)) return false;
-    return true;
-}
 
 // The files a refused run finds: old ones of every kind it could write, and its scripts.
 void oldFiles(const Folder& f) {

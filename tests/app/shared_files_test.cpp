@@ -25,17 +25,12 @@ namespace {
 using files::Folder;
 using files::shellStatus;
 using files::snapshot;
+using files::wholeJsonLines;
 using files::wholeRace;
 namespace fs = std::filesystem;
 
 std::string program() { return quoted(KELVANO_BINARY); }
 
-bool wholeJsonLines(const std::string& text) {
-    if (text.empty() || text.back() != '\n') return false;
-    for (const std::string& line : linesOf(text))
-        if (!Json::accept(line)) return false;
-    return true;
-}
 
 // Waits, with a generous cap, until `done` holds.
 bool waitFor(const std::function<bool()>& done) {

@@ -51,6 +51,7 @@ int runInTerminal(const Options& o) {
     {
         const std::unique_ptr<terminal::TerminalGame> session = terminal.play(o.mute, 1.0 / o.speed);
         const FaultsShown shown(outputs, [&session](const std::string& fault) { session->tellFault(fault); });
+        session->watch(&g);
         status = playLive(replayed, g, session->frontend(), seed, outputs, ghost);
     }
     return reportLiveEnd(g, status, seed, outputs, replayed);
@@ -77,6 +78,7 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
     WindowInUse shown(windowModule(), settings, why);
     if (!shown.open()) return std::nullopt;
     for (;;) {
+        shown.window().watch(game.get());
         const int status =
             shown.play(*outputs, [&](Frontend& frontend) { return playLive(replayed, *game, frontend, seed, *outputs, ghost); });
         if (status != 0 || !shown.window().anotherDayAsked()) {

@@ -166,5 +166,8 @@ std::vector<std::string> tableKey(size_t width);
 
 // The debrief in plain words, 80 columns wide.
 std::string debriefText(const Debrief& d);
+// The same within `width` columns: narrower than 80, each leg's part of the
+// tables under the one before, and the words wrapped at blanks.
+std::string debriefText(const Debrief& d, size_t width);
 // The debrief as one JSON object on one line.
 std::string debriefJson(const Debrief& d);

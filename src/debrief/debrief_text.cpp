@@ -51,22 +51,31 @@ std::string withoutTrailingBlanks(std::string s) {
     return s;
 }
 
-// A row for each yacht and a column for each leg, the columns `gap` apart:
-// the leg's title over each column, `heads` the heads within it.
+// A row for each yacht and a column for each leg from `first` to `last`, the
+// columns `gap` apart: the leg's title over each column, `heads` the heads within it.
 template <class Cell>
 FleetTable legTable(const Debrief& d, const std::array<const char*, LEGS>& titles, const std::string& heads,
-                    const std::string& gap, Cell cell) {
+                    const std::string& gap, Cell cell, int first = 1, int last = LEGS) {
     const int width = static_cast<int>(heads.size() + gap.size());
     FleetTable t;
-    t.heading = {withoutTrailingBlanks(format("%-10s%-*s%-*s%s", "", width, titles[0], width, titles[1], titles[2])),
-                 format("%-10s", "") + heads + gap + heads + gap + heads};
+    std::string titled = format("%-10s", ""), headed = titled;
+    for (int leg = first; leg <= last; ++leg) {
+        titled += format("%-*s", width, titles[static_cast<size_t>(leg - 1)]);
+        headed += (leg > first ? gap : "") + heads;
+    }
+    t.heading = {withoutTrailingBlanks(titled), headed};
     for (int i = 1; i <= YACHTS; ++i) {
         std::string row = format("%-10s", yachtName(i).c_str());
-        for (int leg = 1; leg <= LEGS; ++leg) row += (leg > 1 ? gap : "") + cell(d.yacht(i), leg);
+        for (int leg = first; leg <= last; ++leg) row += (leg > first ? gap : "") + cell(d.yacht(i), leg);
         t.rows[static_cast<size_t>(i - 1)] = withoutTrailingBlanks(row);
     }
     return t;
 }
+
+constexpr std::array<const char*, LEGS> MARKS = {"windward mark", "wing mark", "finish"};
+constexpr std::array<const char*, LEGS> LEG_NAMES = {"beat", "reach", "home"};
+constexpr const char* ROUNDING_HEADS = "   at place    leg";
+constexpr const char* SAILING_HEADS = "tk bad slw dist   kn";
 
 std::string trimmed(const std::string& s) { return withoutTrailingBlanks(s) + "\n"; }
 
@@ -77,12 +86,22 @@ std::string lines(const FleetTable& table) {
     return out;
 }
 
-// Words joined by `separator`, wrapped at 80 columns under an indent.
-std::string wrapped(const std::string& first, const std::vector<std::string>& words, const std::string& separator) {
+// Words joined by `separator`, wrapped at `width` columns under an indent.
+std::string wrapped(const std::string& first, const std::vector<std::string>& words, const std::string& separator,
+                    size_t width) {
     std::string out, line = first;
+    // Narrower than the tables, a piece may break at its own blanks too.
+    std::vector<std::string> pieces;
     for (size_t k = 0; k < words.size(); ++k) {
-        const std::string piece = words[k] + (k + 1 < words.size() ? separator : "");
-        if (line.size() + piece.size() > WIDTH && line.size() > 2) {
+        std::string piece = words[k] + (k + 1 < words.size() ? separator : "");
+        for (size_t blank; width < WIDTH && (blank = piece.find(' ')) != std::string::npos && blank + 1 < piece.size();) {
+            pieces.push_back(piece.substr(0, blank + 1));
+            piece.erase(0, blank + 1);
+        }
+        pieces.push_back(std::move(piece));
+    }
+    for (const std::string& piece : pieces) {
+        if (line.size() + piece.size() > width && line.size() > 2) {
             out += trimmed(line);
             line = "    ";
         }
@@ -92,7 +111,7 @@ std::string wrapped(const std::string& first, const std::vector<std::string>& wo
 }
 
 // The leg against its fastest yacht, in a sailor's words.
-std::string difference(const Debrief& d, const LegDifference& x) {
+std::string difference(const Debrief& d, const LegDifference& x, size_t width) {
     const std::string leg = std::string("  ") + legName(x.leg) + ": ";
     if (x.winner == 1) return leg + "you were the fastest of the fleet\n";
     const LegDebrief& mine = d.yacht(1).onLeg(x.leg);
@@ -111,7 +130,19 @@ std::string difference(const Debrief& d, const LegDifference& x) {
     if (slowed < 0) parts.push_back(std::to_string(-slowed) + " min less slowed to keep clear");
     if (std::fabs(x.ratioDifference) >= 0.03)
         parts.push_back(format("sailed %.2f times the straight line to their %.2f", mine.ratio(), best.ratio()));
-    return wrapped(leg, parts, ", ");
+    return wrapped(leg, parts, ", ", width);
+}
+
+// A line of plain words, wrapped at blanks where it is narrower than the tables.
+std::string wrappedWords(const std::string& text, size_t width) {
+    if (width >= WIDTH) return text + "\n";
+    std::vector<std::string> words;
+    for (size_t at = 0; at < text.size();) {
+        const size_t blank = std::min(text.find(' ', at), text.size());
+        if (blank > at) words.push_back(text.substr(at, blank - at));
+        at = blank + 1;
+    }
+    return wrapped("", words, " ", width);
 }
 
 // A race time at a mark, "1:02"; "..." before the rounding.
@@ -122,6 +153,22 @@ std::string againstGhost(double behind, const char* more, const char* fewer) {
     const long m = wholeMinutes(behind);
     if (m == 0) return "level";
     return std::to_string(std::labs(m)) + " min " + (m > 0 ? more : fewer);
+}
+
+// The splits against the ghost narrower than their table: a leg in words, wrapped.
+std::string narrowSplits(const Debrief& d, size_t width) {
+    std::string out = wrappedWords(std::string("Against the ghost") + (d.ghost->cut ? ", whose recording is cut:" : ":"), width);
+    for (const Split& s : splits(d)) {
+        std::vector<std::string> parts{std::string(legName(s.leg)) + ": you " + splitTime(s.mine) + ", ghost " +
+                                       splitTime(s.its)};
+        if (s.bothRounded()) {
+            parts.push_back(againstGhost(s.behind(), "behind", "ahead") + " at the mark");
+            parts.push_back(againstGhost(s.lostOnLeg(), "lost", "gained") + " on the leg");
+        }
+        parts.push_back("tacks " + std::to_string(s.tacksMine) + " to " + std::to_string(s.tacksIts));
+        out += wrapped("  ", parts, ", ", width);
+    }
+    return out;
 }
 
 }  // namespace
@@ -138,13 +185,9 @@ std::string splitsText(const Debrief& d) {
     return out;
 }
 
-FleetTable roundingTable(const Debrief& d) {
-    return legTable(d, {"windward mark", "wing mark", "finish"}, "   at place    leg", "   ", roundingCell);
-}
+FleetTable roundingTable(const Debrief& d) { return legTable(d, MARKS, ROUNDING_HEADS, "   ", roundingCell); }
 
-FleetTable sailingTable(const Debrief& d) {
-    return legTable(d, {"beat", "reach", "home"}, "tk bad slw dist   kn", "  ", sailingCell);
-}
+FleetTable sailingTable(const Debrief& d) { return legTable(d, LEG_NAMES, SAILING_HEADS, "  ", sailingCell); }
 
 std::vector<std::string> tableKey(size_t width) {
     static const char* const KEY =
@@ -164,37 +207,49 @@ std::vector<std::string> tableKey(size_t width) {
     return out;
 }
 
-std::string debriefText(const Debrief& d) {
+std::string debriefText(const Debrief& d) { return debriefText(d, WIDTH); }
+
+std::string debriefText(const Debrief& d, size_t width) {
     const std::string title = "KELVANO day " + std::to_string(d.day) + " debrief";
-    if (!d.started) return title + ": the race did not start\n";
+    if (!d.started) return wrappedWords(title + ": the race did not start", width);
     std::string out;
     if (d.finished) {
-        out += title + ": " + resultSummary(d) + "\n";
+        out += wrappedWords(title + ": " + resultSummary(d), width);
     } else {
-        out += title + ": the race did not finish; it stopped after " + raceTimeText(d.raceMinutes()) + "\n";
+        out += wrappedWords(title + ": the race did not finish; it stopped after " + raceTimeText(d.raceMinutes()), width);
     }
     if (d.steps > 0)
-        out += format("Wind from %d to %d degrees at %.0f to %.0f knots; start %s; your difficulty %d\n", d.wind.from(),
-                      d.wind.to(), static_cast<double>(d.wind.lowKnots), static_cast<double>(d.wind.highKnots),
-                      clockText(d.startClock).c_str(), d.difficulty);
+        out += wrappedWords(format("Wind from %d to %d degrees at %.0f to %.0f knots; start %s; your difficulty %d",
+                                   d.wind.from(), d.wind.to(), static_cast<double>(d.wind.lowKnots),
+                                   static_cast<double>(d.wind.highKnots), clockText(d.startClock).c_str(), d.difficulty),
+                            width);
     out += "\n";
 
-    out += lines(roundingTable(d)) + "\n" + lines(sailingTable(d));
-    for (const std::string& line : tableKey(WIDTH)) out += line + "\n";
+    if (width >= WIDTH) {
+        out += lines(roundingTable(d)) + "\n" + lines(sailingTable(d));
+    } else {
+        // Narrower than the tables: each leg under the one before, its mark and how it was sailed.
+        for (int leg = 1; leg <= LEGS; ++leg) {
+            if (leg > 1) out += "\n";
+            out += lines(legTable(d, MARKS, ROUNDING_HEADS, "", roundingCell, leg, leg));
+            out += lines(legTable(d, LEG_NAMES, SAILING_HEADS, "", sailingCell, leg, leg));
+        }
+    }
+    for (const std::string& line : tableKey(width)) out += line + "\n";
     out += "\n";
 
     std::vector<std::string> decisions;
     for (const HelmDecision& h : d.decisions) decisions.push_back(clockText(h.clock) + " " + describe(h));
     if (decisions.empty())
-        out += "Your helm: as set at the start, no dialog opened\n";
+        out += wrappedWords("Your helm: as set at the start, no dialog opened", width);
     else
-        out += wrapped("Your helm: ", decisions, "; ");
+        out += wrapped("Your helm: ", decisions, "; ", width);
 
     const auto differences = differencesToLegWinners(d);
     if (!differences.empty()) {
         out += "Against the fastest yacht on each leg:\n";
-        for (size_t k = 0; k < differences.size() && k < 3; ++k) out += difference(d, differences[k]);
+        for (size_t k = 0; k < differences.size() && k < 3; ++k) out += difference(d, differences[k], width);
     }
-    if (d.ghost) out += "\n" + splitsText(d);
+    if (d.ghost) out += "\n" + (width >= WIDTH ? splitsText(d) : narrowSplits(d, width));
     return out;
 }

@@ -37,7 +37,9 @@ test('F11 and Ctrl+M never reach the game, Ctrl+R is left to the browser', async
   // Ctrl+M muted the sound: the button shows it, and the status line says so for a few seconds.
   assert.deepEqual(await page.$eval('#mute', (b) => [b.textContent, b.getAttribute('aria-pressed')]), ['Sound: off', 'false']);
   assert.equal(await page.$eval('#status', (e) => e.textContent), 'sound off');
-  await page.waitForFunction(() => document.getElementById('status').textContent === 'type your answer, then Enter', { timeout: 30000 });
+  // The 0 was refused: after the notice the status line says what the question takes.
+  await page.waitForFunction(() => document.getElementById('status').textContent ===
+    'not taken: it takes a whole number from 1 to 10 \u00b7 type your answer, then Enter', { timeout: 30000 });
   // The button turns it on again.
   await page.click('#mute');
   assert.deepEqual(await page.$eval('#mute', (b) => [b.textContent, b.getAttribute('aria-pressed')]), ['Sound: on', 'true']);
@@ -64,7 +66,7 @@ test('F1 shows the help page over the game, whose keys are then its own, until E
   await page.keyboard.press('9');
   await page.keyboard.press('Enter');
   await page.keyboard.press('Escape');
-  assert.equal(await status(), 'type your answer, then Enter');
+  assert.equal(await status(), 'takes 1 is easy, 10 is hard \u00b7 type your answer, then Enter');
   assert.equal(await middle(), 0xaa00aa);
   await page.keyboard.press('0');
   await page.keyboard.press('Enter');

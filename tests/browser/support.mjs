@@ -68,6 +68,16 @@ export async function openPage(browser, url, query, { width = 720, height = 600,
   return page;
 }
 
+// Every text the status line shows from the page's start on, for a test to
+// read as window.statusesSeen: give it as openPage's `before`.
+export function watchStatuses() {
+  window.statusesSeen = [];
+  document.addEventListener('DOMContentLoaded', () => {
+    const line = document.getElementById('status');
+    new MutationObserver(() => window.statusesSeen.push(line.textContent)).observe(line, { childList: true, characterData: true, subtree: true });
+  });
+}
+
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // A recording's answers to the set-up: difficulty 5, the forecast's screens,

@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   pageAndBrowserForTheTests, openPage, nextScreen, screens, promptOf, replayNatively, recordingOffered,
-  sameLines, playToTheResults,
+  sameLines, playToTheResults, watchStatuses,
 } from './support.mjs';
 
 const site = pageAndBrowserForTheTests();
@@ -58,12 +58,15 @@ test('a tap on the picture leaves the hidden entry focused, and what the keyboar
   const after = await nextScreen(page, s.count);
   assert.ok(after.last.rows.some((r) => r.trimEnd() === 'ENTER A NUMBER FROM 1 TO 10 :0'), 'the 0 typed reached the entry');
 
-  // Help shows the help, whose pages go on and back turn, until Back.
+  // Help shows the help, whose pages go on and back turn, until Back: the
+  // status line names the keys by the labels the phone taps.
   await tapKey(page, 'F1');
-  assert.equal(await page.$eval('#status', (e) => e.textContent), 'help: F1 or Escape goes back to the game');
+  assert.equal(await page.$eval('#status', (e) => e.textContent), 'help: Help or Back goes back to the game');
   assert.deepEqual(await litKeys(page), ['F1', 'Escape', 'Backspace', 'Space']);
   await tapKey(page, 'Escape');
-  assert.equal(await page.$eval('#status', (e) => e.textContent), 'type your answer, then Enter');
+  // The 0 was refused: the status line says what the question takes.
+  assert.equal(await page.$eval('#status', (e) => e.textContent),
+    'not taken: it takes a whole number from 1 to 10 \u00b7 tap your answer, then Enter');
   assert.deepEqual(await litKeys(page), ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '.', '-', 'F1', 'Backspace', 'Enter']);
   assert.deepEqual(page.errors, []);
   await page.close();
@@ -71,7 +74,7 @@ test('a tap on the picture leaves the hidden entry focused, and what the keyboar
 
 test('a race played by taps on the key row alone replays natively to the same trace, and the phone shows it all', async () => {
   const DAY = 7;
-  const page = await openPage(site.browser, site.server.url, `day=${DAY}&speed=20&debug=trace`, PHONE);
+  const page = await openPage(site.browser, site.server.url, `day=${DAY}&speed=20&debug=trace`, { ...PHONE, before: watchStatuses });
   const tapLine = async (line) => {
     for (const c of line) await tapKey(page, c);
     await tapKey(page, 'Enter');
@@ -85,8 +88,9 @@ test('a race played by taps on the key row alone replays natively to the same tr
     if (s.last.wait === 'key') lit.key ??= await litKeys(page);
   });
   assert.ok(state.tacked, 'the race key opened the tack dialog');
+  // A screen that any key moves on lights Enter too.
   assert.deepEqual(lit, {
-    key: ['F1', 'Space'],
+    key: ['F1', 'Space', 'Enter'],
     number: ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '.', '-', 'F1', 'Backspace', 'Enter'],
     yesOrNo: ['Y', 'N', 'F1', 'Backspace', 'Enter'],
   });
@@ -98,18 +102,29 @@ test('a race played by taps on the key row alone replays natively to the same tr
   assert.equal(stage.width, 390);
   assert.equal(keys.width, 390);
   assert.ok(stage.bottom <= keys.top && keys.bottom <= status.top && status.bottom <= 844, `picture to ${stage.bottom}, keys ${keys.top}-${keys.bottom}, status ${status.top}-${status.bottom}`);
-  assert.equal(await page.$eval('#status', (e) => e.textContent), 'Enter: another day \u00b7 F1: help \u00b7 Page Down: the debrief');
+  // The results give the place and the race's time, and name the phone's keys.
+  assert.match(await page.$eval('#status', (e) => e.textContent),
+    /^[1-6](st|nd|rd|th) of 6 \u00b7 race \d+ h \d+ min \u00b7 Enter: another day \u00b7 Help: help \u00b7 below: the debrief$/);
+  // In the race the status line said how the phone takes the helm, and no key of a keyboard.
+  const statuses = await page.evaluate(() => window.statusesSeen);
+  assert.ok(statuses.includes('tap: take the helm'), statuses.join('\n'));
+  for (const text of statuses) assert.doesNotMatch(text, /F1|Escape|PgDn|F11|Ctrl|any key|Page Down/, text);
   const contrast = await contrastOnTheBar(page, '#status');
   assert.ok(contrast >= 4.5, `the status line's contrast is ${contrast.toFixed(2)}`);
   assert.deepEqual(await litKeys(page), ['F1', 'Enter']);
   // The offers each on one line; the debrief as wide as the phone at most.
   for (const offer of ['#again', '#download', '#to-debrief']) assert.equal((await box(page, offer)).lines, 1, offer);
+  // On the phone the debrief comes in its narrow form, each leg under the one before, at 14 pixels.
   const fits = await page.evaluate(() => {
-    const text = document.getElementById('debrief-text');
-    return { page: document.documentElement.scrollWidth, text: text.scrollWidth, shown: text.clientWidth, font: parseFloat(getComputedStyle(text).fontSize) };
+    const [wide, text] = ['debrief-text', 'debrief-narrow'].map((id) => document.getElementById(id));
+    return { page: document.documentElement.scrollWidth, text: text.scrollWidth, shown: text.clientWidth,
+      font: parseFloat(getComputedStyle(text).fontSize), wideShown: wide.offsetParent !== null, lines: text.textContent.split('\n') };
   });
   assert.ok(fits.page <= 390 && fits.text <= fits.shown, `the page is ${fits.page} pixels wide, the debrief ${fits.text} of ${fits.shown}`);
-  assert.ok(fits.font >= 7, `the debrief's font is ${fits.font} pixels`);
+  assert.ok(fits.font >= 14, `the debrief's font is ${fits.font} pixels`);
+  assert.equal(fits.wideShown, false);
+  const title = (words) => fits.lines.indexOf(' '.repeat(10) + words);
+  assert.ok(title('windward mark') > 0 && title('windward mark') < title('wing mark') && title('wing mark') < title('finish'), fits.lines.join('\n'));
 
   const recording = await recordingOffered(page);
   assert.match(recording, new RegExp(`^seed ${DAY}$`, 'm'));

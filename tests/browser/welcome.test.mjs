@@ -23,9 +23,21 @@ test('the page describes itself, and until the first key says how to play, on a 
   assert.deepEqual(desk.errors, []);
   await desk.close();
 
+  // A desktop's page is as tall as its window, with the words under the picture or without: nothing scrolls.
+  const wide = await openPage(site.browser, site.server.url, 'day=3&debug=trace', { width: 1280, height: 800 });
+  await nextScreen(wide, 0);
+  const tall = () => wide.evaluate(() => [document.documentElement.scrollHeight, document.documentElement.scrollWidth]);
+  assert.deepEqual(await tall(), [800, 1280]);
+  await wide.keyboard.press('Enter');
+  assert.deepEqual(await tall(), [800, 1280]);
+  await wide.close();
+
   const phone = await openPage(site.browser, site.server.url, 'day=3&debug=trace', { width: 390, height: 844, touch: true });
   await nextScreen(phone, 0);
   assert.match(await intro(phone), /typing.*Tap the keys under the picture; Help shows the help\.$/);
+  // The bar's buttons share one row on the phone.
+  const tops = await phone.$$eval('#bar > label, #bar > button', (all) => all.map((e) => e.getBoundingClientRect().top));
+  assert.equal(new Set(tops).size, 1, `the bar's buttons at ${tops.join(', ')}`);
   assert.deepEqual(phone.errors, []);
   await phone.close();
 });

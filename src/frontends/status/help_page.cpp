@@ -11,6 +11,10 @@ namespace {
 constexpr int HELP_BACKGROUND = 1, HELP_TEXT = 15, HELP_HEADING = 14;  // blue, bright white, yellow
 constexpr int FOOTER_ROW = TextScreen::ROWS;
 
+// The line of how to play that names the key that takes the helm, and its words on a touch screen.
+constexpr size_t HELM_LINE = 8;
+constexpr std::string_view HELM_LINE_TAPPED = "The race sails itself: tap a key and";
+
 constexpr std::string_view HOW_TO_PLAY[] = {
     "You skipper one yacht against five:",
     "round the windward mark, the wing mark,",
@@ -34,6 +38,7 @@ constexpr std::string_view THE_HELM[] = {
 };
 
 constexpr HelpKey HELP_KEYS[] = {{"F1, Escape", "back to the game"}, {"Space, PgDn/PgUp", "turn the help's pages"}};
+constexpr HelpKey HELP_KEYS_TAPPED[] = {{"Help, Back", "back to the game"}, {"go on", "turn the help's pages"}};
 
 // A figure of the chart with the words that name it, on the page of the chart.
 struct KeyEntry {
@@ -74,20 +79,24 @@ struct Row {
     bool heading = false;
 };
 
-std::string footer(int page) {
-    return "page " + std::to_string(page + 1) + " of " + std::to_string(HELP_PAGES) + " - Space: the " +
+std::string footer(int page, KeyNames names) {
+    return "page " + std::to_string(page + 1) + " of " + std::to_string(HELP_PAGES) + " - " +
+           (names == KeyNames::touch ? "go on" : "Space") + ": the " +
            (page + 1 == HELP_PAGES ? "first" : "next") + " page";
 }
 
-std::vector<Row> keysPage(std::span<const HelpKey> frontendKeys) {
-    std::vector<HelpKey> keys(std::begin(HELP_KEYS), std::end(HELP_KEYS));
+std::vector<Row> keysPage(std::span<const HelpKey> frontendKeys, KeyNames names) {
+    const bool tapped = names == KeyNames::touch;
+    std::vector<HelpKey> keys = tapped ? std::vector<HelpKey>(std::begin(HELP_KEYS_TAPPED), std::end(HELP_KEYS_TAPPED))
+                                       : std::vector<HelpKey>(std::begin(HELP_KEYS), std::end(HELP_KEYS));
     keys.insert(keys.end(), frontendKeys.begin(), frontendKeys.end());
     size_t keyWidth = 0;
     for (const HelpKey& k : keys) keyWidth = std::max(keyWidth, k.keys.size());
     std::vector<Row> rows;
     int row = 1;
     rows.push_back({row++, 1, "HOW TO PLAY", true});
-    for (const auto line : HOW_TO_PLAY) rows.push_back({row++, 1, std::string(line)});
+    for (size_t k = 0; k < std::size(HOW_TO_PLAY); ++k)
+        rows.push_back({row++, 1, std::string(tapped && k == HELM_LINE ? HELM_LINE_TAPPED : HOW_TO_PLAY[k])});
     ++row;
     rows.push_back({row++, 1, "KEYS", true});
     for (const HelpKey& k : keys) {
@@ -120,9 +129,9 @@ std::vector<Row> helmPage() {
     return rows;
 }
 
-std::vector<Row> pageRows(int page, std::span<const HelpKey> frontendKeys) {
-    std::vector<Row> rows = page == 0 ? keysPage(frontendKeys) : page == 1 ? chartPage() : helmPage();
-    rows.push_back({FOOTER_ROW, 1, footer(page)});
+std::vector<Row> pageRows(int page, std::span<const HelpKey> frontendKeys, KeyNames names) {
+    std::vector<Row> rows = page == 0 ? keysPage(frontendKeys, names) : page == 1 ? chartPage() : helmPage();
+    rows.push_back({FOOTER_ROW, 1, footer(page, names)});
     return rows;
 }
 
@@ -169,9 +178,9 @@ HelpFigure reducedFigure(const HelpFigure& figure, int width, int height) {
     return reduced;
 }
 
-std::vector<HelpLine> helpPage(int page, std::span<const HelpKey> frontendKeys) {
+std::vector<HelpLine> helpPage(int page, std::span<const HelpKey> frontendKeys, KeyNames names) {
     std::vector<HelpLine> lines;
-    for (const Row& r : pageRows(page, frontendKeys)) {
+    for (const Row& r : pageRows(page, frontendKeys, names)) {
         if (static_cast<int>(lines.size()) < r.row) lines.resize(static_cast<size_t>(r.row));
         HelpLine& line = lines[static_cast<size_t>(r.row - 1)];
         line.text.resize(static_cast<size_t>(r.column - 1), ' ');
@@ -181,12 +190,12 @@ std::vector<HelpLine> helpPage(int page, std::span<const HelpKey> frontendKeys) 
     return lines;
 }
 
-HelpScreen helpScreen(int page, std::span<const HelpKey> frontendKeys) {
+HelpScreen helpScreen(int page, std::span<const HelpKey> frontendKeys, KeyNames names) {
     HelpScreen help;
     TextScreen& screen = help.text;
     screen.setColours(HELP_TEXT, HELP_BACKGROUND, HELP_BACKGROUND);
     screen.clear();
-    for (const Row& r : pageRows(page, frontendKeys)) {
+    for (const Row& r : pageRows(page, frontendKeys, names)) {
         screen.setColours(r.heading ? HELP_HEADING : HELP_TEXT, HELP_BACKGROUND, HELP_BACKGROUND);
         // Each line on its own row: a full row must not wrap onto the next.
         screen.locate(r.row, r.column);

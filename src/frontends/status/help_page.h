@@ -47,11 +47,15 @@ HelpFigure reducedFigure(const HelpFigure& figure, int width, int height);
 // play and the keys, the key to the chart, the helm and the heel picture.
 constexpr int HELP_PAGES = 3;
 
+// How the help names its own keys: by the keyboard's names, or by the
+// labels of a touch screen's row of keys (Help, Back, go on).
+enum class KeyNames { keyboard, touch };
+
 // A help page as lines, a line a row of the screen from the top (empty lines
 // keep a row free; a figure's rows are empty lines). `page` from 0. The keys
 // are F1 and Escape, the keys that turn the pages, then `frontendKeys`; up to
 // five keys of a frontend fit.
-std::vector<HelpLine> helpPage(int page, std::span<const HelpKey> frontendKeys);
+std::vector<HelpLine> helpPage(int page, std::span<const HelpKey> frontendKeys, KeyNames names = KeyNames::keyboard);
 
 // A help page on a text screen of its own, to show over the game's picture
 // in the frontend's own way: white on blue, the headings yellow, with the
@@ -60,7 +64,7 @@ struct HelpScreen {
     TextScreen text;
     std::vector<HelpFigure> figures;
 };
-HelpScreen helpScreen(int page, std::span<const HelpKey> frontendKeys);
+HelpScreen helpScreen(int page, std::span<const HelpKey> frontendKeys, KeyNames names = KeyNames::keyboard);
 
 // The page a key turns the help to from `page`: Space, Page Down or an arrow
 // right or down the next (after the last, the first again), Page Up,
@@ -69,5 +73,6 @@ std::optional<int> turnHelpPage(int page, KeyCode key);
 
 // The status line while the help shows.
 constexpr std::string_view HELP_SHOWN = "help: F1 or Escape goes back to the game";
+constexpr std::string_view HELP_SHOWN_TAPPED = "help: Help or Back goes back to the game";
 
 }  // namespace status

@@ -2,8 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace status {
+
+void StatusLine::setHint(Part part, std::string text) {
+    parts_[static_cast<size_t>(part)] = std::move(text);
+    std::string& hint = texts_[index(Level::Hint)];
+    hint.clear();
+    for (const std::string& p : parts_) {
+        if (p.empty()) continue;
+        if (!hint.empty()) hint += SEPARATOR;
+        hint += p;
+    }
+}
 
 void StatusLine::notify(std::string text, double nowMs) {
     set(Level::Notice, std::move(text));
@@ -20,6 +32,43 @@ bool StatusLine::expire(double nowMs) {
 int StatusLine::untilExpiryMs(double nowMs) const {
     if (texts_[index(Level::Notice)].empty()) return -1;
     return std::max(1, static_cast<int>(std::ceil(noticeEnds_ - nowMs)));
+}
+
+namespace {
+
+size_t characters(std::string_view text) {
+    size_t n = 0;
+    for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// The first `columns` characters of UTF-8 text.
+std::string cut(std::string text, size_t columns) {
+    size_t n = 0;
+    for (size_t at = 0; at < text.size(); ++at)
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && n++ == columns) return text.substr(0, at);
+    return text;
+}
+
+}  // namespace
+
+std::string StatusLine::shownWithin(size_t columns) const {
+    const std::string& line = shown();
+    if (characters(line) <= columns || &line != &texts_[index(Level::Hint)]) return cut(line, columns);
+    std::vector<std::string_view> parts;
+    for (const std::string& p : parts_)
+        if (!p.empty()) parts.push_back(p);
+    std::string fitted;
+    for (;;) {
+        fitted.clear();
+        for (const std::string_view p : parts) {
+            if (!fitted.empty()) fitted += SEPARATOR;
+            fitted += p;
+        }
+        if (parts.size() <= 1 || characters(fitted) <= columns) break;
+        parts.pop_back();
+    }
+    return cut(fitted, columns);
 }
 
 const std::string& StatusLine::shown() const {

@@ -227,10 +227,11 @@ ChartLayout chartLayoutFor(int columns, int rows, bool braille) {
 
 bool statusRowBelowChart(int columns, int rows, bool braille) {
     const ChartLayout all = chartLayoutFor(columns, rows, braille), fewer = chartLayoutFor(columns, rows - 1, braille);
-    // The chart of one row fewer is the same one where it left the last row blank.
-    if (fewer == all) return true;
+    // The chart of one row fewer keeps its proportions to a pixel (a cell's
+    // rounding at most): only the one drawn whole, pixel for pixel, keeps
+    // every row rather than be reduced.
     const bool whole = all.width == Graphics::WIDTH, wholeInFewer = fewer.width == Graphics::WIDTH;
-    return rows >= STATUS_MIN_ROWS && !(whole && !wholeInFewer);
+    return !(whole && !wholeInFewer);
 }
 
 std::vector<uint8_t> reduceChart(const Graphics::Image& image, int width, int height) {

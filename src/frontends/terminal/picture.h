@@ -93,8 +93,8 @@ struct ChartLayout {
 ChartLayout chartLayoutFor(int columns, int rows, bool braille = true);
 
 // Whether the last of `rows` rows is the status line's below the chart in
-// cells: wherever the chart leaves that row blank, and from STATUS_MIN_ROWS
-// on unless only that row lets braille show the chart whole.
+// cells: the chart drawn a row shorter, in its own proportions, unless only
+// that row lets it show whole, pixel for pixel.
 bool statusRowBelowChart(int columns, int rows, bool braille = true);
 
 // Whether a terminal of this TERM shows braille: the Linux console's fonts

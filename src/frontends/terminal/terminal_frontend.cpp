@@ -44,6 +44,7 @@ void TerminalFrontend::typeAhead(const std::string& bytes) { typeahead_ += bytes
 
 void TerminalFrontend::show(Machine& pc, Wait wait) {
     wait_ = wait;
+    hints_.begin(pc, wait);
     if (wait == Wait::end && !pc.graphicsShown()) finalText_ = pc.text;
     present(pc);
 }
@@ -66,10 +67,10 @@ void TerminalFrontend::present(Machine& pc) {
     tooSmallShown_ = false;
     const auto colours = pc.graphics.shownColours();
     const bool chart = pc.graphicsShown() && !helpShown_;
-    status_.set(status::StatusLine::Level::Hint, std::string(status::waitHint(pc, wait_)));
+    hints_.note(status_, pc, {});
     if (helpShown_)
         status_.set(status::StatusLine::Level::Help, std::string(status::HELP_SHOWN));
-    shownStatus_ = status_.shown();
+    shownStatus_ = status_.shownWithin(static_cast<size_t>(size_.columns));
 
     if (chart && images_ == ImageProtocol::kitty) {
         presentKitty(pc);
@@ -232,8 +233,8 @@ void TerminalFrontend::receive(Machine& pc, const TerminalSession::Events& event
         present(pc);
     } else {
         // A key in the race: the hint says that it was taken.
-        status_.set(status::StatusLine::Level::Hint, std::string(status::waitHint(pc, wait_)));
-        if (status_.shown() != shownStatus_) present(pc);
+        hints_.note(status_, pc, {});
+        if (status_.shownWithin(static_cast<size_t>(size_.columns)) != shownStatus_) present(pc);
     }
 }
 

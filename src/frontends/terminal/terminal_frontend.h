@@ -9,6 +9,7 @@
 
 #include "pc/frontend.h"
 #include "pc/graphics.h"
+#include "frontends/status/game_hints.h"
 #include "frontends/status/help_page.h"
 #include "frontends/status/status_line.h"
 #include "frontends/terminal/colours.h"
@@ -44,6 +45,8 @@ public:
     void typeAhead(const std::string& bytes);  // input that came before the game began
     // The line below the picture, shown at the next screen; a fault set on it outranks the rest.
     status::StatusLine& statusLine() { return status_; }
+    // The game shown, read only, for what the status line says of it beyond its wait.
+    void watch(const Game* g) { hints_.watch(g); }
     // The results screen as it stood at the end of the game, for the normal
     // screen; empty when the game did not reach its end.
     std::string finalScreen() const;
@@ -89,6 +92,7 @@ private:
     bool tooSmallShown_ = false;
     Wait wait_ = Wait::pause;  // what the game waits for
     status::StatusLine status_;
+    status::GameHints hints_;
     std::string shownStatus_;  // the status line as last drawn
     bool helpShown_ = false;   // F1 shows the help over the game, until F1 or Escape
     int helpPage_ = 0;         // the page shown, from 0; Space and PgDn turn them

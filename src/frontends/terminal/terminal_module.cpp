@@ -16,6 +16,7 @@ public:
     void tellFault(const std::string& text) override {
         play_.statusLine().set(status::StatusLine::Level::Fault, text);
     }
+    void watch(const Game* g) override { play_.watch(g); }
 
 private:
     TerminalPlay play_;

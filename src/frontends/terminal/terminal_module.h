@@ -6,6 +6,8 @@
 
 #include "pc/frontend.h"
 
+struct Game;
+
 namespace terminal {
 
 // A game in the terminal while this lives (TerminalPlay), as the program sees
@@ -16,6 +18,8 @@ public:
     virtual Frontend& frontend() = 0;
     // A file that failed, on the status line at once.
     virtual void tellFault(const std::string& text) = 0;
+    // The game the terminal shows, read only, for what its status line says of it.
+    virtual void watch(const Game* g) = 0;
 };
 
 // What the terminal's module (kelvano-terminal.so) gives the program, under

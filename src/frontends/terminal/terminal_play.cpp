@@ -46,4 +46,6 @@ Frontend& TerminalPlay::frontend() { return *frontend_; }
 
 status::StatusLine& TerminalPlay::statusLine() { return frontend_->statusLine(); }
 
+void TerminalPlay::watch(const Game* g) { frontend_->watch(g); }
+
 }  // namespace terminal

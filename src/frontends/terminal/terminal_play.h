@@ -4,6 +4,8 @@
 
 #include "pc/frontend.h"
 
+struct Game;
+
 namespace audio {
 class ToneOutput;
 }
@@ -33,6 +35,7 @@ public:
 
     Frontend& frontend();
     status::StatusLine& statusLine();
+    void watch(const Game* g);  // the game shown, for the status line
 
 private:
     int tty_ = -1;  // the controlling terminal, when the game is played on it

@@ -24,7 +24,7 @@ std::string fittingKeys(const Awaited& a) {
     if (a.helpShown) return "Space Backspace F1 Escape";  // Space and Backspace turn its pages
     if (a.replay) return "F1";
     switch (a.wait) {
-    case Wait::key: return "Space F1";
+    case Wait::key: return "Space Enter F1";
     case Wait::line: {
         const std::string letters = lettersAsked(a.prompt);
         return (letters.empty() ? "0 1 2 3 4 5 6 7 8 9 . -" : letters) + " Backspace Enter F1";

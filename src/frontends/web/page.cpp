@@ -40,6 +40,11 @@ EM_JS(void, pageOffer, (uint32_t day, const char* recording, const char* result,
 EM_JS(void, pagePlaying, (uint32_t day, bool replay), { kelvanoPage.playing(day >>> 0, replay); });
 // The speed the page's control holds for a replay.
 EM_JS(double, pageReplaySpeed, (), { return kelvanoPage.replaySpeed(); });
+// The debrief as a narrow screen shows it, each leg under the one before; before the offer.
+EM_JS(void, pageNarrowDebrief, (const char* text), { kelvanoPage.narrowDebrief(UTF8ToString(text)); });
+
+// The columns of the debrief on a narrow screen: a phone's width at 14 pixels a character.
+constexpr size_t NARROW_DEBRIEF = 40;
 
 WebFrontend* frontend = nullptr;  // the page's one frontend, for its event handlers
 
@@ -108,6 +113,7 @@ public:
         ReplayFrontend replay(*frontend);
         g.pc.frontend = script ? static_cast<Frontend*>(&replay) : frontend;
         g.pc.daySeed = day;
+        frontend->watch(&g);
         if (kept_) {
             attachTrace(g, &kept_->trace);
             g.pc.transcript = &kept_->transcript;
@@ -122,6 +128,7 @@ public:
         // The result once the race finished; the debrief once it began, finished or not.
         const Debrief& d = debriefing.debrief();
         const std::string result = resultLine(d), debrief = d.started ? debriefText(d) : std::string();
+        pageNarrowDebrief(d.started ? debriefText(d, NARROW_DEBRIEF).c_str() : "");
         pageOffer(day, script ? nullptr : taken.text().c_str(), result.empty() ? nullptr : result.c_str(),
                   debrief.empty() ? nullptr : debrief.c_str());
         // A recording opened during the game plays at once; else the screen holds until one is.

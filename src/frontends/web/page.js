@@ -8,7 +8,7 @@ var kelvanoPage = (function () {
   const statusLine = $('status'), after = $('after'), again = $('again'), download = $('download');
   const muteButton = $('mute'), fullscreenButton = $('fullscreen'), opener = $('open'), touchKeys = $('touch');
   const debrief = $('debrief'), resultLine = $('result-line'), result = $('result'), copy = $('copy');
-  const debriefText = $('debrief-text'), toDebrief = $('to-debrief');
+  const debriefText = $('debrief-text'), debriefNarrow = $('debrief-narrow'), toDebrief = $('to-debrief');
   const keyRow = $('keys'), intro = $('intro'), said = $('said');
   const replayControls = $('replay'), pauseButton = $('pause'), slowerButton = $('slower'), fasterButton = $('faster');
   const speedShown = $('speed');
@@ -183,6 +183,9 @@ var kelvanoPage = (function () {
     replaying = false;
     replayControls.hidden = true;
   }
+  function narrowDebrief(text) {
+    debriefNarrow.textContent = text;
+  }
   function playing(day, replay) {
     after.hidden = true;
     debrief.hidden = true;
@@ -267,7 +270,13 @@ var kelvanoPage = (function () {
     for (const key of keyRow.children) key.classList.toggle('dim', !lit.has(key.dataset.key));
   }
   // The key row shows on a touch screen, and from the first touch on any screen.
-  const touchScreen = () => document.body.classList.add('touch');
+  // The game names the keys it is tapped with from then on.
+  let touch = false;
+  const touchScreen = () => {
+    touch = true;
+    document.body.classList.add('touch');
+    wake();
+  };
   if (matchMedia('(pointer: coarse)').matches) touchScreen();
   window.addEventListener('pointerdown', (e) => e.pointerType === 'touch' && touchScreen());
 
@@ -327,5 +336,5 @@ var kelvanoPage = (function () {
   }
 
   return { sleep, wake, fitCanvas, draw, audioNow, tone, toggleMute, toggleFullscreen, status, keyRow: showKeys, say, keep, offer,
-    playing, openRecording, replaySpeed: () => replaySpeed };
+    playing, openRecording, replaySpeed: () => replaySpeed, touched: () => touch, narrowDebrief };
 })();

@@ -33,6 +33,7 @@ EM_JS(void, pageWake, (), { kelvanoPage.wake(); });
 EM_JS(void, pageStatus, (const char* text), { kelvanoPage.status(UTF8ToString(text)); });
 EM_JS(void, pageKeyRow, (const char* fits), { kelvanoPage.keyRow(UTF8ToString(fits)); });
 EM_JS(void, pageSay, (const char* text), { kelvanoPage.say(UTF8ToString(text)); });
+EM_JS(int, pageTouched, (), { return kelvanoPage.touched() ? 1 : 0; });
 // Sleeps until the page has an event for the game or `ms` have passed (-1: no limit).
 EM_ASYNC_JS(void, pageSleep, (int ms), { await kelvanoPage.sleep(ms); });
 
@@ -40,9 +41,12 @@ constexpr double MAX_LATE_MS = 250;
 
 // The page's own keys, on the help page after F1 and Escape.
 constexpr status::HelpKey PAGE_KEYS[] = {{"F11", "fullscreen or the page"}, {"Ctrl+M", "sound off or on"}};
+// On a touch screen, the page's buttons.
+constexpr status::HelpKey PAGE_BUTTONS[] = {{"Fullscreen", "fullscreen or the page"}, {"Sound", "sound off or on"}};
 
 // After a game the keys are the browser's, but for Enter and F1.
 constexpr std::string_view RESULTS_HINT = "Enter: another day \xC2\xB7 F1: help \xC2\xB7 Page Down: the debrief";
+constexpr std::string_view RESULTS_HINT_TAPPED = "Enter: another day \xC2\xB7 Help: help \xC2\xB7 below: the debrief";
 
 // A text screen's rows with something on them, without their trailing blanks.
 std::string wordsOf(const TextScreen& text) {
@@ -63,10 +67,25 @@ WebFrontend::WebFrontend(double speed)
     : stretch_(1.0 / speed),
       toneTimes_(stretch_),
       epoch_(emscripten_get_now()) {
+    composeHelp();
+}
+
+void WebFrontend::composeHelp() {
+    helpPages_.clear();
+    const auto names = touch_ ? status::KeyNames::touch : status::KeyNames::keyboard;
     for (int page = 0; page < status::HELP_PAGES; ++page) {
         helpPages_.push_back(std::make_unique<picture::Picture>());
-        picture::composeHelpScreen(status::helpScreen(page, PAGE_KEYS), *helpPages_.back());
+        picture::composeHelpScreen(status::helpScreen(page, touch_ ? std::span<const status::HelpKey>(PAGE_BUTTONS) : std::span<const status::HelpKey>(PAGE_KEYS), names),
+                                   *helpPages_.back());
     }
+}
+
+bool WebFrontend::noticeTouch() {
+    if (touch_ || !pageTouched()) return false;
+    touch_ = true;
+    composeHelp();
+    if (helpShown_) status_.set(status::StatusLine::Level::Help, std::string(status::HELP_SHOWN_TAPPED));
+    return true;
 }
 
 bool WebFrontend::blinkPhase() const { return picture::cursorLitAfter(emscripten_get_now() - epoch_); }
@@ -108,7 +127,8 @@ void WebFrontend::showStatus() {
 }
 
 void WebFrontend::hint(const Machine& pc) {
-    status_.set(status::StatusLine::Level::Hint, wait_ == Wait::end ? std::string(RESULTS_HINT) : status::waitHint(pc, wait_));
+    noticeTouch();
+    hints_.note(status_, pc, {.tapped = touch_, .atTheEnd = touch_ ? RESULTS_HINT_TAPPED : RESULTS_HINT});
     showStatus();
     showKeyRow(pc);
 }
@@ -139,11 +159,12 @@ void WebFrontend::fault(std::string text) {
 }
 
 void WebFrontend::toggleHelp(double realMs) {
+    noticeTouch();
     helpShown_ = !helpShown_;
     helpPage_ = 0;
     if (helpShown_) {
         helpSince_ = realMs;
-        status_.set(status::StatusLine::Level::Help, std::string(status::HELP_SHOWN));
+        status_.set(status::StatusLine::Level::Help, std::string(touch_ ? status::HELP_SHOWN_TAPPED : status::HELP_SHOWN));
     } else {
         // The time the help showed is not the game's: its clock goes on from where it stood.
         anchorReal_ += std::max(0.0, realMs - helpSince_);
@@ -197,6 +218,7 @@ bool WebFrontend::pressTyped(Machine& pc, Micros first, Micros last) {
 void WebFrontend::show(Machine& pc, Wait wait) {
     epoch_ = emscripten_get_now();  // a screen starts with the cursor lit
     wait_ = wait;
+    hints_.begin(pc, wait);
     hint(pc);
     sayText(pc);
     refresh(pc);
@@ -237,6 +259,7 @@ void WebFrontend::awaitKey(Machine& pc) {
     for (;;) {
         endIfRecordingOpened();
         if (pressTyped(pc, start, INT64_MAX)) return;
+        if (noticeTouch()) hint(pc);
         refresh(pc);
         pageSleep(untilBlinkMs(pc));
     }
@@ -312,6 +335,7 @@ std::optional<std::string> WebFrontend::awaitNext(const Machine& pc) {
             over_ = false;
             return std::nullopt;
         }
+        if (noticeTouch()) hint(pc);
         refresh(pc);
         pageSleep(untilBlinkMs(pc));
     }

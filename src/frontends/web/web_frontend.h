@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontends/picture/canvas.h"
+#include "frontends/status/game_hints.h"
 #include "frontends/status/status_line.h"
 #include "frontends/web/dom_keys.h"
 #include "frontends/web/tone_times.h"
@@ -42,6 +43,8 @@ public:
     void resized();
     // A recording opened on the page ends the game being played; it plays next.
     void openRecording(std::string text);
+    // The game shown, read only, for what the status line says of it beyond its wait.
+    void watch(const Game* g) { hints_.watch(g); }
     // A fault of the page's surroundings, on the status line until the next one.
     void fault(std::string text);
     // The game's pace from now on; paused, its time stands still.
@@ -67,6 +70,10 @@ private:
     Micros virtualAt(double realMs) const;
     void refresh(const Machine& pc);
     void showStatus();
+    // Once the page is played by touch, the hints and the help name the keys
+    // it taps; true when that began now.
+    bool noticeTouch();
+    void composeHelp();
     void hint(const Machine& pc);
     void showKeyRow(const Machine& pc);
     void sayText(const Machine& pc);
@@ -85,6 +92,8 @@ private:
     std::optional<std::string> recording_;
     const Machine* shown_ = nullptr;  // the machine whose screen the canvas shows
     status::StatusLine status_;
+    status::GameHints hints_;
+    bool touch_ = false;
     std::string statusShown_;
     std::string keyRowShown_, textSaid_;
     Wait wait_ = Wait::pause;

@@ -334,8 +334,7 @@ void WindowFrontend::showStatus() {
 
 void WindowFrontend::noteWait(const Machine& pc, Wait wait) {
     wait_ = wait;
-    std::string hint = wait == Wait::end ? std::string(status::resultsHint(settings_.anotherDay)) : status::waitHint(pc, wait);
-    status_.set(status::StatusLine::Level::Hint, std::move(hint));
+    hints_.note(status_, pc, {.tapped = false, .atTheEnd = status::resultsHint(settings_.anotherDay)});
     showStatus();
 }
 
@@ -389,6 +388,7 @@ std::vector<uint32_t> WindowFrontend::capture(const Machine& pc, int& width, int
 void WindowFrontend::show(Machine& pc, Wait wait) {
     if (closed_) return;
     blinksFrom_ = realNow();  // a screen starts with the cursor lit
+    hints_.begin(pc, wait);
     noteWait(pc, wait);
     refresh(pc, false);
     if (wait != Wait::end) return;

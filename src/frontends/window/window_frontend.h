@@ -14,6 +14,7 @@
 #include "frontends/audio/tone_output.h"
 #include "pc/frontend.h"
 #include "frontends/picture/canvas.h"
+#include "frontends/status/game_hints.h"
 #include "frontends/status/help_page.h"
 #include "frontends/status/status_line.h"
 #include "frontends/window/status_overlay.h"
@@ -48,6 +49,8 @@ public:
     bool fullscreen() const;
     std::string title() const;  // what the title bar says now
     void setTitle(std::string title);  // the part before the status line: a new day
+    // The game shown, read only, for what the status line says of it beyond its wait.
+    void watch(const Game* g) { hints_.watch(g); }
     // A file that failed, on the status line at once; it outranks the rest.
     void tellFault(std::string text);
     // What the status line shows in fullscreen: the title bar's words after the name.
@@ -131,6 +134,7 @@ private:
     // typed character redraws and sends only its own few pixels.
     picture::Canvas canvas_;
     status::StatusLine status_;
+    status::GameHints hints_;
     Wait wait_ = Wait::pause;  // the wait the game is in
     std::string shownTitle_;
     StatusOverlay overlay_;

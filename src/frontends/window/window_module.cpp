@@ -14,6 +14,7 @@ public:
     void tellFault(std::string text) override { frontend_->tellFault(std::move(text)); }
     bool anotherDayAsked() const override { return frontend_->anotherDayAsked(); }
     void setTitle(std::string title) override { frontend_->setTitle(std::move(title)); }
+    void watch(const Game* g) override { frontend_->watch(g); }
 
 private:
     std::unique_ptr<WindowFrontend> frontend_;

@@ -7,6 +7,8 @@
 #include "frontends/window/window_settings.h"
 #include "pc/frontend.h"
 
+struct Game;
+
 namespace window {
 
 // A window open for play, as the program sees it: all it asks of the window
@@ -20,6 +22,8 @@ public:
     // The results ended with Enter, and another day may be sailed.
     virtual bool anotherDayAsked() const = 0;
     virtual void setTitle(std::string title) = 0;  // a new day
+    // The game the window shows, read only, for what its status line says of it.
+    virtual void watch(const Game* g) = 0;
 };
 
 // What the window's module (kelvano-window.so) gives the program, under the

@@ -198,27 +198,30 @@ TEST(ChartLayout, BrailleWholeWhereItFitsElseReducedToFit) {
     }
 }
 
-// The chart keeps every row it fills below 26 rows; from 26 on it gives one
-// to the status line, unless only that row lets braille show it whole.
-TEST(ChartLayout, TheStatusLineTakesTheLastRowWhereTheChartLeavesItBlankOrFromTwentySixRows) {
+// The chart gives its last row to the status line, drawn a row shorter in
+// its own proportions, unless only that row lets braille show it whole.
+TEST(ChartLayout, TheStatusLineTakesTheLastRowUnlessOnlyThatRowShowsTheChartWhole) {
     struct Case {
         int columns, rows;
         bool braille, statusRow;
     };
     const Case cases[] = {
-        {80, 24, true, false},  {80, 24, false, false}, {80, 23, true, false},  {80, 20, true, false},
-        {80, 20, false, false}, {40, 20, true, true},   {40, 20, false, true},  {40, 24, true, true},
-        {80, 25, true, false},  {80, 26, true, true},   {100, 30, true, true},  {160, 50, true, false},
-        {160, 51, true, true},  {200, 60, true, true},  {120, 20, false, false}, {40, 13, true, false},
+        {80, 24, true, true},  {80, 24, false, true}, {80, 23, true, true},   {80, 20, true, true},
+        {80, 20, false, true}, {40, 20, true, true},  {40, 20, false, true},  {40, 24, true, true},
+        {80, 25, true, true},  {80, 26, true, true},  {100, 30, true, true},  {160, 50, true, false},
+        {160, 51, true, true}, {200, 60, true, true}, {120, 20, false, true}, {320, 100, false, false},
         {40, 14, true, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(statusRowBelowChart(c.columns, c.rows, c.braille), c.statusRow)
             << c.columns << "x" << c.rows << (c.braille ? " braille" : " half-blocks");
-        // Where it takes the row, the chart above it is the same or, from 26 rows on, one row smaller.
+        // Where it takes the row, the chart above it keeps its shape within a
+        // pixel of the 320 x 200 screen's, and fits the rows left.
         const ChartLayout fewer = chartLayoutFor(c.columns, c.rows - 1, c.braille);
-        if (c.statusRow && c.rows < STATUS_MIN_ROWS) {
-            EXPECT_EQ(fewer, chartLayoutFor(c.columns, c.rows, c.braille)) << c.columns << "x" << c.rows;
+        if (c.statusRow) {
+            EXPECT_NEAR(fewer.width * Graphics::HEIGHT, fewer.height * Graphics::WIDTH, Graphics::WIDTH)
+                << c.columns << "x" << c.rows;
+            EXPECT_LE(c.braille ? (fewer.height + 3) / 4 : (fewer.height + 1) / 2, c.rows - 1);
         }
     }
 }

@@ -31,6 +31,20 @@ bool waitForStatus(const TmuxPane& pane, const std::string& text, double seconds
     return false;
 }
 
+// The status line begins with `start` and ends with `end`.
+bool waitForStatusAround(const TmuxPane& pane, const std::string& start, const std::string& end, double seconds = 20) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        const std::string s = statusLine(pane);
+        if (s.size() >= start.size() + end.size() && s.starts_with(start) && s.ends_with(end)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+constexpr const char* DIFFICULTY_HELP = "takes 1 is easy, 10 is hard";
+constexpr const char* ANSWER = "type your answer, then Enter";
+
 // Whether a row of the pane holds a braille cell with dots.
 bool brailleOnRow(const ScreenReader& pane, int columns, int row) {
     for (int c = 0; c < columns; ++c)
@@ -46,7 +60,11 @@ std::string game(const std::string& options) {
 TEST(TerminalStatusLine, SaysWhatTheGameWaitsFor) {
     TmuxPane pane(80, 30, game("--seed 1234"));
     ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(pane);
-    EXPECT_TRUE(waitForStatus(pane, "type your answer, then Enter")) << describe(pane);
+    EXPECT_TRUE(waitForStatus(pane, std::string(DIFFICULTY_HELP) + " \u00b7 " + ANSWER)) << describe(pane);
+    // A refused answer is asked again, and the status line says what was wanted.
+    pane.send("0 Enter");
+    EXPECT_TRUE(waitForStatus(pane, std::string("not taken: it takes a whole number from 1 to 10 \u00b7 ") + ANSWER))
+        << describe(pane);
     pane.send("1 Enter");
     for (const char* screen : {"WEATHER FORECAST", "TIDE INFORMATION", "WIND DATA AT STARTING LINE"}) {
         ASSERT_TRUE(pane.waitForText(screen)) << describe(pane);
@@ -57,36 +75,39 @@ TEST(TerminalStatusLine, SaysWhatTheGameWaitsFor) {
     ASSERT_TRUE(waitForStatus(pane, "any key goes on")) << describe(pane);
     pane.send("Space");
     ASSERT_TRUE(pane.waitForText("ENTER C OR B:")) << describe(pane);
-    EXPECT_TRUE(waitForStatus(pane, "type your answer, then Enter")) << describe(pane);
+    EXPECT_TRUE(waitForStatus(pane, std::string("takes C: committee boat end, B: buoy end \u00b7 ") + ANSWER))
+        << describe(pane);
     pane.send("B Enter");
     ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 40 TO 50:")) << describe(pane);
     pane.send("4 4 Enter");
     ASSERT_TRUE(pane.waitForText("ENTER 1,2,3,4,5,6 OR 7")) << describe(pane);
     pane.send("1 Enter");
-    // In the race the game waits for nothing: no word, until a key is typed.
-    ASSERT_TRUE(waitForStatus(pane, "")) << describe(pane);
+    // In the race the status line says how to take the helm, until a key is typed.
+    ASSERT_TRUE(waitForStatus(pane, "any key: take the helm")) << describe(pane);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     pane.send("x");
     EXPECT_TRUE(waitForStatus(pane, "the helm is yours at your next turn", 5)) << describe(pane);
     // Until the dialog opens, at the player's next turn.
     ASSERT_TRUE(pane.waitForText("ENTER Y OR N", 30)) << describe(pane);
-    EXPECT_TRUE(waitForStatus(pane, "type your answer, then Enter")) << describe(pane);
+    // The dialog's question tells what it changes now and what it takes.
+    EXPECT_TRUE(waitForStatusAround(pane, "now ", std::string(" \u00b7 takes Y or N \u00b7 ") + ANSWER)) << describe(pane);
 }
 
 // Below 26 rows the status line takes the last row where the picture leaves
-// a row blank: on the text screens, and on the chart where it is small
-// enough. The chart in braille at 80 x 24 and 80 x 23 fills every row.
+// a row blank: on the text screens, and on the chart, drawn a braille row
+// shorter in its own proportions where it would fill every row (80 x 24 and 80 x 23).
 TEST(TerminalStatusLine, TakesTheLastRowWhereTheRowsCanGiveWayToIt) {
     struct Case {
         int columns, rows;
-        bool onTheChart;
     };
-    const Case cases[] = {{80, 25, false}, {80, 24, false}, {80, 23, false}, {80, 20, false}, {40, 20, true}};
+    const Case cases[] = {{80, 25}, {80, 24}, {80, 23}, {80, 20}, {40, 20}};
     for (const Case& c : cases) {
         const std::string size = std::to_string(c.columns) + " x " + std::to_string(c.rows);
         TmuxPane pane(c.columns, c.rows, game("--seed 1234"));
         ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << size << "\n" << describe(pane);
-        EXPECT_TRUE(waitForStatus(pane, "type your answer, then Enter")) << size << "\n" << describe(pane);
+        // Where the whole hint does not fit, the dialog's help does.
+        EXPECT_TRUE(waitForStatus(pane, c.columns >= 60 ? std::string(DIFFICULTY_HELP) + " \u00b7 " + ANSWER : DIFFICULTY_HELP))
+            << size << "\n" << describe(pane);
         pane.send("1 Enter");
         for (const char* screen : {"WEATHER FORECAST", "TIDE INFORMATION", "WIND DATA AT STARTING LINE"}) {
             ASSERT_TRUE(pane.waitForText(screen)) << size << "\n" << describe(pane);
@@ -97,13 +118,9 @@ TEST(TerminalStatusLine, TakesTheLastRowWhereTheRowsCanGiveWayToIt) {
         ASSERT_TRUE(pane.waitFor([&](const ScreenReader& p) { return brailleOnRow(p, c.columns, c.rows / 2); }))
             << size << "\n"
             << describe(pane);
-        if (c.onTheChart) {
-            EXPECT_TRUE(waitForStatus(pane, "any key goes on")) << size << "\n" << describe(pane);
-        } else {
-            EXPECT_TRUE(brailleOnRow(pane.screen(), c.columns, c.rows - 1)) << size << ": the chart on the last row\n"
-                                                                           << describe(pane);
-            EXPECT_EQ(pane.text().find("any key goes on"), std::string::npos) << size << "\n" << describe(pane);
-        }
+        EXPECT_TRUE(waitForStatus(pane, "any key goes on")) << size << "\n" << describe(pane);
+        EXPECT_FALSE(brailleOnRow(pane.screen(), c.columns, c.rows - 1)) << size << ": the chart on the last row\n"
+                                                                        << describe(pane);
     }
 }
 
@@ -197,7 +214,9 @@ TEST(TerminalHelp, EveryPageFitsAShortTerminal) {
         }
         pane.send("Escape");
         ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << size << "\n" << describe(pane);
-        EXPECT_TRUE(waitForStatus(pane, "type your answer, then Enter")) << size << "\n" << describe(pane);
+        // Where the whole hint does not fit, the dialog's help does.
+        EXPECT_TRUE(waitForStatus(pane, columns >= 60 ? std::string(DIFFICULTY_HELP) + " \u00b7 " + ANSWER : DIFFICULTY_HELP))
+            << size << "\n" << describe(pane);
         // The game goes on from where it was.
         pane.send("3 Enter");
         EXPECT_TRUE(pane.waitForText("WEATHER FORECAST")) << size << "\n" << describe(pane);

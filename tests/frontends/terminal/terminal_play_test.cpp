@@ -296,7 +296,11 @@ TEST(TerminalPlay, PanesOfEightyByTwentyThreeAndFortyByTwentyPlayTheRaceToItsEnd
                 return wrong.empty();
             })) << size << ", screen " << i << ": " << wrong << "\n"
                 << describe(pane);
-            const char* hint = i == 0 ? "type your answer, then Enter" : "any key goes on";
+            // The difficulty's help, and what goes on where the whole line fits
+            // (the reader shows the parts' dot, beyond ASCII, as #).
+            const std::string hint = i != 0        ? "any key goes on"
+                                     : columns >= 60 ? "takes 1 is easy, 10 is hard # type your answer, then Enter"
+                                                     : "takes 1 is easy, 10 is hard";
             EXPECT_TRUE(pane.waitFor([&](const ScreenReader&) { return lastRow(pane, columns, rows) == hint; }))
                 << size << ", screen " << i << "\n"
                 << describe(pane);

@@ -36,7 +36,7 @@ TEST(KeyRow, OtherWaitsLightGoOnEnterOrTheHelpAlone) {
         bool helm, replay, helpShown;
         const char* fits;
     } cases[] = {
-        {Wait::key, false, false, false, "Space F1"},
+        {Wait::key, false, false, false, "Space Enter F1"},
         {Wait::pause, false, false, false, "F1"},
         {Wait::pause, true, false, false, "Space F1"},
         {Wait::end, false, false, false, "Enter F1"},

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -137,7 +138,8 @@ void sailDaySevenWithTheHelpTwice(LiveWindow& w) {
     w.type("yes");  // dropped, as every key but F1 and Escape while the help shows
     std::this_thread::sleep_for(std::chrono::seconds(3));
     w.key("Escape");
-    ASSERT_TRUE(w.awaitTitle("KELVANO - day 7 - type your answer, then Enter")) << w.title();
+    ASSERT_TRUE(w.awaitTitle("KELVANO - day 7 - takes 1 is easy, 10 is hard \xC2\xB7 type your answer, then Enter"))
+        << w.title();
     w.answer("10");
     ASSERT_TRUE(w.awaitTitle("any key goes on")) << w.title();
     w.key("Return Return Return Return");
@@ -158,7 +160,11 @@ TEST(LiveWindow, TheHelpOpenedTwiceLeavesTheGameAsTheSameKeysWithoutIt) {
     LiveWindow w({"--seed", "7", "--speed", "50", "--record", recording, "--trace", live});
     sailDaySevenWithTheHelpTwice(w);
     // A day named by an option ends with its results.
-    ASSERT_TRUE(w.awaitTitle("KELVANO - day 7 - press a key to close")) << w.title();
+    // A day named by an option ends with its results: the place and the race's time.
+    ASSERT_TRUE(w.awaitTitle("press a key to close")) << w.title();
+    EXPECT_TRUE(std::regex_match(
+        w.title(), std::regex("KELVANO - day 7 - [1-6](st|nd|rd|th) of 6 \xC2\xB7 race [0-9]+ h [0-9]+ min \xC2\xB7 press a key to close")))
+        << w.title();
     w.key("q");
     EXPECT_EQ(w.status(), 0);
 
@@ -189,7 +195,8 @@ TEST(LiveWindow, EnterOnTheResultsSailsAnotherDay) {
     w.answer("C");
     w.answer("45");
     w.answer("1");
-    ASSERT_TRUE(w.awaitTitle(day + " - Enter: another day \xC2\xB7 other keys: close")) << w.title();
+    ASSERT_TRUE(w.awaitTitle(" min \xC2\xB7 Enter: another day \xC2\xB7 other keys: close")) << w.title();
+    EXPECT_TRUE(w.title().starts_with(day + " - ")) << w.title();
     w.key("Return");
     // The next day's title screen and difficulty, on a seed of its own.
     ASSERT_TRUE(w.awaitTitle("type your answer, then Enter")) << w.title();

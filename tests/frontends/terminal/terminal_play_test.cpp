@@ -148,7 +148,15 @@ TEST(TerminalPlay, TheChartInBrailleShowsEveryWhitePixel) {
     EXPECT_GT(same, seen * 99 / 100);
 }
 
-// The Linux console's fonts have no braille.
+// The reduced pixel whose block of the chart holds pixel `at`.
+int reducedAt(int at, int size, int full) {
+    int r = at * size / full;
+    while ((r + 1) * full / size <= at) ++r;
+    return r;
+}
+
+// The Linux console's fonts have no braille: at 80 x 25 half-blocks hold
+// 76 x 48 pixels of the chart above the status line.
 TEST(TerminalPlay, OnTheLinuxConsoleTheChartInHalfBlocksKeepsEveryWhitePixel) {
     ScratchFolder folder;
     const auto screens = keyScreens(headlessScreens(folder, SEED, SETUP_KEYS));
@@ -162,44 +170,39 @@ TEST(TerminalPlay, OnTheLinuxConsoleTheChartInHalfBlocksKeepsEveryWhitePixel) {
         ASSERT_TRUE(pane.waitForText(screen)) << describe(pane);
         pane.send("Space");
     }
+    constexpr int WIDTH = 76, HEIGHT = 48, LEFT = 2;
     int missing = -1;
     std::string first;
     const bool whole = pane.waitFor([&](const ScreenReader& p) {
-        const DecodedChart d = decodeHalfBlocks(p, 0, 0, 80, 50);
+        const DecodedChart d = decodeHalfBlocks(p, LEFT, 0, WIDTH, HEIGHT);
         missing = 0;
         for (int y = 0; y < Graphics::HEIGHT; ++y)
             for (int x = 0; x < Graphics::WIDTH; ++x)
-                if (frame[static_cast<size_t>(y * Graphics::WIDTH + x)] == WHITE && d.at(x / 4, y / 4) != WHITE &&
+                if (frame[static_cast<size_t>(y * Graphics::WIDTH + x)] == WHITE &&
+                    d.at(reducedAt(x, WIDTH, Graphics::WIDTH), reducedAt(y, HEIGHT, Graphics::HEIGHT)) != WHITE &&
                     missing++ == 0)
                     first = std::to_string(x) + "," + std::to_string(y);
         return missing == 0;
     });
     EXPECT_TRUE(whole) << missing << " white pixels are not white, the first at " << first << "\n" << describe(pane);
-    // Open water, four pixels by four of it, keeps the water's colour.
+    // Open water, the whole block of pixels a cell's half stands for, keeps the water's colour.
     const ScreenReader shown = pane.screen();
-    const DecodedChart d = decodeHalfBlocks(shown, 0, 0, 80, 50);
-    for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 80; ++x) {
-            if (!shown.written(x, y / 2)) continue;
+    const DecodedChart d = decodeHalfBlocks(shown, LEFT, 0, WIDTH, HEIGHT);
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) {
+            if (!shown.written(LEFT + x, y / 2)) continue;
             bool water = true;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx)
-                    water = water && frame[static_cast<size_t>((4 * y + sy) * Graphics::WIDTH + 4 * x + sx)] == WATER;
+            for (int sy = y * Graphics::HEIGHT / HEIGHT; sy < (y + 1) * Graphics::HEIGHT / HEIGHT; ++sy)
+                for (int sx = x * Graphics::WIDTH / WIDTH; sx < (x + 1) * Graphics::WIDTH / WIDTH; ++sx)
+                    water = water && frame[static_cast<size_t>(sy * Graphics::WIDTH + sx)] == WATER;
             if (water) {
                 ASSERT_EQ(d.at(x, y), WATER) << x << "," << y;
             }
         }
 }
 
-// The reduced pixel whose block of the chart holds pixel `at`.
-int reducedAt(int at, int size, int full) {
-    int r = at * size / full;
-    while ((r + 1) * full / size <= at) ++r;
-    return r;
-}
-
-// At 80 x 24 braille holds 153 x 96 dots of the chart, twice as many each
-// way as half-blocks: no white line is lost.
+// At 80 x 24 braille holds 147 x 92 dots of the chart above the status
+// line, twice as many each way as half-blocks: no white line is lost.
 TEST(TerminalPlay, AtEightyByTwentyFourTheChartInBrailleKeepsEveryWhitePixel) {
     ScratchFolder folder;
     const auto screens = keyScreens(headlessScreens(folder, SEED, SETUP_KEYS));
@@ -213,7 +216,7 @@ TEST(TerminalPlay, AtEightyByTwentyFourTheChartInBrailleKeepsEveryWhitePixel) {
         ASSERT_TRUE(pane.waitForText(i == 0 ? "WEATHER" : i == 1 ? "TIDE" : "WIND DATA")) << describe(pane);
         pane.send("Space");
     }
-    constexpr int WIDTH = 153, HEIGHT = 96, LEFT = 1;
+    constexpr int WIDTH = 147, HEIGHT = 92, LEFT = 3;
     int missing = -1;
     std::string first;
     const bool whole = pane.waitFor([&](const ScreenReader& p) {

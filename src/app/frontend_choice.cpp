@@ -10,6 +10,7 @@
 #include "app/outputs.h"
 #include "app/play.h"
 #include "app/window_in_use.h"
+#include "app/wrapped_lines.h"
 #include "frontends/headless/headless_frontend.h"
 #include "frontends/status/wait_hint.h"
 
@@ -47,7 +48,7 @@ int runInTerminal(const Options& o) {
     const std::optional<GhostSource> ghost = loadGhost(o, replayDay);
     const uint32_t seed = dayOf(ghost, o, replayDay);
     int status = 0;
-    terminal.setFarewell(dayLine(seed));
+    terminal.setFarewell(wrappedFor(STDOUT_FILENO, dayLine(seed)));
     {
         const std::unique_ptr<terminal::TerminalGame> session = terminal.play(o.mute, 1.0 / o.speed);
         const FaultsShown shown(outputs, [&session](const std::string& fault) { session->tellFault(fault); });

@@ -9,6 +9,7 @@
 
 #include "app/ending_signals.h"
 #include "app/messages.h"
+#include "app/wrapped_lines.h"
 #include "flow/trace.h"
 #include "frontends/status/last_words.h"
 #include "pc/frames.h"
@@ -100,7 +101,8 @@ void Outputs::writeDebrief() {
 }
 
 void Outputs::printEndLines(const std::string& lines) const {
-    if (!standardOutputTaken_) print(lines);
+    // On a terminal, broken at blanks rather than wherever the terminal wraps them.
+    if (!standardOutputTaken_) print(wrappedFor(STDOUT_FILENO, lines));
 }
 
 int Outputs::printDebrief(int status) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "chart_pictures.h"
 #include "rows_to_see.h"
 #include "tmux_pane.h"
@@ -319,6 +321,17 @@ TEST(TerminalPlay, PanesOfEightyByTwentyThreeAndFortyByTwentyPlayTheRaceToItsEnd
         pane.send("Space");
         ASSERT_NO_FATAL_FAILURE(typeStart(pane, 45));
         EXPECT_TRUE(pane.waitForText("status 0", 240)) << size << "\n" << describe(pane);
+        // The lines after the game are broken at blanks: none runs past the
+        // terminal's width for it to wrap (tmux joins the lines it wrapped).
+        std::istringstream joined(pane.tmux("capture-pane -p -J -t 0"));
+        bool after = false;
+        for (std::string line; std::getline(joined, line);) {
+            after = after || line.starts_with("kelvano: that was day");
+            if (!after) continue;
+            line.erase(line.find_last_not_of(' ') + 1);
+            EXPECT_LE(line.size(), static_cast<size_t>(columns)) << size << ": " << line << "\n" << describe(pane);
+        }
+        EXPECT_TRUE(after) << size << "\n" << describe(pane);
     }
 }
 

@@ -19,6 +19,8 @@ namespace {
 int runHeadless(const Options& o) {
     const Source source = o.script.empty() ? loadScript(o.play, "the recording") : loadScript(o.script, "the script");
     const Script& script = source.script;
+    if (o.today && script.seed)
+        throw Mistake{"--today names the day itself, and " + source.name + " names day " + std::to_string(*script.seed)};
     Outputs outputs(o);
     const std::optional<GhostSource> ghost = loadGhost(o, script.seed);
     auto game = std::make_unique<Game>();

@@ -6,17 +6,14 @@
 #include "app/messages.h"
 #include "pc/printable.h"
 
-namespace {
-
-// Today's race: the day named by the local date.
-uint32_t today() {
+Today today() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     if (!localtime_r(&now, &local)) throw Fault{"cannot tell today's date"};
-    return dayOfDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    char date[16];
+    std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+    return {dayOfDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday), date};
 }
-
-}  // namespace
 
 std::string Source::ranOut() const { return script.cutAfterLine ? cut() + ", and ran out" : name + " ran out"; }
 
@@ -55,7 +52,7 @@ std::optional<uint32_t> pressReplay(const std::optional<Source>& replayed, Game&
 }
 
 uint32_t daySeed(const Options& o, const std::optional<uint32_t>& scriptSeed) {
-    if (o.today) return today();
+    if (o.today) return today().day;
     return o.seed ? *o.seed : scriptSeed ? *scriptSeed : secondsIntoHour();
 }
 

@@ -38,6 +38,13 @@ std::optional<uint32_t> pressReplay(const std::optional<Source>& replayed, Game&
 // The day: --seed or --today, else the script's seed, else the time of day.
 uint32_t daySeed(const Options& o, const std::optional<uint32_t>& scriptSeed);
 
+// Today's race by the local date, and that date as 2027-01-04.
+struct Today {
+    uint32_t day = 0;
+    std::string date;
+};
+Today today();
+
 // The game as it is played, into the recording, while this lives.
 class Recording {
 public:

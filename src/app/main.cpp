@@ -6,6 +6,7 @@
 
 #include "app/ending_signals.h"
 #include "app/frontend_choice.h"
+#include "app/inputs.h"
 #include "app/messages.h"
 #include "app/options.h"
 #include "pc/machine.h"
@@ -29,6 +30,10 @@ int main(int argc, char** argv) {
     }
     handleEndingSignals();
     try {
+        if (o.printDay) {
+            const Today t = today();
+            return print(std::to_string(t.day) + " " + t.date + "\n") ? 0 : 1;
+        }
         return runChosenFrontend(o);
     } catch (const Mistake& e) {
         say(e.message);

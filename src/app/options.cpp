@@ -29,6 +29,7 @@ constexpr FlagOption FLAGS[] = {
     {"--window", &Options::window},     {"--terminal", &Options::terminal},
     {"--mute", &Options::mute},         {"--square-pixels", &Options::squarePixels},
     {"--integer-scale", &Options::integerScale}, {"--today", &Options::today},
+    {"--print-day", &Options::printDay},
 };
 
 // The options that name a file or a folder, each with the field it fills
@@ -138,6 +139,7 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string_vi
     }
 
     if (o.help || o.version) return o;
+    if (o.printDay && !(o.today && arguments.size() == 2)) return "--print-day goes with --today alone";
     if (int(o.headless) + int(o.window) + int(o.terminal) > 1) return "choose one of --headless, --window and --terminal";
     if (!o.script.empty() && !o.play.empty()) return "choose one of --script and --play";
     if (o.headless && o.script.empty() && o.play.empty()) return "--headless needs --script FILE or --play FILE";
@@ -149,8 +151,9 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string_vi
     if (!o.frames.empty() && o.transcript.empty()) return "--frames works only with --transcript";
     if (const auto other = otherImageFormat(o.raceChart))
         return "--race-chart saves a PNG picture: name it with .png, not ." + *other;
-    if (o.today && (o.seed || !o.play.empty() || !o.script.empty()))
-        return "--today names the day itself: leave out --seed, --play and --script";
+    // A headless script may leave its day to --today; one that names a day is refused as it is read.
+    if (o.today && (o.seed || !o.play.empty()))
+        return "--today names the day itself: leave out --seed and --play";
     if (o.headless && !maxStepsGiven) o.maxSteps = DEFAULT_MAX_STEPS;
     return o;
 }
@@ -191,9 +194,10 @@ std::string usage() {
            "               [--record FILE | --play FILE] [--ghost FILE] [--mute] [--square-pixels]\n"
            "               [--integer-scale] [--race-chart FILE.png] [--debrief FILE]\n"
            "               [--transcript FILE] [--trace FILE] [--frames DIR]\n"
-           "       kelvano --headless (--script FILE | --play FILE) [--seed N] [--max-steps N]\n"
+           "       kelvano --headless (--script FILE [--seed N | --today] | --play FILE [--seed N]) [--max-steps N]\n"
            "               [--ghost FILE] [--race-chart FILE.png] [--debrief FILE]\n"
            "               [--transcript FILE] [--trace FILE] [--frames DIR]\n"
+           "       kelvano --print-day --today\n"
            "       kelvano --help | --version\n"
            "\n"
            "  --window            play in a window\n"
@@ -204,7 +208,9 @@ std::string usage() {
            "  --record FILE       write the game, key by key, as a script to replay\n"
            "  --ghost FILE        sail beside a recording of the day, its yacht shown as a ghost\n"
            "  --seed N            the day, 0 to 4294967295: the same number sails the same race again\n"
-           "  --today             sail today's race, the same for everyone on this date\n"
+           "  --today             sail today's race, the same for everyone on this date; headless,\n"
+           "                      with a script that names no seed\n"
+           "  --print-day         with --today: print today's day and date (9865 2027-01-04)\n"
            "  --speed F           play F times as fast in real time (0.5 half as fast), up to 1000\n"
            "  --race-chart FILE   when the race ends, save a PNG of every yacht's whole track\n"
            "  --debrief FILE      when the race ends, write its debrief (FILE.json: as JSON; -: to stdout)\n"
@@ -221,6 +227,19 @@ std::string usage() {
            "  --version           the program's version\n"
            "\n"
            "a value follows its option or an equals sign: --seed 1234 or --seed=1234\n"
+           "\n"
+           "keys in the game:\n"
+           "  any key             in the race: take the helm at your next turn\n"
+           "  Enter               ends an answer; on the results, another day (the window, the page)\n"
+           "  F1                  the help's pages, which Space turns; F1 or Escape goes back\n"
+           "  F11, Alt+Enter      fullscreen or not (the page: F11)\n"
+           "  Ctrl+M              the window, the page: sound off or on\n"
+           "\n"
+           "what ends the game:\n"
+           "  the window          closing it, or on the results a key (not Enter where it\n"
+           "                      sails another day); Ctrl+C in the shell that started it\n"
+           "  the terminal        Ctrl+C; the results end it by themselves\n"
+           "  the page            closing it\n"
            "\n"
            "examples:\n"
            "  kelvano --seed 1234 --record race.txt    sail day 1234 and keep the game\n"

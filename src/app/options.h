@@ -19,6 +19,7 @@ struct Options {
     bool squarePixels = false;
     bool integerScale = false;
     bool today = false;      // sail the day named by today's local date
+    bool printDay = false;   // with today: print today's day and date, and sail nothing
     std::string script;      // headless: the keys to type
     std::string play;        // a recorded game to replay, in any frontend
     std::string ghost;       // a recording of the day to sail beside, shown as a ghost

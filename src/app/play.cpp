@@ -1,5 +1,7 @@
 #include "app/play.h"
 
+#include <filesystem>
+
 #include "app/messages.h"
 #include "flow/race.h"
 #include "frontends/status/wait_hint.h"
@@ -9,6 +11,16 @@
 #include "replay/replay_frontend.h"
 
 namespace {
+
+// The command that sails a day again: `kelvano` where the program is
+// installed, `scripts/play` where it runs from the build tree of a clone,
+// which has no `kelvano` on the PATH.
+std::string againCommand() {
+    std::error_code e;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", e);
+    if (!e && std::filesystem::exists(program.parent_path().parent_path() / "scripts/play", e)) return "scripts/play";
+    return "kelvano";
+}
 
 // The ghost's whole course through its race, for the race chart.
 std::vector<TrackPoint> trackOf(const Ghost& ghost) {
@@ -49,7 +61,7 @@ int playLive(const std::optional<Source>& replayed, Game& g, Frontend& live, uin
 }
 
 std::string dayLine(uint32_t seed) {
-    return "kelvano: that was day " + std::to_string(seed) + "; sail it again with: kelvano --seed " +
+    return "kelvano: that was day " + std::to_string(seed) + "; sail it again with: " + againCommand() + " --seed " +
            std::to_string(seed) + "\n";
 }
 

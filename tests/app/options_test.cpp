@@ -2,6 +2,12 @@
 
 #include "app/options.h"
 
+#include <regex>
+#include <string>
+
+#include "support/run.h"
+#include "support/set_up.h"
+
 namespace {
 
 std::variant<Options, std::string> parse(std::vector<std::string_view> args) { return parseOptions(args); }
@@ -195,9 +201,18 @@ TEST(Options, HelpGivesEveryOptionALineAndAnExample) {
     const std::string text = usage();
     for (const char* option : {"--window", "--terminal", "--headless", "--script", "--play", "--record", "--seed",
                                "--today", "--speed", "--race-chart", "--debrief", "--max-steps", "--transcript",
-                               "--trace", "--frames", "--mute", "--square-pixels", "--integer-scale", "--help", "--version"})
+                               "--trace", "--frames", "--mute", "--square-pixels", "--integer-scale", "--print-day",
+                               "--help", "--version"})
         EXPECT_NE(text.find("\n  " + std::string(option) + " "), std::string::npos) << option;
     EXPECT_NE(text.find("kelvano --play race.txt --speed 4"), std::string::npos);
+}
+
+// The keys of the game, and what ends it in each frontend.
+TEST(Options, HelpGivesTheKeysAndWhatEndsTheGame) {
+    const std::string text = usage();
+    for (const char* key : {"\n  any key ", "\n  F1 ", "\n  F11, Alt+Enter ", "\n  Ctrl+M ", "Escape", "take the helm",
+                            "\nwhat ends the game:\n", "\n  the window ", "\n  the terminal ", "\n  the page "})
+        EXPECT_NE(text.find(key), std::string::npos) << key;
 }
 
 TEST(Options, TheDebriefAndTodaysRace) {
@@ -210,11 +225,27 @@ TEST(Options, TheDebriefAndTodaysRace) {
 TEST(Options, TodayNamesTheDayItselfSoNoOtherDayGoesWithIt) {
     for (const std::vector<std::string_view>& args :
          {std::vector<std::string_view>{"--today", "--seed", "5"}, {"--seed=5", "--today"}, {"--today", "--play", "r.txt"},
-          {"--headless", "--script", "s.txt", "--today"}, {"--headless", "--play", "r.txt", "--today"}}) {
+          {"--headless", "--play", "r.txt", "--today"}}) {
         const auto r = parse(args);
         const auto* e = std::get_if<std::string>(&r);
         ASSERT_NE(e, nullptr) << args.size();
         EXPECT_NE(e->find("--today"), std::string::npos) << *e;
+    }
+    // A headless script may leave its day to --today; whether it names one is told as it is read.
+    EXPECT_TRUE(good({"--headless", "--script", "s.txt", "--today"}).today);
+}
+
+TEST(Options, PrintDayGoesWithTodayAlone) {
+    const Options o = good({"--print-day", "--today"});
+    EXPECT_TRUE(o.printDay && o.today);
+    EXPECT_TRUE(good({"--today", "--print-day"}).printDay);
+    for (const std::vector<std::string_view>& args :
+         {std::vector<std::string_view>{"--print-day"}, {"--print-day", "--seed", "5"}, {"--print-day", "--today", "--mute"},
+          {"--print-day", "--today", "--print-day"}}) {
+        const auto r = parse(args);
+        const auto* e = std::get_if<std::string>(&r);
+        ASSERT_NE(e, nullptr) << args.size();
+        EXPECT_NE(e->find("--print-day"), std::string::npos) << *e;
     }
 }
 
@@ -229,6 +260,27 @@ TEST(Options, TodaysDayIsTheDaysSinceTheFirstOfJanuary2000) {
     };
     for (const auto& d : dates)
         EXPECT_EQ(dayOfDate(d.year, d.month, d.day), d.number) << d.year << "-" << d.month << "-" << d.day;
+}
+
+// The program prints today's day and its date, and a headless script that
+// names no day sails it; one that names a day is refused in one line.
+TEST(Options, ThePrintedDayIsTheOneTodaySails) {
+    const ProgramRun printed = runProgram({"--print-day", "--today"});
+    ASSERT_EQ(printed.status, 0) << printed.errors;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(printed.output, m, std::regex(R"(([0-9]+) ([0-9]{4})-([0-9]{2})-([0-9]{2})\n)")))
+        << printed.output;
+    EXPECT_EQ(std::stoul(m[1]), dayOfDate(std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])));
+    EXPECT_EQ(printed.errors, "");
+
+    const ProgramRun sailed = runProgram({"--headless", "--script", "script.txt", "--today"}, setUpScript());
+    EXPECT_EQ(sailed.status, 0) << sailed.errors;
+    EXPECT_TRUE(sailed.output.starts_with("KELVANO day " + std::string(m[1]) + ": ")) << sailed.output;
+
+    const ProgramRun refused = runProgram({"--headless", "--script", "script.txt", "--today"}, "seed 7\n" + setUpScript());
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.errors, "kelvano: --today names the day itself, and the script script.txt names day 7\n");
+    EXPECT_EQ(refused.output, "");
 }
 
 }  // namespace

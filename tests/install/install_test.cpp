@@ -170,6 +170,13 @@ TEST(Install, IntoAPrefixGivesTheLayoutAndAProgramThatPlaysFromIt) {
     const Shell window = shell("DISPLAY=:999 SDL_VIDEODRIVER=x11 " + program + " --window");
     EXPECT_EQ(window.status, 1);
     EXPECT_NE(window.output.find("kelvano: cannot open a window: "), std::string::npos) << window.output;
+    // Installed, the line after a game names the program itself to sail the day again.
+    const Shell replayed = shell("cd / && TERM=xterm script -qec " +
+                                 quoted(program + " --terminal --mute --speed 1000 --play " +
+                                        quoted((prefix / "share/doc/kelvano/examples/race.txt").string())) +
+                                 " /dev/null </dev/null");
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("; sail it again with: kelvano --seed "), std::string::npos) << replayed.output;
     fs::remove_all(prefix);
 }
 

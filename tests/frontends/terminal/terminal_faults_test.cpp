@@ -124,7 +124,8 @@ TEST(TerminalOnTheControllingTerminal, StandardOutputRedirectedHoldsOnlyTheLines
         ASSERT_TRUE(pane.waitForText(c.status, 120)) << describe(pane);
         // The day, and after a race that finished the result to share.
         const std::string said = slurp(folder / "out.txt");
-        const std::string day = "kelvano: that was day 77; sail it again with: kelvano --seed 77\n";
+        // From the build tree of a clone, the command that works there.
+        const std::string day = "kelvano: that was day 77; sail it again with: scripts/play --seed 77\n";
         if (c.toTheResults) {
             EXPECT_TRUE(said.starts_with(day + "KELVANO day 77: ")) << said;
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;

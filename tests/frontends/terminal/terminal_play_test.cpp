@@ -376,11 +376,12 @@ void expectRestoredAfter(const std::function<void(const TmuxPane&, const Scratch
     ASSERT_TRUE(pane.waitForText(":7"));
     end(pane, folder);
     ASSERT_TRUE(pane.waitForText(status)) << describe(pane);
-    // The shell's modes once it has written them whole.
+    // The shell's modes once it has written them: it makes the file as stty
+    // starts, and stty writes it a moment later.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!std::filesystem::exists(folder / "after") && std::chrono::steady_clock::now() < giveUp)
+    while (slurp(folder / "after").empty() && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    ASSERT_TRUE(std::filesystem::exists(folder / "after")) << describe(pane);
+    ASSERT_FALSE(slurp(folder / "after").empty()) << describe(pane);
     std::ifstream before(folder / "before"), after(folder / "after");
     std::string modesBefore, modesAfter;
     std::getline(before, modesBefore);

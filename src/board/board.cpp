@@ -78,6 +78,8 @@ Response Board::handle(const Request& request) {
     Response r;
     try {
         r = route(request);
+    } catch (const PosterCapped& e) {
+        r = refuse(429, e.what());
     } catch (const StoreFull& e) {
         r = refuse(507, e.what());
     } catch (const StoreUnavailable& e) {
@@ -197,6 +199,7 @@ Response Board::post(const Request& request, uint32_t day) {
     e.cut = race.cut;
     e.replayedBy = std::string(programVersion());
     e.postedAt = now;
+    e.poster = request.client;
     const auto stored = store_.insertOrFind(e);
     if (std::holds_alternative<HiddenDuplicate>(stored))
         return refuse(410, "this recording's entry was taken down by the board's moderators");

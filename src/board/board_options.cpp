@@ -19,6 +19,19 @@ std::optional<uint64_t> wholeNumber(std::string_view text, uint64_t most) {
     return n;
 }
 
+// Bytes: a whole number, with K, M or G after it for 1024, 1024^2, 1024^3.
+std::optional<int64_t> byteSize(std::string_view text) {
+    int shift = 0;
+    if (!text.empty() && (text.back() == 'K' || text.back() == 'M' || text.back() == 'G')) {
+        shift = text.back() == 'K' ? 10 : text.back() == 'M' ? 20 : 30;
+        text.remove_suffix(1);
+    }
+    if (text == "0") return 0;
+    const auto n = wholeNumber(text, uint64_t{1} << (50 - shift));
+    if (!n) return std::nullopt;
+    return static_cast<int64_t>(*n << shift);
+}
+
 // ADDR:PORT, an IPv6 address in brackets: [::1]:8080.
 bool parseListen(std::string_view text, BoardOptions& o) {
     const size_t colon = text.rfind(':');
@@ -52,7 +65,7 @@ namespace {
 
 const std::set<std::string_view> VALUED = {"--listen",      "--database", "--page",          "--posts-per-minute",
                                            "--admin-token-file", "--threads", "--connections", "--log",
-                                           "--trusted-proxy"};
+                                           "--trusted-proxy", "--entries-per-address", "--max-database-size"};
 
 // Sets one valued option; the message when its value is wrong, else empty.
 std::string apply(std::string_view a, std::string_view v, BoardOptions& o) {
@@ -82,6 +95,13 @@ std::string apply(std::string_view a, std::string_view v, BoardOptions& o) {
     } else if (a == "--log") {
         if (v.empty()) return "--log needs a file";
         o.log = v;
+    } else if (a == "--entries-per-address") {
+        const auto n = wholeNumber(v, 1'000'000);
+        if (!n && v != "0") return "--entries-per-address takes a whole number from 0 (no cap) to 1000000";
+        o.entriesPerAddress = static_cast<int>(n.value_or(0));
+    } else if (a == "--max-database-size") {
+        if (const auto n = byteSize(v)) o.maxDatabaseSize = *n;
+        else return "--max-database-size takes bytes, with K, M or G after them for 1024 and its powers (10G), or 0 for no cap";
     } else {
         unsigned char bytes[16];
         const std::string address(v);
@@ -129,7 +149,8 @@ std::string boardUsage() {
     return "usage: kelvano-board [--listen ADDRESS:PORT] [--database FILE|URI] [--page FILE]\n"
            "                     [--posts-per-minute N] [--admin-token-file FILE]\n"
            "                     [--threads N] [--connections N] [--log FILE]\n"
-           "                     [--trusted-proxy ADDRESS]\n"
+           "                     [--trusted-proxy ADDRESS] [--entries-per-address N]\n"
+           "                     [--max-database-size BYTES]\n"
            "       kelvano-board --help | --version\n"
            "\n"
            "The board of the race of the day: each result posted is the board's own\n"
@@ -146,6 +167,9 @@ std::string boardUsage() {
            "  --connections N           connections open at once; more wait for a place (256)\n"
            "  --log FILE                the log of requests, reopened on SIGHUP (standard error)\n"
            "  --trusted-proxy ADDRESS   the proxy whose X-Forwarded-For names the client\n"
+           "  --entries-per-address N   entries one address may add to a day (20; 0: no cap)\n"
+           "  --max-database-size BYTES the database's size past which new entries are refused\n"
+           "                            with 507, such as 10G (0: no cap); reads and duplicates go on\n"
            "  --help                    show this help\n"
            "  --version                 show the version\n"
            "\n"

@@ -23,6 +23,8 @@ struct BoardOptions {
     unsigned connections = 256;
     std::string log;             // the log's file; empty: standard error
     std::string trustedProxy;    // the proxy whose X-Forwarded-For names the client; empty: none
+    int entriesPerAddress = 20;  // entries one address may add to a day; 0: no cap
+    int64_t maxDatabaseSize = 0; // bytes past which posts of new entries are refused; 0: no cap
 };
 
 // Where a database named by --database is: a PostgreSQL connection URI

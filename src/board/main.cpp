@@ -118,11 +118,12 @@ int serve(const board::BoardOptions& o) {
     board::RequestLog log(o.log);
     // One connection to the database for each thread that serves requests
     // (on SQLite, one to read; the one writer is shared).
+    const board::StoreLimits limits{o.entriesPerAddress, o.maxDatabaseSize};
     std::unique_ptr<board::Store> store;
     if (board::isPostgresUri(o.database))
-        store = std::make_unique<board::PostgresStore>(o.database, o.threads);
+        store = std::make_unique<board::PostgresStore>(o.database, o.threads, limits);
     else
-        store = std::make_unique<board::SqliteStore>(o.database, o.threads, sqliteFlush());
+        store = std::make_unique<board::SqliteStore>(o.database, o.threads, sqliteFlush(), limits);
     const std::string secret = store->sharedSecret();
     const auto now = settings.now;
     board::Board handlers(*store, std::move(settings));

@@ -7,7 +7,7 @@ namespace board {
 namespace {
 
 // A migration is never changed once released: a new one follows it.
-constexpr std::array<Migration, 4> MIGRATIONS = {{
+constexpr std::array<Migration, 5> MIGRATIONS = {{
     // The entries, one row each; (day, sha256) is unique, so that two posts
     // of one recording at the same moment still make one row.
     {1,
@@ -177,6 +177,18 @@ CREATE INDEX entries_by_difficulty ON entries (day, hidden, difficulty, score DE
 )",
      R"(
 CREATE INDEX entries_by_difficulty ON entries (day, hidden, difficulty, score DESC, race_minutes, posted_at, id);
+)"},
+    // Who posted each entry, as a keyed hash of the address it came from
+    // (the log's), so that one address may add at most so many entries to
+    // a day; the entries posted before are nobody's.
+    {5,
+     R"(
+ALTER TABLE entries ADD COLUMN poster TEXT NOT NULL DEFAULT '';
+CREATE INDEX entries_by_poster ON entries (day, poster);
+)",
+     R"(
+ALTER TABLE entries ADD COLUMN poster text NOT NULL DEFAULT '';
+CREATE INDEX entries_by_poster ON entries (day, poster);
 )"},
 }};
 

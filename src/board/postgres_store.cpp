@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "board/migrations.h"
+#include "board/request_log.h"
 
 namespace board {
 
@@ -51,9 +53,10 @@ constexpr Prepared STATEMENTS[] = {
     {"post",
      "WITH found AS (SELECT " COLUMNS ", hidden FROM entries WHERE day = $1 AND sha256 = $2), "
      "ins AS (INSERT INTO entries (day, sha256, name, recording, difficulty, place, score, race_minutes, debrief, "
-     "format, recorded_by, replayed_by, posted_at, cut) "
+     "format, recorded_by, replayed_by, posted_at, cut, poster) "
      "SELECT $1::bigint, $2::text, $3::text, $4::bytea, $5::integer, $6::integer, $7::integer, $8::double precision, "
-     "$9::text, $10::integer, $11::text, $12::text, $13::bigint, $14::integer WHERE NOT EXISTS (SELECT FROM found) "
+     "$9::text, $10::integer, $11::text, $12::text, $13::bigint, $14::integer, $15::text "
+     "WHERE NOT EXISTS (SELECT FROM found) "
      "ON CONFLICT (day, sha256) DO NOTHING RETURNING " COLUMNS ", hidden), "
      "counted AS (INSERT INTO rank_buckets AS b (day, score, minute, share, entries) "
      "SELECT day, score, floor(race_minutes)::integer, id % 8, 1 FROM ins "
@@ -90,6 +93,11 @@ constexpr Prepared STATEMENTS[] = {
      "WHERE b.day = h.day AND b.score = h.score AND b.minute = floor(h.race_minutes)::integer AND b.share = h.id % 8) "
      "SELECT count(*) FROM h"},
     {"ping", "SELECT 1"},
+    // For the caps, before a post: whether it is a duplicate, the entries
+    // of its day from its poster (no further than the cap), the database's size.
+    {"find", "SELECT 1 FROM entries WHERE day = $1 AND sha256 = $2"},
+    {"posted_by", "SELECT count(*) FROM (SELECT 1 FROM entries WHERE day = $1 AND poster = $2 LIMIT $3) p"},
+    {"size", "SELECT pg_database_size(current_database())"},
 };
 
 // Any two servers migrating one database take this lock in turn.
@@ -258,8 +266,8 @@ std::string passwordInConnection(const std::string& connection) {
                     : "";
 }
 
-PostgresStore::PostgresStore(const std::string& connection, unsigned connections)
-    : connection_(connection), pool_(std::max(1u, connections)) {
+PostgresStore::PostgresStore(const std::string& connection, unsigned connections, StoreLimits limits)
+    : connection_(connection), limits_(limits), pool_(std::max(1u, connections)) {
     auto first = std::make_unique<Connection>(connection_);
     // Two boards started at once on an empty database: one migrates, the
     // other waits for it, then finds the schema done.
@@ -329,20 +337,47 @@ auto PostgresStore::withConnection(Work&& work) {
 }
 
 std::variant<Posted, HiddenDuplicate> PostgresStore::insertOrFind(const NewEntry& e) {
+    const std::string poster = e.poster.empty() ? "" : addressHash(secret_, e.poster);
     return withConnection([&](Connection& c) -> std::variant<Posted, HiddenDuplicate> {
+        // The caps, for a post that would make a new entry. Posts from one
+        // address at the same moment may each find it one short of its
+        // cap: it is passed by at most those in flight.
+        const bool capped = limits_.entriesPerPoster > 0 || limits_.maxDatabaseBytes > 0;
+        if (capped && PQntuples(c.run("find", {number(e.day), text(e.sha256)}).get()) == 0) {
+            if (limits_.maxDatabaseBytes > 0 && databaseBytes(c) >= limits_.maxDatabaseBytes)
+                throw StoreFull(databaseCapFault(limits_.maxDatabaseBytes));
+            if (limits_.entriesPerPoster > 0) {
+                Result r = c.run("posted_by", {number(e.day), text(poster), number(limits_.entriesPerPoster)});
+                if (integer(r.get(), 0, 0) >= limits_.entriesPerPoster) throw PosterCapped(limits_.entriesPerPoster);
+            }
+        }
         // No row comes back when another post of the recording was stored
         // after this one looked: the second time, that entry is found.
         for (int attempt = 0; attempt < 2; ++attempt) {
             Result r = c.run("post", {number(e.day), text(e.sha256), text(e.name), bytes(e.recording),
                                       number(e.difficulty), number(e.place), number(e.score), real(e.raceMinutes),
                                       text(e.debrief), number(e.format), text(e.recordedBy), text(e.replayedBy),
-                                      number(e.postedAt), number(e.cut ? 1 : 0)});
+                                      number(e.postedAt), number(e.cut ? 1 : 0), text(poster)});
             if (PQntuples(r.get()) != 1) continue;
             if (integer(r.get(), 0, 14) != 0) return HiddenDuplicate{};
             return Posted{entryAt(r.get(), 0), integer(r.get(), 0, 13) != 0};
         }
         throw StoreFault("the database: an entry refused as a duplicate is not there");
     });
+}
+
+int64_t PostgresStore::databaseBytes(Connection& c) {
+    // Asked of the server once a second at most: it sums the files' sizes.
+    const auto now = std::chrono::steady_clock::now();
+    {
+        const std::lock_guard lock(sizeMutex_);
+        if (sizeAsked_ && now - *sizeAsked_ < std::chrono::seconds(1)) return size_;
+    }
+    Result r = c.run("size", {});
+    const std::lock_guard lock(sizeMutex_);
+    size_ = integer(r.get(), 0, 0);
+    sizeAsked_ = now;
+    return size_;
 }
 
 DayPage PostgresStore::day(const DayQuery& q) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "board/connection_pool.h"
@@ -19,7 +22,7 @@ public:
     // (which comes from PGPASSWORD, a password file or a service file).
     // Brings the schema up to date; throws StoreFault when the database
     // cannot be reached or is of a newer schema than this board's.
-    PostgresStore(const std::string& connection, unsigned connections);
+    PostgresStore(const std::string& connection, unsigned connections, StoreLimits limits = {});
     ~PostgresStore() override;
     PostgresStore(const PostgresStore&) = delete;
     PostgresStore& operator=(const PostgresStore&) = delete;
@@ -38,8 +41,14 @@ private:
     // connection when the first one turns out to be broken.
     template <typename Work>
     auto withConnection(Work&& work);
+    // The database's size in bytes, as the server last said.
+    int64_t databaseBytes(Connection& c);
 
     std::string connection_;
+    StoreLimits limits_;
+    std::mutex sizeMutex_;
+    std::optional<std::chrono::steady_clock::time_point> sizeAsked_;
+    int64_t size_ = 0;
     std::string secret_;  // the board's, from the database
     ConnectionPool<Connection> pool_;
 };

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "board/migrations.h"
+#include "board/request_log.h"
 
 namespace board {
 
@@ -27,9 +28,12 @@ namespace {
 
 constexpr const char* INSERT =
     "INSERT INTO entries (day, sha256, name, recording, difficulty, place, score, race_minutes, debrief, format, "
-    "recorded_by, replayed_by, posted_at, cut) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14) "
+    "recorded_by, replayed_by, posted_at, cut, poster) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15) "
     "ON CONFLICT (day, sha256) DO NOTHING RETURNING id";
 constexpr const char* FIND = "SELECT id, hidden FROM entries WHERE day = ?1 AND sha256 = ?2";
+// The entries of a day from one poster, counted no further than its cap.
+constexpr const char* POSTED_BY = "SELECT count(*) FROM (SELECT 1 FROM entries WHERE day = ?1 AND poster = ?2 LIMIT ?3)";
+constexpr const char* SIZE = "SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()";
 constexpr const char* HIDE = "UPDATE entries SET hidden = 1 WHERE id = ?1 AND hidden = 0";
 constexpr const char* FILES = "SELECT day, recording, debrief FROM entries WHERE id = ?1 AND hidden = 0";
 constexpr const char* BEGIN = "BEGIN";
@@ -340,12 +344,14 @@ DayPage wholeDayPage(Connection& c, const DayQuery& q) {
 
 // A post waiting to be committed, and what its commit made of it.
 struct SqliteStore::Waiting {
-    explicit Waiting(const NewEntry& e) : entry(e) {}
+    Waiting(const NewEntry& e, std::string p) : entry(e), poster(std::move(p)) {}
     const NewEntry& entry;
+    std::string poster;    // as it is kept
     bool done = false;
     int64_t id = 0;        // its entry's, new or found
     bool created = false;
     bool hidden = false;   // found, and hidden
+    bool capped = false;   // not stored: its poster is at the cap
     // Why the commit failed, when it did: each post's thread throws its own.
     enum class Failure { none, full, unavailable, fault } failure = Failure::none;
     std::string why;
@@ -374,8 +380,8 @@ constexpr int CHECKPOINT_PAGES = 1000;
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::string& path, unsigned readers, SqliteFlush flush)
-    : path_(path), inMemory_(path == ":memory:"), readers_(std::max(1u, readers)) {
+SqliteStore::SqliteStore(const std::string& path, unsigned readers, SqliteFlush flush, StoreLimits limits)
+    : path_(path), inMemory_(path == ":memory:"), limits_(limits), readers_(std::max(1u, readers)) {
     writer_ = std::make_unique<Connection>(path, true);
     // Readers read beside the writer.
     if (!inMemory_) writer_->execute("PRAGMA journal_mode = WAL");
@@ -544,12 +550,22 @@ void SqliteStore::commit(const std::vector<Waiting*>& posts) {
                     continue;
                 }
             }
+            if (limits_.entriesPerPoster > 0) {
+                Statement posted(c, POSTED_BY);
+                posted.bind(1, static_cast<int64_t>(e.day)).bind(2, w->poster);
+                posted.bind(3, static_cast<int64_t>(limits_.entriesPerPoster));
+                posted.step();
+                if (posted.integer(0) >= limits_.entriesPerPoster) {
+                    w->capped = true;
+                    continue;
+                }
+            }
             Statement insert(c, INSERT);
             insert.bind(1, static_cast<int64_t>(e.day)).bind(2, e.sha256).bind(3, e.name).bindBlob(4, e.recording);
             insert.bind(5, static_cast<int64_t>(e.difficulty)).bind(6, static_cast<int64_t>(e.place));
             insert.bind(7, static_cast<int64_t>(e.score)).bind(8, e.raceMinutes).bind(9, e.debrief);
             insert.bind(10, static_cast<int64_t>(e.format)).bind(11, e.recordedBy).bind(12, e.replayedBy);
-            insert.bind(13, e.postedAt).bind(14, static_cast<int64_t>(e.cut));
+            insert.bind(13, e.postedAt).bind(14, static_cast<int64_t>(e.cut)).bind(15, w->poster);
             if (!insert.step()) throw StoreFault("the database: an entry neither stored nor found");
             w->id = insert.integer(0);
             w->created = true;
@@ -567,12 +583,23 @@ void SqliteStore::commit(const std::vector<Waiting*>& posts) {
 std::variant<Posted, HiddenDuplicate> SqliteStore::insertOrFind(const NewEntry& e) {
     // A recording the day holds already needs no commit: it is found and
     // ranked in one reading.
-    if (auto found = reading([&](Connection& c) { return c.snapshot([&] { return findRanked(c, e); }); }))
-        return *found;
+    // Else it is refused when the database is at its cap.
+    const auto found = reading([&](Connection& c) {
+        return c.snapshot([&] {
+            auto entry = findRanked(c, e);
+            if (!entry && limits_.maxDatabaseBytes > 0) {
+                Statement size(c, SIZE);
+                size.step();
+                if (size.integer(0) >= limits_.maxDatabaseBytes) throw StoreFull(databaseCapFault(limits_.maxDatabaseBytes));
+            }
+            return entry;
+        });
+    });
+    if (found) return *found;
     // Queued for the next commit; the first post to find no commit running
     // commits every post queued by then, its own among them, while those
     // that come meanwhile queue for the one after.
-    Waiting me(e);
+    Waiting me(e, e.poster.empty() ? "" : addressHash(secret_, e.poster));
     {
         std::unique_lock lock(queue_);
         waiting_.push_back(&me);
@@ -593,6 +620,7 @@ std::variant<Posted, HiddenDuplicate> SqliteStore::insertOrFind(const NewEntry& 
         }
     }
     me.throwIfFailed();
+    if (me.capped) throw PosterCapped(limits_.entriesPerPoster);
     // Once committed, the entry is there for every reader, with whatever
     // else was committed beside it; a hide since leaves it unranked.
     if (me.hidden) return HiddenDuplicate{};

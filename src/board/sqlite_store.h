@@ -34,7 +34,8 @@ public:
     // then does the reading too); throws StoreFault, also for a file of a
     // newer schema than this board's. Up to `readers` connections read at
     // once, made as they are first wanted.
-    explicit SqliteStore(const std::string& path, unsigned readers = 4, SqliteFlush flush = SqliteFlush::everyCommit);
+    explicit SqliteStore(const std::string& path, unsigned readers = 4, SqliteFlush flush = SqliteFlush::everyCommit,
+                         StoreLimits limits = {});
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -63,6 +64,7 @@ private:
 
     std::string path_;
     bool inMemory_ = false;
+    StoreLimits limits_;
     std::string secret_;
     std::unique_ptr<Connection> writer_;
     ConnectionPool<Connection> readers_;

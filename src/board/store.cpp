@@ -6,6 +6,16 @@
 
 namespace board {
 
+PosterCapped::PosterCapped(int cap)
+    : std::runtime_error("this address has added " + std::to_string(cap) +
+                         " entries to this day's board, the most one address may: the same race posted again is "
+                         "still taken") {}
+
+std::string databaseCapFault(int64_t cap) {
+    return "the board's database holds its most, " + std::to_string(cap) +
+           " bytes: it takes no new entries, and the same race posted again is still taken";
+}
+
 std::string newSecret() {
     constexpr size_t bytes = 32;
     std::string raw(bytes, '\0');

@@ -15,7 +15,7 @@ struct NewEntry {
     uint32_t day = 0;
     std::string name;
     std::string recording;
-    std::string sha256;  // lowercase hex of the recording's bytes
+    std::string sha256;  // the key two posts of one race share (lowercase hex)
     int difficulty = 0;
     int place = 0;
     int score = 0;
@@ -26,6 +26,15 @@ struct NewEntry {
     bool cut = false;          // the recording is cut, yet finishes the race
     std::string replayedBy;    // the board's version, whose replay gave the result
     int64_t postedAt = 0;      // Unix seconds
+    std::string poster;        // the address it came from, as the cap of entries an address may add counts it
+};
+
+// What a store takes at most: of one day's entries from one address (0:
+// no cap), and in all, past which a post that is no duplicate is refused
+// with StoreFull (0: no cap).
+struct StoreLimits {
+    int entriesPerPoster = 0;
+    int64_t maxDatabaseBytes = 0;
 };
 
 // An entry as the board shows it, with its rank on its day: score highest
@@ -78,7 +87,9 @@ class Store {
 public:
     virtual ~Store() = default;
     // Stores the entry, unless the day already holds the recording (by its
-    // SHA-256): then that entry, under its first name.
+    // key): then that entry, under its first name. Throws PosterCapped when
+    // the entry's address has added its most to the day, StoreFull when
+    // the database is at its cap.
     virtual std::variant<Posted, HiddenDuplicate> insertOrFind(const NewEntry& entry) = 0;
     virtual DayPage day(const DayQuery& query) = 0;
     // A shown entry's recording and debrief.
@@ -102,10 +113,19 @@ struct StoreFault : std::runtime_error {
 struct StoreUnavailable : StoreFault {
     using StoreFault::StoreFault;
 };
-// The database has no room left for what is posted.
+// The database has no room left for what is posted, or is at its cap.
 struct StoreFull : StoreFault {
     using StoreFault::StoreFault;
 };
+// The address a post came from has added as many entries to its day as one
+// address may.
+struct PosterCapped : std::runtime_error {
+    explicit PosterCapped(int cap);
+};
+
+// What a post that would make a new entry is told when the database holds
+// `cap` bytes or more.
+std::string databaseCapFault(int64_t cap);
 
 // A new secret for a board: 32 random bytes, as hex.
 std::string newSecret();

@@ -32,7 +32,7 @@ constexpr uint32_t DAY = 9855;
 
 std::unique_ptr<BoardProcess> startBoard(const TestFolder& folder, const TestDatabase& db,
                                          std::vector<std::string> more = {}) {
-    std::vector<std::string> arguments = {"--database", db.argument, "--posts-per-minute", "0"};
+    std::vector<std::string> arguments = {"--database", db.argument, "--posts-per-minute", "0", "--entries-per-address", "0"};
     arguments.insert(arguments.end(), more.begin(), more.end());
     return std::make_unique<BoardProcess>(folder.path, arguments, NOW);
 }

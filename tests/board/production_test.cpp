@@ -24,7 +24,7 @@ constexpr uint32_t DAY = 9855;
 
 std::unique_ptr<BoardProcess> startBoard(const TestFolder& folder, const TestDatabase& db,
                                          std::vector<std::string> more = {"--posts-per-minute", "0"}) {
-    std::vector<std::string> arguments = {"--database", db.argument};
+    std::vector<std::string> arguments = {"--database", db.argument, "--entries-per-address", "0"};
     arguments.insert(arguments.end(), more.begin(), more.end());
     return std::make_unique<BoardProcess>(folder.path, arguments, NOW);
 }
@@ -154,6 +154,49 @@ TEST(BoardProduction, TakesTheClientFromXForwardedForOnlyFromTheTrustedProxy) {
     EXPECT_EQ(post(direct->port(), 13, from("198.51.100.3"))->status, 429);
 }
 
+TEST(BoardProduction, OneAddressAddsAtMostItsCapOfEntriesToADayAndItsRacesPostedAgainStillAnswer) {
+    TestFolder folder;
+    const TestDatabase db(folder.path);
+    BoardProcess board(folder.path, {"--database", db.argument, "--posts-per-minute", "0", "--entries-per-address", "3",
+                                     "--trusted-proxy", "127.0.0.1"}, NOW);
+    const auto from = [](const char* address) { return httplib::Headers{{"X-Forwarded-For", address}}; };
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(post(board.port(), n, from("198.51.100.7"))->status, 201) << n;
+    const auto capped = post(board.port(), 3, from("198.51.100.7"));
+    ASSERT_TRUE(capped);
+    EXPECT_EQ(capped->status, 429);
+    EXPECT_NE(Json::parse(capped->body).at("error").get<std::string>().find("3 entries"), std::string::npos) << capped->body;
+    // The same race again is its entry, from anyone; another address has a cap of its own.
+    EXPECT_EQ(post(board.port(), 1, from("198.51.100.7"))->status, 200);
+    EXPECT_EQ(post(board.port(), 2, from("198.51.100.9"))->status, 200);
+    EXPECT_EQ(post(board.port(), 3, from("198.51.100.9"))->status, 201);
+    httplib::Client client("127.0.0.1", board.port());
+    EXPECT_EQ(Json::parse(client.Get("/api/days/9855")->body).at("total"), 4);
+    // No address is kept as it came: the poster's key is a hash.
+    EXPECT_EQ(db.sql("SELECT count(*) FROM entries WHERE poster LIKE '%198.51%'"), "0\n");
+    EXPECT_EQ(db.sql("SELECT count(DISTINCT poster) FROM entries"), "2\n");
+}
+
+TEST(BoardProduction, ADatabaseAtItsCapTakesNoNewEntryButServesAndAnswersTheSameRaceAgain) {
+    TestFolder folder;
+    const TestDatabase db(folder.path);
+    {
+        auto board = startBoard(folder, db);
+        for (int n = 0; n < 3; ++n) ASSERT_EQ(post(board->port(), n)->status, 201);
+    }
+    BoardProcess board(folder.path, {"--database", db.argument, "--posts-per-minute", "0", "--max-database-size", "1K"},
+                       NOW);
+    const auto full = post(board.port(), 5);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->status, 507);
+    EXPECT_NE(Json::parse(full->body).at("error").get<std::string>().find("1024 bytes"), std::string::npos) << full->body;
+    EXPECT_EQ(post(board.port(), 1)->status, 200);
+    httplib::Client client("127.0.0.1", board.port());
+    EXPECT_EQ(Json::parse(client.Get("/api/days/9855")->body).at("total"), 3);
+    EXPECT_EQ(client.Get("/entries/1/recording")->status, 200);
+    EXPECT_EQ(client.Get("/health")->status, 200);
+    EXPECT_EQ(db.rows(), 3);
+}
+
 TEST(BoardProduction, TakesItsOptionsFromTheEnvironmentWhereTheCommandLineGivesNone) {
     TestFolder folder;
     const TestDatabase db(folder.path);
@@ -178,12 +221,12 @@ TEST(BoardProduction, RefusesADatabaseOfANewerSchemaWithOneLine) {
     TestFolder folder;
     const TestDatabase db(folder.path);
     startBoard(folder, db).reset();
-    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n3\n4\n");
+    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n3\n4\n5\n");
     db.sql("INSERT INTO schema_version VALUES (99, 0)");
     const FailedStart refused = startFails(folder.path, {"--database", db.argument});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(linesOf(refused.errors).size(), 1u) << refused.errors;
-    EXPECT_NE(refused.errors.find("schema version 99, newer than this board's 4"), std::string::npos) << refused.errors;
+    EXPECT_NE(refused.errors.find("schema version 99, newer than this board's 5"), std::string::npos) << refused.errors;
 }
 
 TEST(BoardSqlite, UpgradesAFileOfTheFirstVersionInPlace) {
@@ -203,7 +246,7 @@ INSERT INTO entries VALUES (1, 9855, 'abc', 'First', 'seed 9855', 5, 2, 60, 280.
     EXPECT_EQ(day.at("entries")[0].at("score"), 60);
     EXPECT_EQ(client.Get("/entries/1/recording")->body, "seed 9855");
     EXPECT_EQ(post(board->port(), 1)->status, 201);
-    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n3\n4\n");
+    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n3\n4\n5\n");
 }
 
 TEST(BoardPostgres, CountsTheEntriesOfADatabaseOfTheSecondVersionByScoreAndMinute) {
@@ -239,7 +282,7 @@ SELECT setval(pg_get_serial_sequence('entries', 'id'), 7);
         EXPECT_EQ(e.at("rank"), static_cast<int64_t>(names.size()));
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Four", "Two", "One", "Five"}));
-    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n3\n4\n");
+    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n3\n4\n5\n");
 }
 
 TEST(BoardPostgres, RefusesAConnectionStringWithAPassword) {

@@ -1,6 +1,6 @@
 // The board's page on a phone (390 x 844, touched): `/` with nothing in the
-// address sails the board's today by taps on the key row alone, the name is
-// typed once and the race posted by a tap; the board lists the native
+// address sails the board's today by taps on the key row alone, the name
+// shown beside the offer is changed and the race posted by a tap; the board lists the native
 // replay's result, and the day's board fits the phone's width, its rows
 // folded, with no sideways scrolling.
 import { test } from 'node:test';
@@ -16,15 +16,22 @@ const NAME = 'Zoë';
 const overflow = (page) => page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
 
 test('a race tapped on a phone is posted under a name and listed with the native replay\'s result', async () => {
-  const page = await boardPage(shared, '/', PHONE);
+  // A name kept from an earlier visit, changed before the post.
+  const page = await boardPage(shared, '/', { ...PHONE, before: () => localStorage.setItem('kelvano-board-name', 'Ann') });
   const tap = async (name) => (await page.$(`#keys button[data-key="${name}"]`)).tap();
   await sailToTheResults(page, tap);
   const offer = await page.waitForSelector('#post:not([hidden])');
-  await offer.tap();
+  assert.equal(await page.$eval('#posting-as', (e) => e.textContent), 'posting as Ann \u00b7 change');
+  await (await page.$('#posting-as a')).tap();
   const entry = await page.waitForSelector('#board-name');
+  assert.equal(await entry.evaluate((e) => e.value), 'Ann');
   await entry.tap();
+  await entry.evaluate((e) => e.select());
   await page.keyboard.type(NAME);
   await (await page.$('#name-done')).tap();
+  assert.equal(await page.$eval('#posting-as', (e) => e.textContent), `posting as ${NAME} \u00b7 change`);
+  assert.match(await boardLine(page), new RegExp(`^Day ${DAY}, for the board at `), 'the line says again what the race is for');
+  await offer.tap();
   await page.waitForFunction(() => /^On the board/.test(document.getElementById('board').textContent), { timeout: 60000 });
   assert.equal(await page.$eval('#posting-as', (e) => e.textContent), `posting as ${NAME} \u00b7 change`);
   assert.equal(await overflow(page), 0, 'the page fits the phone\'s width');

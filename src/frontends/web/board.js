@@ -104,6 +104,7 @@ var kelvanoBoard = (function () {
   }
   // The name, asked in the board's line; `then` posts under it once given.
   function askName(then, why) {
+    const said = [...line.childNodes], shown = !line.hidden;
     line.replaceChildren(nameForm);
     if (why) line.prepend(why + ' ');
     line.hidden = false;
@@ -115,7 +116,9 @@ var kelvanoBoard = (function () {
       if (!name) return;
       localStorage.setItem(NAME_KEY, name);
       nameForm.hidden = true;
-      line.hidden = true;
+      // What the line said before, back again.
+      line.replaceChildren(...said);
+      line.hidden = !shown;
       showName();
       if (then) then(name);
     };

@@ -63,9 +63,21 @@ std::string environmentName(std::string_view option) {
 
 namespace {
 
-const std::set<std::string_view> VALUED = {"--listen",      "--database", "--page",          "--posts-per-minute",
-                                           "--admin-token-file", "--threads", "--connections", "--log",
-                                           "--trusted-proxy", "--entries-per-address", "--max-database-size"};
+const std::set<std::string_view> VALUED = {"--listen",           "--database",          "--page",
+                                           "--posts-per-minute", "--admin-token-file",  "--threads",
+                                           "--connections",      "--connections-per-address",
+                                           "--request-seconds",  "--log",               "--trusted-proxy",
+                                           "--entries-per-address", "--max-database-size"};
+
+// libpq's other form, "host=db password=... dbname=board": a password may
+// stand in it, and it would be taken for a file's name.
+bool isKeyValueConnection(std::string_view v) {
+    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+    size_t n = 0;
+    while (n < v.size() && (std::isalpha(static_cast<unsigned char>(v[n])) || v[n] == '_')) ++n;
+    while (n > 0 && n < v.size() && v[n] == ' ') ++n;
+    return n > 0 && n < v.size() && v[n] == '=';
+}
 
 // Sets one valued option; the message when its value is wrong, else empty.
 std::string apply(std::string_view a, std::string_view v, BoardOptions& o) {
@@ -73,6 +85,9 @@ std::string apply(std::string_view a, std::string_view v, BoardOptions& o) {
         if (!parseListen(v, o)) return "--listen takes ADDRESS:PORT, a numeric address such as 127.0.0.1:8080 or [::1]:8080";
     } else if (a == "--database") {
         if (v.empty()) return "--database needs a file or a postgresql:// URI";
+        if (isKeyValueConnection(v))
+            return "--database takes an SQLite file or a postgresql://[USER@]HOST/NAME URI, not a key=value "
+                   "connection string (a file of such a name: ./NAME)";
         o.database = v;
     } else if (a == "--page") {
         if (v.empty()) return "--page needs a file";
@@ -92,6 +107,14 @@ std::string apply(std::string_view a, std::string_view v, BoardOptions& o) {
         const auto n = wholeNumber(v, 100'000);
         if (!n || *n == 0) return "--connections takes a whole number from 1 to 100000";
         o.connections = static_cast<unsigned>(*n);
+    } else if (a == "--connections-per-address") {
+        const auto n = wholeNumber(v, 100'000);
+        if (!n && v != "0") return "--connections-per-address takes a whole number from 0 (no cap) to 100000";
+        o.connectionsPerAddress = static_cast<unsigned>(n.value_or(0));
+    } else if (a == "--request-seconds") {
+        const auto n = wholeNumber(v, 3600);
+        if (!n || *n == 0) return "--request-seconds takes a whole number from 1 to 3600";
+        o.requestSeconds = static_cast<unsigned>(*n);
     } else if (a == "--log") {
         if (v.empty()) return "--log needs a file";
         o.log = v;
@@ -148,9 +171,9 @@ std::variant<BoardOptions, std::string> parseBoardOptions(const std::vector<std:
 std::string boardUsage() {
     return "usage: kelvano-board [--listen ADDRESS:PORT] [--database FILE|URI] [--page FILE]\n"
            "                     [--posts-per-minute N] [--admin-token-file FILE]\n"
-           "                     [--threads N] [--connections N] [--log FILE]\n"
-           "                     [--trusted-proxy ADDRESS] [--entries-per-address N]\n"
-           "                     [--max-database-size BYTES]\n"
+           "                     [--threads N] [--connections N] [--connections-per-address N]\n"
+           "                     [--request-seconds N] [--log FILE] [--trusted-proxy ADDRESS]\n"
+           "                     [--entries-per-address N] [--max-database-size BYTES]\n"
            "       kelvano-board --help | --version\n"
            "\n"
            "The board of the race of the day: each result posted is the board's own\n"
@@ -165,6 +188,10 @@ std::string boardUsage() {
            "  --admin-token-file FILE   the moderators' bearer token, in a file only its owner reads\n"
            "  --threads N               threads answering requests, each sailing one post at a time (4)\n"
            "  --connections N           connections open at once; more wait for a place (256)\n"
+           "  --connections-per-address N\n"
+           "                            connections open at once from one address, an IPv6\n"
+           "                            /64 (16; 0: no cap); more are refused\n"
+           "  --request-seconds N       the time a request has from its first byte to its last (10)\n"
            "  --log FILE                the log of requests, reopened on SIGHUP (standard error)\n"
            "  --trusted-proxy ADDRESS   the proxy whose X-Forwarded-For names the client\n"
            "  --entries-per-address N   entries one address may add to a day (20; 0: no cap)\n"

@@ -21,6 +21,8 @@ struct BoardOptions {
     std::string adminTokenFile;  // the moderators' token; empty: no moderation
     unsigned threads = 4;
     unsigned connections = 256;
+    unsigned connectionsPerAddress = 16;  // 0: no cap; never for the trusted proxy
+    unsigned requestSeconds = 10;
     std::string log;             // the log's file; empty: standard error
     std::string trustedProxy;    // the proxy whose X-Forwarded-For names the client; empty: none
     int entriesPerAddress = 20;  // entries one address may add to a day; 0: no cap

@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <strings.h>
 
+#include <algorithm>
+
 namespace board {
 
 namespace {
@@ -21,6 +23,17 @@ std::string canonicalAddress(const std::string& text) {
     if (inet_pton(AF_INET, text.c_str(), bytes) == 1) return inet_ntop(AF_INET, bytes, out, sizeof out);
     if (inet_pton(AF_INET6, text.c_str(), bytes) == 1) return inet_ntop(AF_INET6, bytes, out, sizeof out);
     return "";
+}
+
+std::string addressKey(const std::string& address) {
+    unsigned char bytes[16];
+    char out[INET6_ADDRSTRLEN];
+    if (inet_pton(AF_INET, address.c_str(), bytes) == 1) return inet_ntop(AF_INET, bytes, out, sizeof out);
+    if (inet_pton(AF_INET6, address.c_str(), bytes) != 1) return address;
+    static constexpr unsigned char MAPPED[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    if (std::equal(bytes, bytes + 12, MAPPED)) return inet_ntop(AF_INET, bytes + 12, out, sizeof out);
+    std::fill(bytes + 8, bytes + 16, 0);
+    return std::string(inet_ntop(AF_INET6, bytes, out, sizeof out)) + "/64";
 }
 
 std::string clientAddress(const std::string& peer, const std::vector<std::pair<std::string, std::string>>& headers,

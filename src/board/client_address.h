@@ -21,4 +21,10 @@ std::string clientAddress(const std::string& peer, const std::vector<std::pair<s
 // "::0:1" and "::1" are one; empty when it is not an address.
 std::string canonicalAddress(const std::string& text);
 
+// What counts as one client in the caps and the rate limit: an IPv4
+// address as it is, an IPv6 address by its /64 ("2001:db8:1:2::/64"), the
+// least a home or a host is handed; an IPv4 address mapped into IPv6 as the
+// IPv4 address. Text that is no address is its own key.
+std::string addressKey(const std::string& address);
+
 }  // namespace board

@@ -14,6 +14,7 @@ namespace board {
 struct Request {
     std::string method;  // GET, HEAD, POST, DELETE ...
     std::string path;    // without the query, percent-decoded
+    std::string target;  // the path as the request line sent it, for the log; empty: as `path`
     std::vector<std::pair<std::string, std::string>> query;    // decoded, in order
     std::vector<std::pair<std::string, std::string>> headers;  // names as sent
     std::string body;

@@ -132,6 +132,8 @@ int serve(const board::BoardOptions& o) {
     s.port = o.port;
     s.threads = o.threads;
     s.connections = o.connections;
+    s.connectionsPerAddress = o.connectionsPerAddress;
+    s.requestSeconds = o.requestSeconds;
     s.maxBody = board::MAX_RECORDING_BYTES;
     s.trustedProxy = o.trustedProxy;
     board::Server server(s, [&](const board::Request& r) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "board/client_address.h"
+
 namespace board {
 
 namespace {
@@ -19,7 +21,7 @@ int RateLimit::take(const std::string& client, Clock::time_point now) {
         std::erase_if(posts_, [&](const auto& kept) { return now - kept.second.back() >= WINDOW; });
         lastSweep_ = now;
     }
-    std::deque<Clock::time_point>& times = posts_[client];
+    std::deque<Clock::time_point>& times = posts_[addressKey(client)];
     while (!times.empty() && now - times.front() >= WINDOW) times.pop_front();
     if (static_cast<int>(times.size()) >= perMinute_) {
         const auto wait = std::chrono::ceil<std::chrono::seconds>(times.front() + WINDOW - now);

@@ -8,8 +8,8 @@
 
 namespace board {
 
-// At most `perMinute` posts from one client address in any 60 seconds; 0
-// for no limit. Kept in memory: a restart forgets it.
+// At most `perMinute` posts from one client address (an IPv6 /64, as
+// addressKey counts it) in any 60 seconds; 0 for no limit. Kept in memory: a restart forgets it.
 class RateLimit {
 public:
     using Clock = std::chrono::steady_clock;

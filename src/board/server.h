@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <mutex>
 #include <string>
@@ -14,8 +15,6 @@
 
 #include "board/http.h"
 
-struct MHD_Daemon;
-
 namespace board {
 
 struct ServerSettings {
@@ -23,8 +22,10 @@ struct ServerSettings {
     uint16_t port = 8080;                 // 0: one the system chooses
     unsigned threads = 4;                 // workers answering requests
     unsigned connections = 256;           // at once; more wait until a place is free
+    unsigned connectionsPerAddress = 16;  // at once from one address (an IPv6 /64); more are refused; 0: no cap
     unsigned idleSeconds = 10;            // a connection that sends nothing that long is closed
-    size_t maxBody = 0;                   // bytes of a body kept; more are dropped and the request marked
+    unsigned requestSeconds = 10;         // from a request's first byte to its last, however it trickles in
+    size_t maxBody = 0;                   // bytes of a body kept; more are never read and the request marked
     std::string trustedProxy;             // whose X-Forwarded-For names the client (board/client_address.h); empty: nobody's
 };
 
@@ -50,10 +51,12 @@ struct ServerFault : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The HTTP server: libmicrohttpd reads and parses the requests (answering
-// 400 to what is not HTTP) on one thread watching every connection, so that
-// a slow client holds no thread; each parsed request goes to the handler on
-// one of the workers, its connection waiting meanwhile.
+// The HTTP server: one thread watches every connection, reading each
+// request as it comes (board/http_reader.h) and writing each answer, so that
+// a slow client holds no thread; a request read whole goes to the handler
+// on one of the workers, its connection reading nothing more meanwhile, and
+// its answer comes back to the watching thread. A worker never touches a
+// connection: one that is gone when its answer comes is simply not answered.
 class Server {
 public:
     using Handler = std::function<Response(const Request&)>;
@@ -62,7 +65,7 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    uint16_t port() const;  // the one bound
+    uint16_t port() const { return port_; }  // the one bound
 
     // Stops taking connections, lets the requests in hand, and those still
     // coming in on connections already open, finish and be answered for up
@@ -71,16 +74,17 @@ public:
     bool drain(std::chrono::milliseconds grace);
 
 private:
+    struct Loop;
+    void stop();
+
     ServerSettings settings_;
     Handler handler_;
     Workers workers_;
-    MHD_Daemon* daemon_ = nullptr;
+    uint16_t port_ = 0;
+    std::unique_ptr<Loop> loop_;
+    std::thread thread_;
     std::atomic<int> inFlight_{0};      // requests begun and not yet answered in full
     std::atomic<int> connections_{0};   // open
-    std::atomic<bool> draining_{false};
-    int listening_ = -1;                // the socket quiescing took over
-
-    friend struct ServerCalls;
 };
 
 }  // namespace board

@@ -83,15 +83,23 @@ size_t RequestReader::feed(std::string_view bytes) {
 
 size_t RequestReader::feedHead(std::string_view bytes) {
     size_t used = 0;
-    // One empty line before the request line is a client's habit, and let pass.
-    if (head_.empty() && !skippedBlank_ && bytes.starts_with("\r\n")) {
-        skippedBlank_ = true;
-        begun_ = true;
-        return 2;
-    }
     for (; used < bytes.size(); ++used) {
         const char c = bytes[used];
         begun_ = true;
+        // One empty line before the request line is a client's habit, and let pass.
+        if (!skippedBlank_ && (head_.empty() ? c == '\r' : head_ == "\r")) {
+            if (head_.empty()) {
+                head_ = "\r";
+                continue;
+            }
+            if (c != '\n') {
+                refuse(400, "not an HTTP request");
+                return used + 1;
+            }
+            head_.clear();
+            skippedBlank_ = true;
+            continue;
+        }
         head_ += c;
         const size_t n = head_.size();
         // What cannot begin a request is refused at its first byte, not

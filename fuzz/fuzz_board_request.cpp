@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (answer.status == 201) {
         expect(r.method == "POST", "an entry made by another method than POST");
-        expect(board::nameFault(r.parameter("name").value_or("")).empty(), "an entry under a name the board refuses");
+        expect(board::nameFault(board::trimmedName(r.parameter("name").value_or(""))).empty(),
+               "an entry under a name the board refuses");
         expect(r.body.size() <= board::MAX_RECORDING_BYTES, "an entry of a recording over the limit");
     }
     return 0;

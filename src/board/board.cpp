@@ -27,6 +27,12 @@ Response refuse(int status, const std::string& reason) { return json(status, err
 Response refuse(const Refusal& r) { return refuse(r.status, r.reason); }
 Response text(int status, std::string body) { return {status, "text/plain; charset=utf-8", {}, std::move(body)}; }
 
+Response tooMany(int wait) {
+    Response r = refuse(429, "too many posts from one address: try again in " + std::to_string(wait) + " s");
+    r.headers.emplace_back("Retry-After", std::to_string(wait));
+    return r;
+}
+
 std::vector<std::string_view> segments(std::string_view path) {
     std::vector<std::string_view> parts;
     if (path.empty() || path[0] != '/') return parts;
@@ -42,7 +48,8 @@ std::vector<std::string_view> segments(std::string_view path) {
 
 std::optional<int64_t> parseId(std::string_view text) {
     int64_t id = 0;
-    if (text.empty() || text.size() > 18 || text[0] == '0') return std::nullopt;
+    // Digits alone: from_chars would take a sign.
+    if (text.empty() || text.size() > 18 || text[0] < '1' || text[0] > '9') return std::nullopt;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return id;
@@ -96,6 +103,10 @@ Response Board::handle(const Request& request) {
     const bool hasPolicy = std::any_of(r.headers.begin(), r.headers.end(),
                                        [](const auto& h) { return h.first == "Content-Security-Policy"; });
     if (!hasPolicy) r.headers.emplace_back("Content-Security-Policy", html ? BOARD_PAGE_POLICY : NOTHING_POLICY);
+    // The boards change with every post: asked again each time. An entry's
+    // files say for how long they are kept.
+    const bool cached = std::any_of(r.headers.begin(), r.headers.end(), [](const auto& h) { return h.first == "Cache-Control"; });
+    if (!cached) r.headers.emplace_back("Cache-Control", "no-cache");
     return r;
 }
 
@@ -160,14 +171,10 @@ Response Board::route(const Request& request) {
 }
 
 Response Board::post(const Request& request, uint32_t day) {
-    if (const int wait = rateLimit_.take(request.client, RateLimit::Clock::now()); wait > 0) {
-        Response r = refuse(429, "too many posts from one address: try again in " + std::to_string(wait) + " s");
-        r.headers.emplace_back("Retry-After", std::to_string(wait));
-        return r;
-    }
+    if (const int wait = rateLimit_.take(request.client, RateLimit::Clock::now()); wait > 0) return tooMany(wait);
     if (request.bodyTooLarge || request.body.size() > MAX_RECORDING_BYTES)
         return refuse(413, "a recording is at most 65536 bytes");
-    const std::string name(request.parameter("name").value_or(""));
+    const std::string name = trimmedName(request.parameter("name").value_or(""));
     if (const std::string fault = nameFault(name); !fault.empty()) return refuse(400, fault);
     const int64_t now = settings_.now();
     if (!isTodaySomewhere(day, now)) {
@@ -188,7 +195,9 @@ Response Board::post(const Request& request, uint32_t day) {
     e.day = day;
     e.name = name;
     e.recording = request.body;
-    e.sha256 = sha256Hex(request.body);
+    // The race, not the bytes: a recording with a comment more, other line
+    // ends or a wait that moves no key is the same entry (board/verify.h).
+    e.sha256 = race.key;
     e.difficulty = race.difficulty;
     e.place = race.place;
     e.score = race.score;
@@ -228,8 +237,15 @@ Response Board::dayPage(const Request& request, uint32_t day, bool asJson) {
 Response Board::file(int64_t id, bool recording) {
     const auto files = store_.files(id);
     if (!files) return text(404, "No such entry.\n");
-    if (!recording) return text(200, files->debrief);
+    // An entry's files never change; one hidden may be served from a cache for up to an hour.
+    const std::pair<std::string, std::string> kept{"Cache-Control", "max-age=3600"};
+    if (!recording) {
+        Response r = text(200, files->debrief);
+        r.headers.push_back(kept);
+        return r;
+    }
     Response r = text(200, files->recording);
+    r.headers.push_back(kept);
     r.headers.emplace_back("Content-Disposition", "attachment; filename=\"kelvano-day-" + std::to_string(files->day) +
                                                       "-entry-" + std::to_string(id) + ".txt\"");
     return r;
@@ -237,9 +253,13 @@ Response Board::file(int64_t id, bool recording) {
 
 Response Board::hide(const Request& request, int64_t id) {
     if (settings_.adminToken.empty()) return refuse(403, "this board has no moderators: it was started without --admin-token-file");
+    // A wrong token counts as a post does, so that the token cannot be guessed at speed.
+    const auto now = RateLimit::Clock::now();
+    if (const int wait = rateLimit_.waiting(request.client, now); wait > 0) return tooMany(wait);
     const std::string_view authorization = request.header("Authorization").value_or("");
     constexpr std::string_view BEARER = "Bearer ";
     if (!authorization.starts_with(BEARER) || !sameSecret(authorization.substr(BEARER.size()), settings_.adminToken)) {
+        if (const int wait = rateLimit_.take(request.client, now); wait > 0) return tooMany(wait);
         Response r = refuse(401, "hiding an entry needs the moderators' bearer token");
         r.headers.emplace_back("WWW-Authenticate", "Bearer");
         return r;

@@ -12,7 +12,11 @@ constexpr auto WINDOW = std::chrono::seconds(60);
 
 }  // namespace
 
-int RateLimit::take(const std::string& client, Clock::time_point now) {
+int RateLimit::take(const std::string& client, Clock::time_point now) { return check(client, now, true); }
+
+int RateLimit::waiting(const std::string& client, Clock::time_point now) { return check(client, now, false); }
+
+int RateLimit::check(const std::string& client, Clock::time_point now, bool count) {
     if (perMinute_ <= 0) return 0;
     const std::lock_guard lock(mutex_);
     // Now and then the addresses that posted nothing for a minute go, so
@@ -27,7 +31,7 @@ int RateLimit::take(const std::string& client, Clock::time_point now) {
         const auto wait = std::chrono::ceil<std::chrono::seconds>(times.front() + WINDOW - now);
         return std::max(1, static_cast<int>(wait.count()));
     }
-    times.push_back(now);
+    if (count) times.push_back(now);
     return 0;
 }
 

@@ -18,8 +18,12 @@ public:
     // Counts a post from `client` at `now`: 0 when it may go ahead, else the
     // whole seconds until it may (at least 1), and the post is not counted.
     int take(const std::string& client, Clock::time_point now);
+    // The same, without counting anything.
+    int waiting(const std::string& client, Clock::time_point now);
 
 private:
+    int check(const std::string& client, Clock::time_point now, bool count);
+
     int perMinute_;
     std::mutex mutex_;
     std::unordered_map<std::string, std::deque<Clock::time_point>> posts_;

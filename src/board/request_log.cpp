@@ -67,11 +67,30 @@ std::string addressHash(const std::string& secret, const std::string& address) {
     return out;
 }
 
+std::string loggedPath(const Request& request) {
+    // As the request line sent it; a byte that could pass for the end of a
+    // field, or not show, is written as %XX, as a path would carry it.
+    const std::string& path = request.target.empty() ? request.path : request.target;
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : path.substr(0, 200)) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u >= 0x7F || c == '"' || c == '\'' || c == '\\') {
+            out += '%';
+            out += HEX[u >> 4];
+            out += HEX[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string requestLine(int64_t when, const std::string& clientHash, const Request& request, const Response& response,
                         double milliseconds) {
     char took[32];
     std::snprintf(took, sizeof took, "%.1fms", milliseconds);
-    return isoTime(when) + " " + clientHash + " " + printable(request.method, 16) + " " + printable(request.path, 200) +
+    return isoTime(when) + " " + clientHash + " " + printable(request.method, 16) + " " + loggedPath(request) +
            " " + std::to_string(response.status) + " " + std::to_string(response.body.size()) + " " + took;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "board/text.h"
 #include "debrief/debrief.h"
 #include "ghost/unseen_sail.h"
 #include "state/game.h"
@@ -36,6 +37,11 @@ std::variant<VerifiedRace, Refusal> sailRecording(const Script& recording, int32
     auto game = std::make_unique<Game>();
     Game& g = *game;
     DebriefObserver observer(*recording.seed);
+    std::string consumed = "day " + std::to_string(*recording.seed) + "\ncut " +
+                           (recording.cutAfterLine.has_value() ? "yes" : "no") + "\n";
+    g.pc.onTake = [&consumed](KeyCode key, int64_t read) {
+        consumed += std::to_string(read) + " " + std::to_string(key) + "\n";
+    };
     const int status = sailUnseen(g, recording, stepCap, observer);
     const Debrief& d = observer.debrief();
     if (status == EXIT_STEP_LIMIT)
@@ -51,7 +57,8 @@ std::variant<VerifiedRace, Refusal> sailRecording(const Script& recording, int32
                         .place = d.playerPlace(),
                         .score = d.score,
                         .raceMinutes = d.raceMinutes(),
-                        .debrief = debriefText(d)};
+                        .debrief = debriefText(d),
+                        .key = sha256Hex(consumed)};
 }
 
 }  // namespace board

@@ -31,6 +31,18 @@ struct VerifiedRace {
     int score = 0;
     double raceMinutes = 0;   // to the first finish
     std::string debrief;      // in words, as --debrief writes it
+    // What the replay consumed, which makes it this race and no other: the
+    // lowercase hex SHA-256 of the day, whether the recording is cut, and
+    // each key the game took with the read (a prompt's wait or a race
+    // step's look) at which it took it. Not the bytes: comments, blank
+    // lines, line ends, keys left unread and waits that move no key to
+    // another read change nothing in it. Two recordings of one key are one
+    // race: the game is a function of the day and of the key each read
+    // returns, its clock only deciding which key is due at a look; so the
+    // same keys at the same reads sail every step alike, and a race that
+    // differs in anything took some key elsewhere or another key, and has
+    // another key here.
+    std::string key;
 };
 std::variant<VerifiedRace, Refusal> sailRecording(const Script& recording, int32_t stepCap);
 

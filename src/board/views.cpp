@@ -123,6 +123,7 @@ std::string dayHtml(const DayView& v) {
                  std::to_string(e.score) + "</td><td>" + raceTimeText(e.raceMinutes) +
                  "</td><td data-label=\"posted\">" + timeText(e.postedAt) + "</td><td>" +
                  link(recordingPath(e.id), "recording");
+            if (e.cut) h += " (cut)";
             if (v.watch) h += " " + link(escapeHtml(watchPath(e)), "watch");
             h += " " + link(debriefPath(e.id), "debrief") + "</td></tr>\n";
         }

@@ -57,12 +57,19 @@ void Machine::wait(Micros duration) { passUntil(clock.now() + duration); }
 
 std::optional<KeyCode> Machine::pollKey() {
     polled_ = true;
-    return keyboard.take(clock.now());
+    const int64_t read = reads_++;
+    const auto k = keyboard.take(clock.now());
+    if (k && onTake) onTake(*k, read);
+    return k;
 }
 
 KeyCode Machine::nextKey() {
+    const int64_t read = reads_++;
     for (;;) {
-        if (const auto k = keyboard.take(clock.now())) return *k;
+        if (const auto k = keyboard.take(clock.now())) {
+            if (onTake) onTake(*k, read);
+            return *k;
+        }
         if (const auto due = keyboard.nextStamp()) {
             passUntil(*due);
             continue;

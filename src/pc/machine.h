@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,6 +98,11 @@ public:
     // What the program is waiting for: the prompt of the entry being read, or "a key".
     const std::string& awaitedInput() const { return prompt_; }
 
+    // Sees every key the program takes, with the number of reads before it
+    // (each wait for a key and each look without waiting, counted from the
+    // start): what a replay consumed, and where.
+    std::function<void(KeyCode key, int64_t read)> onTake;
+
 private:
     void startWait(Wait wait);
     void passUntil(Micros until);
@@ -104,5 +110,6 @@ private:
 
     bool graphicsShown_ = false;
     bool polled_ = false;
+    int64_t reads_ = 0;
     std::string prompt_;  // of the entry being read, for the message when the script runs out
 };

@@ -285,4 +285,43 @@ TEST(BoardUnderAttack, BytesThatAreNoRequestGetA400AtOnce) {
     EXPECT_EQ(client.Get("/health")->status, 200);
 }
 
+TEST(BoardUnderAttack, AKeyValueConnectionStringIsRefusedWithoutShowingIt) {
+    TestFolder folder;
+    const FailedStart refused = startFails(folder.path, {"--database", "host=db password=secret dbname=board"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(linesOf(refused.errors).size(), 1u) << refused.errors;
+    EXPECT_NE(refused.errors.find("postgresql://"), std::string::npos) << refused.errors;
+    EXPECT_EQ(refused.errors.find("secret"), std::string::npos) << refused.errors;
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "host=db password=secret dbname=board"));
+    // From the environment too.
+    setenv("KELVANO_BOARD_DATABASE", " user = poster password=secret", 1);
+    const FailedStart fromEnvironment = startFails(folder.path, {});
+    unsetenv("KELVANO_BOARD_DATABASE");
+    EXPECT_EQ(fromEnvironment.status, 2);
+    EXPECT_EQ(fromEnvironment.errors.find("secret"), std::string::npos) << fromEnvironment.errors;
+}
+
+// The log's fields are split at blanks: a path cannot add one.
+TEST(BoardUnderAttack, TheLogWritesThePathAsItCameWithBlanksAndQuotesEncoded) {
+    Board board({"--posts-per-minute", "0", "--log", "board.log"});
+    const std::string paths[] = {"/a%20b%09c", "/%22quoted%22/x\"y", "/days/9855%20200%201.0ms"};
+    for (const std::string& path : paths) {
+        const Heard h = exchange(board.port(), "GET " + path + " HTTP/1.1\r\nHost: board\r\nConnection: close\r\n\r\n");
+        EXPECT_TRUE(h.bytes.starts_with("HTTP/1.1 404")) << h.bytes;
+    }
+    std::vector<std::string> lines;
+    for (int i = 0; i < 600 && lines.size() < 3; ++i) {
+        lines = linesOf(slurp(board.folder.path / "board.log"));
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    const std::regex line(R"(\S+ [0-9a-f]{16} GET (\S+) 404 \d+ \d+\.\dms)");
+    const std::string logged[] = {"/a%20b%09c", "/%22quoted%22/x%22y", "/days/9855%20200%201.0ms"};
+    for (size_t i = 0; i < 3; ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[i], m, line)) << lines[i];
+        EXPECT_EQ(m[1], logged[i]);
+    }
+}
+
 }  // namespace

@@ -7,9 +7,12 @@
 #include "board_process.h"
 
 std::string distinctRecording(uint32_t day, int n) {
-    char pause[32];
-    std::snprintf(pause, sizeof pause, "wait %d.%06d\n", 2 + n / 1000000, n % 1000000);
-    return recordingOf(pause + setUpScript(1 + n % 10, 1 + (n / 10) % 7), day);
+    // n typed at the first prompt and rubbed out: the same race, by other
+    // keys, so each is an entry of its own.
+    std::string typed = "wait 2\n";
+    for (const char digit : std::to_string(n)) typed += std::string("key ") + digit + "\n";
+    for (size_t i = 0; i < std::to_string(n).size(); ++i) typed += "key Backspace\n";
+    return recordingOf(typed + setUpScript(1 + n % 10, 1 + (n / 10) % 7), day);
 }
 
 PostingLoad::PostingLoad(int port, uint32_t day, int clients, int first, int count) : next_(first), end_(first + count) {

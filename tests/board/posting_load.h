@@ -7,9 +7,10 @@
 #include <thread>
 #include <vector>
 
-// Recording number n of a day: the set-up typed after a first pause that
-// holds n to the microsecond, so that no two are the same bytes, with the
-// difficulty and the sail power going round with n: each a whole race.
+// Recording number n of a day: n typed at the first prompt and rubbed out,
+// so that no two are the same race to the board (which keys an entry by
+// the keys the game took), then the set-up, with the difficulty and the
+// sail power going round with n: each a whole race.
 std::string distinctRecording(uint32_t day, int n);
 
 // What one post got: the status, or 0 when no answer came (the connection

@@ -93,6 +93,20 @@ TEST(BoardRateLimit, EachAddressHasItsOwnMinute) {
     for (int i = 0; i < 1000; ++i) EXPECT_EQ(none.take("10.0.0.1", t), 0);
 }
 
+// An IPv6 client has a /64 at least: every address of it is one client.
+TEST(BoardRateLimit, AnIpv6ClientIsCountedByItsSlash64) {
+    RateLimit limit(2);
+    const auto t = RateLimit::Clock::time_point() + std::chrono::hours(1);
+    EXPECT_EQ(limit.take("2001:db8:1:2::1", t), 0);
+    EXPECT_EQ(limit.take("2001:db8:1:2:ffff:ffff:ffff:ffff", t), 0);
+    EXPECT_GT(limit.take("2001:db8:1:2:abcd::9", t), 0);
+    EXPECT_EQ(limit.take("2001:db8:1:3::1", t), 0);
+    // An IPv4 client seen through an IPv6 socket is that IPv4 address.
+    EXPECT_EQ(limit.take("::ffff:192.0.2.1", t), 0);
+    EXPECT_EQ(limit.take("192.0.2.1", t), 0);
+    EXPECT_GT(limit.take("::ffff:192.0.2.1", t), 0);
+}
+
 TEST(BoardGamePage, ThePageIsMarkedAndItsPolicyNamesItsInlineScriptAndStyle) {
     const std::string html = "<!doctype html>\n<html>\n<head>\n<style>body{}</style>\n</head>\n<body>\n"
                              "<script>\nvar a = '<b>';</script>\n</body>\n</html>\n";

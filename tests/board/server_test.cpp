@@ -245,6 +245,19 @@ TEST(BoardServer, EveryRefusalAnswersItsStatusAndReasonAndStoresNothing) {
         {"a name with a bell", good, "Ann%07", DAY, 400, "control character"},
         {"a name with a C1 control", good, "Ann%C2%85", DAY, 400, "control character"},
         {"a name with a NUL", good, "Ann%00x", DAY, 400, "control character"},
+        {"a right-to-left override", good, "%E2%80%AEnnA", DAY, 400, "bidirectional control"},
+        {"a left-to-right mark", good, "Ann%E2%80%8E", DAY, 400, "bidirectional control"},
+        {"an Arabic letter mark", good, "Ann%D8%9C", DAY, 400, "bidirectional control"},
+        {"a first strong isolate", good, "%E2%81%A8Ann", DAY, 400, "bidirectional control"},
+        {"a zero-width space", good, "A%E2%80%8Bnn", DAY, 400, "invisible formatting"},
+        {"a zero-width joiner", good, "A%E2%80%8Dnn", DAY, 400, "invisible formatting"},
+        {"a byte order mark", good, "%EF%BB%BFAnn", DAY, 400, "invisible formatting"},
+        {"a word joiner", good, "A%E2%81%A0nn", DAY, 400, "invisible formatting"},
+        {"a line separator", good, "Ann%E2%80%A8", DAY, 400, "line or paragraph separator"},
+        {"a paragraph separator", good, "Ann%E2%80%A9Bob", DAY, 400, "line or paragraph separator"},
+        {"blanks alone", good, "%20%20%20", DAY, 400, "a name is needed"},
+        {"no-break and ideographic spaces alone", good, "%C2%A0%E3%80%80", DAY, 400, "a name is needed"},
+        {"a combining mark alone", good, "%CC%81", DAY, 400, "shows nothing"},
     };
     const Json before = board.day();
     for (const Case& c : cases) {
@@ -264,6 +277,61 @@ TEST(BoardServer, EveryRefusalAnswersItsStatusAndReasonAndStoresNothing) {
     std::string longest;
     for (int i = 0; i < 24; ++i) longest += "%E2%9B%B5";
     EXPECT_EQ(board.post(good, longest)->status, 201);
+}
+
+TEST(BoardServer, ANameIsStoredWithoutTheBlanksAtItsEndsAndLookAlikeLettersAreTaken) {
+    Board board;
+    const auto trimmed = board.post(recordingOf(setUpScript(5), DAY), "%20%C2%A0Ann%20Lee%E3%80%80%20");
+    ASSERT_EQ(trimmed->status, 201) << trimmed->body;
+    EXPECT_EQ(Json::parse(trimmed->body).at("name"), "Ann Lee");
+    // A Cyrillic a among Latin letters: no rule tells a look-alike from a name.
+    const auto cyrillic = board.post(recordingOf(setUpScript(6), DAY), "%D0%B0nn");
+    ASSERT_EQ(cyrillic->status, 201) << cyrillic->body;
+    EXPECT_EQ(Json::parse(cyrillic->body).at("name"), "\u0430nn");
+}
+
+// The key of an entry is the race the replay sailed, not the bytes posted.
+TEST(BoardServer, ARecordingOfTheSameRaceInOtherBytesIsTheSameEntryUnderItsFirstName) {
+    Board board;
+    const std::string recording = recordingOf(setUpScript(4), DAY);
+    const auto first = board.post(recording, "First");
+    ASSERT_EQ(first->status, 201) << first->body;
+    const auto replaced = [&](std::string text, const std::string& from, const std::string& to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    ASSERT_NE(recording.find("wait 1.500000\n"), std::string::npos) << recording;
+    std::string commented = recording;
+    commented.insert(commented.find('\n') + 1, "# my best race yet\n   # and a comment indented\n");
+    const std::pair<const char*, std::string> same[] = {
+        {"with comments", commented},
+        {"with blank lines", replaced(recording, "\nkey", "\n\n  \nkey")},
+        {"with CR LF line ends", replaced(recording, "\n", "\r\n")},
+        {"with a wait at a prompt 1 microsecond longer", replaced(recording, "wait 1.500000\n", "wait 1.500001\n")},
+    };
+    for (const auto& [what, bytes] : same) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(bytes, recording);
+        const auto again = board.post(bytes, "Copier");
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->status, 200) << again->body;
+        EXPECT_EQ(Json::parse(again->body), Json::parse(first->body));
+    }
+    EXPECT_EQ(board.rows(), 1);
+    // Another race, and the same one cut, are other entries.
+    std::string cut = recording;
+    cut.erase(cut.rfind("end "));
+    EXPECT_EQ(board.post(recordingOf(setUpScript(4, 2), DAY), "Other")->status, 201);
+    const auto cutEntry = board.post(cut, "Cut");
+    ASSERT_EQ(cutEntry->status, 201) << cutEntry->body;
+    EXPECT_EQ(Json::parse(cutEntry->body).at("cut"), true);
+    EXPECT_EQ(board.rows(), 3);
+    // The board's page says which entry is cut.
+    const std::string page = board.client->Get("/days/" + std::to_string(DAY))->body;
+    size_t cuts = 0;
+    for (size_t at = page.find("(cut)"); at != std::string::npos; at = page.find("(cut)", at + 1)) ++cuts;
+    EXPECT_EQ(cuts, 1u) << page;
 }
 
 TEST(BoardServer, TheSameRecordingPostedAgainIsTheSameEntryUnderItsFirstName) {
@@ -309,6 +377,41 @@ TEST(BoardServer, ANameShowsAsTextOnEveryPage) {
     EXPECT_EQ(page->get_header_value("X-Content-Type-Options"), "nosniff");
     EXPECT_EQ(page->get_header_value("Referrer-Policy"), "no-referrer");
     EXPECT_EQ(board.day().at("entries").at(0).at("name"), "<img src=x onerror=1>");
+}
+
+TEST(BoardServer, ANegativePageOrDifficultyIsRefused) {
+    Board board;
+    for (const std::string query : {"?page=-1", "?difficulty=-3", "?page=+2", "?difficulty=%2D3", "?page=0"}) {
+        SCOPED_TRACE(query);
+        for (const std::string path : {"/api/days/9855", "/days/9855"}) {
+            const auto r = board.client->Get(path + query);
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->status, 400) << r->body;
+        }
+    }
+    EXPECT_EQ(board.client->Get("/api/days/9855?page=2&difficulty=3")->status, 200);
+}
+
+// A page and its JSON are asked again each time; an entry's files are kept an hour.
+TEST(BoardServer, EveryAnswerSaysHowLongItMayBeCached) {
+    Board board;
+    const Json entry = Json::parse(board.post(recordingOf(setUpScript(5), DAY))->body);
+    const std::string id = std::to_string(entry.at("id").get<int64_t>());
+    const std::pair<std::string, const char*> answers[] = {
+        {"/api/days/9855", "no-cache"},         {"/days/9855", "no-cache"},
+        {"/health", "no-cache"},                {"/today", "no-cache"},
+        {"/no/such/page", "no-cache"},          {"/api/days/x", "no-cache"},
+        {"/entries/" + id + "/recording", "max-age=3600"}, {"/entries/" + id + "/debrief", "max-age=3600"},
+        {"/entries/999/recording", "no-cache"},
+    };
+    for (const auto& [path, cache] : answers) {
+        SCOPED_TRACE(path);
+        const auto r = board.client->Get(path);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->get_header_value("Cache-Control"), cache);
+    }
+    const auto post = board.post(recordingOf(setUpScript(5), DAY));
+    EXPECT_EQ(post->get_header_value("Cache-Control"), "no-cache");
 }
 
 TEST(BoardServer, PostsBeyondTheRateLimitWaitTheirTurn) {
@@ -543,6 +646,22 @@ TEST(BoardServer, APortInUseIsSaidInOneLineWithStatus1) {
     ASSERT_EQ(said.size(), 1u) << taken.errors;
     EXPECT_EQ(said[0], "kelvano-board: cannot serve on 127.0.0.1:" + std::to_string(board.process->port()) +
                            ": Address already in use");
+}
+
+TEST(BoardServer, WrongTokensAreRateLimitedAsPostsAre) {
+    TestFolder folder;
+    const std::filesystem::path token = folder.path / "token";
+    std::ofstream(token) << "a-token-for-the-moderators-only\n";
+    chmod(token.c_str(), 0600);
+    Board board({"--admin-token-file", token.string(), "--posts-per-minute", "3"});
+    const httplib::Headers wrong = {{"Authorization", "Bearer a-guess-at-the-moderators-token"}};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(board.client->Delete("/api/entries/1", wrong)->status, 401);
+    const auto limited = board.client->Delete("/api/entries/1", wrong);
+    ASSERT_TRUE(limited);
+    EXPECT_EQ(limited->status, 429);
+    EXPECT_FALSE(limited->get_header_value("Retry-After").empty());
+    // Reading goes on.
+    EXPECT_EQ(board.day().at("total"), 0);
 }
 
 }  // namespace

@@ -16,6 +16,18 @@ namespace {
 
 using namespace board;
 
+TEST(BoardClientAddress, OneClientIsAnIpv4AddressOrAnIpv6Slash64) {
+    const std::pair<const char*, const char*> keys[] = {
+        {"192.0.2.1", "192.0.2.1"},
+        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+        {"2001:0db8:0001:0002::", "2001:db8:1:2::/64"},
+        {"::1", "::/64"},
+        {"::ffff:198.51.100.7", "198.51.100.7"},
+        {"unknown", "unknown"},
+    };
+    for (const auto& [address, key] : keys) EXPECT_EQ(addressKey(address), key) << address;
+}
+
 TEST(BoardClientAddress, OnlyTheTrustedProxysLastForwardedAddressIsTaken) {
     using Headers = std::vector<std::pair<std::string, std::string>>;
     struct Case {

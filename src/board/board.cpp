@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "board/client_address.h"
 #include "board/days.h"
 #include "board/names.h"
 #include "board/text.h"
@@ -208,7 +209,8 @@ Response Board::post(const Request& request, uint32_t day) {
     e.cut = race.cut;
     e.replayedBy = std::string(programVersion());
     e.postedAt = now;
-    e.poster = request.client;
+    // Counted as the rate limit counts: an IPv6 client by its /64.
+    e.poster = addressKey(request.client);
     const auto stored = store_.insertOrFind(e);
     if (std::holds_alternative<HiddenDuplicate>(stored))
         return refuse(410, "this recording's entry was taken down by the board's moderators");

@@ -15,7 +15,7 @@ struct NewEntry {
     uint32_t day = 0;
     std::string name;
     std::string recording;
-    std::string sha256;  // the key two posts of one race share (lowercase hex)
+    std::string sha256;  // the key two posts of one race share: lowercase hex SHA-256 of what its replay took (VerifiedRace::key)
     int difficulty = 0;
     int place = 0;
     int score = 0;

@@ -171,10 +171,42 @@ int serve(const board::BoardOptions& o) {
 
 void say(const std::string& message) { std::cerr << "kelvano-board: " << printable(message, std::string::npos) << "\n"; }
 
+
+// kelvano-board backup FILE [--database FILE]: a copy of an SQLite board's
+// file, taken while it serves.
+int backUp(const std::vector<std::string_view>& arguments) {
+    if (arguments.empty() || arguments[0].starts_with("-")) {
+        say("backup needs the file to copy the board to: kelvano-board backup FILE [--database FILE]");
+        return 2;
+    }
+    const std::string copy(arguments[0]);
+    const auto parsed = board::parseBoardOptions({arguments.begin() + 1, arguments.end()},
+                                                 [](const char* name) { return std::getenv(name); });
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+        say(*error + " (kelvano-board --help lists the options)");
+        return 2;
+    }
+    const board::BoardOptions& o = std::get<board::BoardOptions>(parsed);
+    if (board::isPostgresUri(o.database)) {
+        say("backup copies an SQLite board; a PostgreSQL board is copied with pg_dump (the README shows how)");
+        return 2;
+    }
+    try {
+        board::backUpSqlite(o.database, copy);
+    } catch (const std::exception& e) {
+        say(e.what());
+        return 1;
+    }
+    std::cout << "kelvano-board: the entries of " << printable(o.database) << " are copied to " << printable(copy)
+              << std::endl;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    if (!arguments.empty() && arguments[0] == "backup") return backUp({arguments.begin() + 1, arguments.end()});
     const auto parsed = board::parseBoardOptions(arguments, [](const char* name) { return std::getenv(name); });
     if (const auto* error = std::get_if<std::string>(&parsed)) {
         say(*error + " (kelvano-board --help lists the options)");

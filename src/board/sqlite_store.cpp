@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <unordered_map>
 
 #include "board/migrations.h"
@@ -655,6 +656,30 @@ bool SqliteStore::hide(int64_t id) {
         }
         return sqlite3_changes(c.db()) > 0;
     });
+}
+
+void backUpSqlite(const std::string& source, const std::string& copy) {
+    std::error_code error;
+    if (std::filesystem::exists(copy, error) || error)
+        throw StoreFault("the backup " + copy + " is there already: name a new file");
+    Connection from(source, false);
+    {
+        Connection to(copy, true);
+        // One step for the whole file: a single reading of it, whatever is
+        // committed meanwhile, which never holds up the board's writer.
+        sqlite3_backup* b = sqlite3_backup_init(to.db(), "main", from.db(), "main");
+        if (!b) {
+            std::filesystem::remove(copy, error);
+            to.failed();
+        }
+        const int stepped = sqlite3_backup_step(b, -1);
+        const int finished = sqlite3_backup_finish(b);
+        if (stepped != SQLITE_DONE || finished != SQLITE_OK) {
+            const std::string why = sqlite3_errmsg(to.db());
+            std::filesystem::remove(copy, error);
+            throw StoreFault("cannot back up " + source + " to " + copy + ": " + why);
+        }
+    }
 }
 
 }  // namespace board

@@ -85,4 +85,10 @@ private:
     std::thread checkpointThread_;
 };
 
+// Copies the SQLite file at `source`, while boards serve from it, to the
+// new file `copy`, through SQLite's backup API: the copy holds every entry
+// committed when it began, and is a database a board serves. Throws
+// StoreFault, also when `copy` is there already.
+void backUpSqlite(const std::string& source, const std::string& copy);
+
 }  // namespace board

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <random>
@@ -201,6 +204,55 @@ TEST(BoardSqlite, APowerCutLosesAcknowledgedPostsOfCommitsNotFlushed) {
     EXPECT_GE(after.acknowledged, 4);
     EXPECT_GT(after.dropped, 0);
     EXPECT_FALSE(after.lost.empty()) << "no post lost of " << after.acknowledged;
+}
+
+// kelvano-board backup COPY --database ...: its status, what it said in `said`.
+int backUp(const TestFolder& folder, const std::string& copy, const std::string& database) {
+    const int status = std::system(("cd " + quoted(folder.path.string()) + " && " + quoted(KELVANO_BOARD_BINARY) +
+                                    " backup " + quoted(copy) + " --database " + quoted(database) + " >said 2>&1")
+                                       .c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(BoardSqlite, ABackupTakenUnderLoadServesEveryEntryAcknowledgedBeforeItBegan) {
+    TestFolder folder;
+    const TestDatabase db(folder.path, StoreKind::sqlite);
+    auto board = startBoard(folder, db);
+    std::vector<PostOutcome> before;
+    {
+        PostingLoad load(board->port(), DAY, 16, 0, 200);
+        ASSERT_TRUE(load.waitFor(201, 200));
+        before = load.finish();
+    }
+    // Taken while 16 clients post: what they post meanwhile may be in it or not.
+    std::vector<PostOutcome> meanwhile;
+    {
+        PostingLoad load(board->port(), DAY, 16, 200, 100000);
+        ASSERT_TRUE(load.waitFor(201, 20));
+        EXPECT_EQ(backUp(folder, "copy.sqlite", db.argument), 0) << slurp(folder.path / "said");
+        meanwhile = load.finish();
+    }
+    EXPECT_GE(std::count_if(meanwhile.begin(), meanwhile.end(), [](const PostOutcome& o) { return o.status == 201; }), 20);
+    for (PostOutcome& o : meanwhile) o.status = 0;  // posted, not looked for
+    before.insert(before.end(), meanwhile.begin(), meanwhile.end());
+    const TestDatabase copy{folder.path / "copy", StoreKind::sqlite};
+    std::filesystem::create_directory(folder.path / "copy");
+    std::filesystem::rename(folder.path / "copy.sqlite", copy.file);
+    auto fromTheCopy = startBoard(folder, copy);
+    EXPECT_EQ(copy.sql("PRAGMA integrity_check"), "ok\n");
+    expectNothingLost(fromTheCopy->port(), before);
+    // Another backup takes a new name: a file that is there is never overwritten.
+    EXPECT_EQ(backUp(folder, "copy.sqlite", db.argument), 0);
+    EXPECT_EQ(backUp(folder, "copy.sqlite", db.argument), 1);
+    EXPECT_NE(slurp(folder.path / "said").find("there already"), std::string::npos) << slurp(folder.path / "said");
+}
+
+TEST(BoardPostgres, ABackupIsForSqliteAndPointsToPgDump) {
+    TestFolder folder;
+    const TestDatabase db(folder.path, StoreKind::postgresql);
+    EXPECT_EQ(backUp(folder, "copy.sqlite", db.argument), 2);
+    EXPECT_NE(slurp(folder.path / "said").find("pg_dump"), std::string::npos) << slurp(folder.path / "said");
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "copy.sqlite"));
 }
 
 TEST(BoardPostgres, PostsGet503WhileTheDatabaseIsDownAndGoInOnceItIsBack) {

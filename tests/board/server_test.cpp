@@ -513,12 +513,12 @@ TEST(BoardServer, MalformedHttpGetsA400AndTheBoardServesOn) {
         const std::string answer = exchange(board.process->port(), request);
         EXPECT_TRUE(answer.starts_with(status)) << answer;
     }
-    // What is no request line at all is not answered: the connection is closed.
+    // What is no request line at all is answered 400 too, and its connection closed.
     static constexpr char HELLO[] = "\x16\x03\x01\x02\0\x01\0\x01\xfc\x03\x03\r\n\r\n";  // TLS, not HTTP
     for (const std::string& junk : {std::string("GARBAGE\r\n\r\n"), std::string("GET /to day HTTP/1.1\r\nHost: x\r\n\r\n"),
                                     std::string(HELLO, sizeof HELLO - 1)}) {
         const std::string answer = exchange(board.process->port(), junk);
-        EXPECT_TRUE(answer.empty() || answer.starts_with("HTTP/1.1 400")) << answer;
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 400")) << answer;
     }
     EXPECT_TRUE(board.process->running());
     EXPECT_EQ(board.client->Get("/today")->status, 302);

@@ -58,7 +58,7 @@ class Watcher : public Frontend {
 public:
     explicit Watcher(Frontend& window) : window_(window) {}
     void show(Machine& pc, Wait wait) override {
-        if (wait == Wait::end) type(" ");
+        if (wait == Wait::end) type("q");  // Escape or Q closes the results
         window_.show(pc, wait);
     }
     void pass(Machine& pc, Micros until) override { window_.pass(pc, until); }

@@ -30,7 +30,7 @@ std::string dayTitle(uint32_t daySeed, bool replay) {
 }
 
 std::string_view resultsHint(bool anotherDay) {
-    return anotherDay ? "Enter: another day \xC2\xB7 other keys: close" : "press a key to close";
+    return anotherDay ? "Enter: another day \xC2\xB7 Escape or Q: close" : "Escape or Q: close";
 }
 
 std::string_view soundNotice(bool muted) { return muted ? "sound off" : "sound on"; }

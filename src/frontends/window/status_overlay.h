@@ -9,11 +9,11 @@
 
 namespace window {
 
-// The status line in fullscreen, where no title bar shows it: a line in the
-// monitor's font in the black below the picture, or, where the picture
-// fills the screen's height, over the picture's bottom border; never over
-// the emulated screen itself. It shows for a few seconds after it changes,
-// then fades away.
+// The status line below the picture, in a window as in fullscreen, where no
+// title bar may show it: a line in the monitor's font in the black below the
+// picture, or, where the picture fills the window's height, over the
+// picture's bottom border; never over the emulated screen itself. It shows
+// for a few seconds after it changes, then fades away.
 class StatusOverlay {
 public:
     static constexpr double SHOWN_MS = 4000, FADE_MS = 1000, FADE_STEP_MS = 50;

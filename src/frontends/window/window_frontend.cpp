@@ -138,7 +138,7 @@ void WindowFrontend::toggleFullscreen() {
     if (fullscreen()) leaveFullscreen();
     else enterFullscreen();
     needsRedraw_ = true;
-    // Fullscreen has no title bar: the status line shows what it said.
+    // The status line shows what it said, now at the new size.
     overlay_.say(overlay_.text(), realMs(), true);
 }
 
@@ -183,7 +183,7 @@ int WindowFrontend::untilBlinkMs(const Machine& pc) const {
 int WindowFrontend::untilChangeMs(const Machine* pc) const {
     const double now = realMs();
     int until = status_.untilExpiryMs(now);
-    if (fullscreen()) until = sooner(until, overlay_.untilChangeMs(now));
+    until = sooner(until, overlay_.untilChangeMs(now));
     return pc ? sooner(until, untilBlinkMs(*pc)) : until;
 }
 
@@ -283,7 +283,8 @@ void WindowFrontend::refresh(const Machine& pc, bool whole, const picture::Pictu
 void WindowFrontend::sendOverlay(SDL_Surface* surface, picture::Rect drawn) {
     const int w = surface->w, h = surface->h;
     if (canvas_.width() != w || canvas_.height() != h) return;
-    const double opacity = fullscreen() ? overlay_.opacity(realMs()) : 0;
+    // In a window too: a title bar may not show, or not be read.
+    const double opacity = overlay_.opacity(realMs());
     const picture::Rect shown = picture::fitPicture(w, h, settings_.squarePixels, settings_.integerScale).shown;
     const picture::Rect band = StatusOverlay::band(shown, w, h);
     const bool overDrawn = drawn.w > 0 && drawn.y + drawn.h > band.y;
@@ -392,7 +393,9 @@ void WindowFrontend::show(Machine& pc, Wait wait) {
     noteWait(pc, wait);
     refresh(pc, false);
     if (wait != Wait::end) return;
-    // The results stay until a key or the window is closed; Enter may ask for another day.
+    // The results stay until Escape or Q, or the window is closed; Enter may
+    // ask for another day. Any other key only says again what the keys do,
+    // so that the key that moved on through every screen before ends nothing.
     bool ended = false;
     while (!ended) {
         pump(untilChangeMs(&pc), [&](const Happening& h) {
@@ -401,11 +404,21 @@ void WindowFrontend::show(Machine& pc, Wait wait) {
                 closed_ = ended = true;
                 return false;
             }
-            for (const KeyCode key : h.keys) pc.keyboard.press(key, pc.clock.now());
-            if (h.what == Happening::quit) closed_ = true;
+            if (h.what == Happening::quit) {
+                closed_ = ended = true;
+                return false;
+            }
+            if (h.what != Happening::key) return true;
+            const bool closes = std::any_of(h.keys.begin(), h.keys.end(),
+                                            [](KeyCode k) { return k == keys::Escape || k == 'q' || k == 'Q'; });
             anotherDayAsked_ = settings_.anotherDay && h.enter;
-            ended = h.what != Happening::nothing;
-            return !ended;
+            ended = closes || anotherDayAsked_;
+            if (ended) {
+                for (const KeyCode key : h.keys) pc.keyboard.press(key, pc.clock.now());
+                return false;
+            }
+            overlay_.say(overlay_.text(), realMs(), true);
+            return true;
         });
         if (!ended) refresh(pc, needsRedraw_);
     }

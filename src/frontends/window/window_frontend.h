@@ -27,10 +27,10 @@ namespace window {
 // switch fullscreen, Ctrl+M the sound (the status line says which for a few
 // seconds) and F1 shows the help's pages, while which the game's time stands
 // still; these never reach the game. The title bar holds the day and the
-// status line: what the game waits for, the help, the sound. In fullscreen,
-// where no title bar shows, the status line shows below the picture for a
-// few seconds after each change. Closing the window ends the run at once
-// with status 0.
+// status line: what the game waits for, the help, the sound. The status
+// line also shows below the picture, in a window as in fullscreen (where no
+// title bar shows, or none is read), for a few seconds after each change.
+// Closing the window ends the run at once with status 0.
 class WindowFrontend : public Frontend {
 public:
     // The window, or nullptr with the reason in `why` when none can be opened.
@@ -53,8 +53,8 @@ public:
     void watch(const Game* g) { hints_.watch(g); }
     // A file that failed, on the status line at once; it outranks the rest.
     void tellFault(std::string text);
-    // What the status line shows in fullscreen: the title bar's words after the name.
-    const std::string& fullscreenLine() const { return overlay_.text(); }
+    // What the status line below the picture shows: the title bar's words after the name.
+    const std::string& lineBelowThePicture() const { return overlay_.text(); }
     // The window's own keys, on the help's first page after F1 and Escape.
     static std::span<const status::HelpKey> helpKeys();
     // The results ended with Enter, and another day may be sailed.
@@ -89,12 +89,12 @@ private:
     Taken take(const Happening& h, Machine& pc, Micros stamp);
     // Shows the machine's screen, or the help page when one is given, where
     // it differs from the one shown; all of it when `whole`. The status line
-    // over it in fullscreen, and a notice gone when its time is up.
+    // below the screen, and a notice gone when its time is up.
     void refresh(const Machine& pc, bool whole, const picture::Picture* helpPage = nullptr);
     // Sends `region` of the w x h `pixels` (0xRRGGBB) to the window's `at`.
     void send(SDL_Surface* surface, picture::Rect at, const uint32_t* pixels, int pitch);
-    // The status line over the band below the picture, where it shows in
-    // fullscreen, or the canvas's own pixels again where it showed before.
+    // The status line over the band below the screen, or the canvas's own
+    // pixels again where it showed before.
     void sendOverlay(SDL_Surface* surface, picture::Rect drawn);
     void toggleMute();
     // The status line's hint for the wait the game is in, and the title bar.

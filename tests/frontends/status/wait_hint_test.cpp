@@ -63,8 +63,8 @@ TEST(SoundNotice, SaysWhetherTheSoundIsOffOrOn) {
 }
 
 TEST(ResultsHint, SaysWhetherEnterSailsAnotherDay) {
-    EXPECT_EQ(resultsHint(true), "Enter: another day \xC2\xB7 other keys: close");
-    EXPECT_EQ(resultsHint(false), "press a key to close");
+    EXPECT_EQ(resultsHint(true), "Enter: another day \xC2\xB7 Escape or Q: close");
+    EXPECT_EQ(resultsHint(false), "Escape or Q: close");
 }
 
 }  // namespace

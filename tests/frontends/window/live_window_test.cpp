@@ -161,9 +161,9 @@ TEST(LiveWindow, TheHelpOpenedTwiceLeavesTheGameAsTheSameKeysWithoutIt) {
     sailDaySevenWithTheHelpTwice(w);
     // A day named by an option ends with its results.
     // A day named by an option ends with its results: the place and the race's time.
-    ASSERT_TRUE(w.awaitTitle("press a key to close")) << w.title();
+    ASSERT_TRUE(w.awaitTitle("Escape or Q: close")) << w.title();
     EXPECT_TRUE(std::regex_match(
-        w.title(), std::regex("KELVANO - day 7 - [1-6](st|nd|rd|th) of 6 \xC2\xB7 race [0-9]+ h [0-9]+ min \xC2\xB7 press a key to close")))
+        w.title(), std::regex("KELVANO - day 7 - [1-6](st|nd|rd|th) of 6 \xC2\xB7 race [0-9]+ h [0-9]+ min \xC2\xB7 Escape or Q: close")))
         << w.title();
     w.key("q");
     EXPECT_EQ(w.status(), 0);
@@ -195,7 +195,7 @@ TEST(LiveWindow, EnterOnTheResultsSailsAnotherDay) {
     w.answer("C");
     w.answer("45");
     w.answer("1");
-    ASSERT_TRUE(w.awaitTitle(" min \xC2\xB7 Enter: another day \xC2\xB7 other keys: close")) << w.title();
+    ASSERT_TRUE(w.awaitTitle(" min \xC2\xB7 Enter: another day \xC2\xB7 Escape or Q: close")) << w.title();
     EXPECT_TRUE(w.title().starts_with(day + " - ")) << w.title();
     w.key("Return");
     // The next day's title screen and difficulty, on a seed of its own.

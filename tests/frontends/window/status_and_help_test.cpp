@@ -115,11 +115,43 @@ TEST_F(WindowStatus, CtrlMSaysSoundOffOrOnInTheTitleBarForAFewSeconds) {
     EXPECT_TRUE(pc().keyboard.empty());
 }
 
+// In a window, where no window manager may draw a title bar, as in fullscreen.
+TEST_F(WindowStatus, InAWindowTheStatusLineShowsBelowTheScreenThenFades) {
+    WindowFrontend& w = *window_;
+    ASSERT_FALSE(w.fullscreen());
+    EXPECT_EQ(w.lineBelowThePicture(), "day 5 - any key goes on");
+    const Shot shot = capture();
+    const std::vector<uint32_t> alone = screenAlone(shot.width, shot.height);
+    ASSERT_EQ(shot.pixels.size(), alone.size());
+    const Scaling s = fitPicture(shot.width, shot.height, false, false);
+    const Rect band = StatusOverlay::band(s.shown, shot.width, shot.height);
+    const int screenBottom = s.shown.y + s.shown.h * (Picture::FRAME_Y + Picture::SCREEN_HEIGHT) / Picture::HEIGHT;
+    EXPECT_GE(band.y, screenBottom);
+    int grey = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const size_t k = static_cast<size_t>(y * shot.width + x);
+            if (y < band.y) {
+                ASSERT_EQ(shot.pixels[k], alone[k]) << x << "," << y;
+            } else {
+                grey += shot.pixels[k] == STATUS_GREY;
+            }
+        }
+    // The words in light grey, in the monitor's font at the window's size.
+    EXPECT_GT(grey, 200);
+    ASSERT_TRUE(passUntil([&] { return capture().pixels == alone; }));
+}
+
 TEST_F(WindowStatus, InFullscreenTheStatusLineShowsBelowTheScreenThenFades) {
     WindowFrontend& w = *window_;
+    // Until the window's own line has faded.
+    ASSERT_TRUE(passUntil([&] {
+        const Shot s = capture();
+        return s.pixels == screenAlone(s.width, s.height);
+    }));
     press(SDLK_F11);
     ASSERT_TRUE(w.fullscreen());
-    EXPECT_EQ(w.fullscreenLine(), "day 5 - any key goes on");
+    EXPECT_EQ(w.lineBelowThePicture(), "day 5 - any key goes on");
     const Shot shot = capture();
     const std::vector<uint32_t> alone = screenAlone(shot.width, shot.height);
     ASSERT_EQ(shot.pixels.size(), alone.size());
@@ -145,7 +177,7 @@ TEST_F(WindowStatus, InFullscreenTheStatusLineShowsBelowTheScreenThenFades) {
     EXPECT_GT(differ, grey);
     // Other words are drawn there at once.
     press(SDLK_m, KMOD_LCTRL);
-    EXPECT_EQ(w.fullscreenLine(), "day 5 - sound off");
+    EXPECT_EQ(w.lineBelowThePicture(), "day 5 - sound off");
     const std::vector<uint32_t> soundOff = surfacePixels();
     const size_t bandStart = static_cast<size_t>(band.y * shot.width);
     EXPECT_TRUE(std::equal(soundOff.begin(), soundOff.begin() + static_cast<long>(bandStart), alone.begin()));
@@ -155,14 +187,18 @@ TEST_F(WindowStatus, InFullscreenTheStatusLineShowsBelowTheScreenThenFades) {
     // A new wait says its hint again.
     pc().text.print("?");
     w.show(pc(), Wait::line);
-    EXPECT_EQ(w.fullscreenLine(), "day 5 - type your answer, then Enter");
+    EXPECT_EQ(w.lineBelowThePicture(), "day 5 - type your answer, then Enter");
     const Shot again = capture();
     EXPECT_NE(again.pixels, screenAlone(again.width, again.height));
-    // Back in a window the title bar says it, and nothing covers the picture.
+    // Back in a window the title bar says it, and the line below the screen again for a few seconds.
     press(SDLK_RETURN, KMOD_LALT);
     ASSERT_FALSE(w.fullscreen());
     const Shot windowed = capture();
-    EXPECT_EQ(windowed.pixels, screenAlone(windowed.width, windowed.height));
+    EXPECT_NE(windowed.pixels, screenAlone(windowed.width, windowed.height));
+    ASSERT_TRUE(passUntil([&] {
+        const Shot s = capture();
+        return s.pixels == screenAlone(s.width, s.height);
+    }));
     EXPECT_EQ(w.title(), "KELVANO - day 5 - type your answer, then Enter");
 }
 
@@ -222,7 +258,7 @@ TEST_F(WindowStatus, AReplayNamesItsDayInTheTitleBarAndInFullscreen) {
     EXPECT_EQ(w.title(), "KELVANO - replay of day 4711");
     press(SDLK_F11);
     ASSERT_TRUE(w.fullscreen());
-    EXPECT_EQ(w.fullscreenLine(), "replay of day 4711");
+    EXPECT_EQ(w.lineBelowThePicture(), "replay of day 4711");
     const Shot shot = capture();
     EXPECT_NE(shot.pixels, screenAlone(shot.width, shot.height)) << "the line shows below the screen";
 }

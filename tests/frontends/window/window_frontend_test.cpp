@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "chart/chart_screen.h"
 #include "geometry/shore.h"
 #include "flow/race.h"
 #include "flow/title.h"
 #include "frontends/window/sdl_events.h"
+#include "frontends/window/status_overlay.h"
 #include "state/game.h"
 
 namespace window {
@@ -67,11 +70,13 @@ protected:
     }
 
     // Every pixel of the picture whose eight neighbours have its colour shows
-    // exactly that colour at its centre in the window; returns how many of
-    // each colour were seen.
+    // exactly that colour at its centre in the window, but in the band below
+    // the screen where the status line shows; returns how many of each
+    // colour were seen.
     std::map<uint32_t, int> checkPicture(const std::vector<uint32_t>& window, int w, int h, const Scaling& s) {
         Picture picture;
         composePicture(game_->pc, true, picture);
+        const Rect band = StatusOverlay::band(s.shown, w, h);
         std::map<uint32_t, int> seen;
         for (int y = 1; y + 1 < Picture::HEIGHT; ++y) {
             for (int x = 1; x + 1 < Picture::WIDTH; ++x) {
@@ -85,6 +90,7 @@ protected:
                 const int wy = s.shown.y + static_cast<int>((y + 0.5) * s.shown.h / Picture::HEIGHT);
                 EXPECT_LT(wx, w);
                 EXPECT_LT(wy, h);
+                if (wy >= band.y) continue;
                 EXPECT_EQ(window[static_cast<size_t>(wy * w + wx)], c) << "picture pixel " << x << "," << y;
                 ++seen[c];
             }
@@ -284,19 +290,49 @@ TEST_F(Window, OnTheResultsEnterSailsAnotherDayWhereThatIsAllowed) {
     WindowFrontend& w = open({.title = "KELVANO - day 7", .anotherDay = true});
     Machine& pc = game_->pc;
     const ResultsEnd enter = endTheResults(w, pc, SDLK_RETURN);
-    EXPECT_EQ(enter.title, "KELVANO - day 7 - Enter: another day \xC2\xB7 other keys: close");
+    EXPECT_EQ(enter.title, "KELVANO - day 7 - Enter: another day \xC2\xB7 Escape or Q: close");
     EXPECT_TRUE(enter.anotherDay);
     const ResultsEnd other = endTheResults(w, pc, SDLK_q);
     EXPECT_FALSE(other.anotherDay);
     w.setTitle("KELVANO - day 8");
-    EXPECT_EQ(w.title(), "KELVANO - day 8 - Enter: another day \xC2\xB7 other keys: close");
+    EXPECT_EQ(w.title(), "KELVANO - day 8 - Enter: another day \xC2\xB7 Escape or Q: close");
 }
 
-TEST_F(Window, OnTheResultsOfADayNamedByAnOptionAnyKeyCloses) {
-    WindowFrontend& w = open({.title = "KELVANO - day 7"});
-    const ResultsEnd enter = endTheResults(w, game_->pc, SDLK_RETURN);
-    EXPECT_EQ(enter.title, "KELVANO - day 7 - press a key to close");
-    EXPECT_FALSE(enter.anotherDay);
+// Space, the key that moved on through every screen before, and any other
+// key but Escape and Q leave the results as they are; Enter too where the
+// options hold one game.
+TEST_F(Window, OnTheResultsOnlyEscapeOrQCloses) {
+    for (const bool anotherDay : {false, true}) {
+        WindowFrontend& w = open({.title = "KELVANO - day 7", .anotherDay = anotherDay});
+        Machine& pc = game_->pc;
+        for (const SDL_Keycode closing : {SDLK_ESCAPE, SDLK_q}) {
+            std::atomic<bool> shown{true};
+            bool stayed = false;
+            std::thread typist([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                std::vector<SDL_Event> events = {keyEvent(SDLK_SPACE), textEvent(" "), keyEvent(SDLK_x), textEvent("x"),
+                                                 keyEvent(SDLK_TAB)};
+                if (!anotherDay) events.push_back(keyEvent(SDLK_RETURN));
+                for (SDL_Event& e : events) SDL_PushEvent(&e);
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                stayed = shown;
+                SDL_Event e = keyEvent(closing);
+                SDL_PushEvent(&e);
+                if (closing == SDLK_q) {
+                    SDL_Event t = textEvent("q");
+                    SDL_PushEvent(&t);
+                }
+            });
+            w.show(pc, Wait::end);
+            shown = false;
+            typist.join();
+            EXPECT_TRUE(stayed) << anotherDay;
+            EXPECT_FALSE(w.anotherDayAsked());
+            EXPECT_EQ(w.title(), anotherDay ? "KELVANO - day 7 - Enter: another day \xC2\xB7 Escape or Q: close"
+                                            : "KELVANO - day 7 - Escape or Q: close");
+        }
+        window_.reset();
+    }
 }
 
 TEST_F(Window, TheHelpShowsOverThePictureWhileTheGamesTimeStandsStill) {

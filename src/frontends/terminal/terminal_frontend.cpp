@@ -90,7 +90,17 @@ void TerminalFrontend::present(Machine& pc) {
                                         pc.overlay ? pc.overlay->mark() : std::nullopt)
                  : helpShown_ ? helpPicture(help, size_.columns, rows, braille_, colours_ != ColourMode::none)
                               : textPicture(pc.text, size_.columns, rows);
-    if (statusRow) next = withStatusLine(next, shownStatus_);
+    if (statusRow) {
+        next = withStatusLine(next, shownStatus_);
+    } else if (chart && statusOverChart(shownStatus_)) {
+        // Over the chart's bottom row for a few seconds: the rows above as they are.
+        Picture above(size_.columns, size_.rows - 1, TermCell{});
+        std::copy(next.cells.begin(), next.cells.end() - size_.columns, above.cells.begin());
+        above.ground = next.ground;
+        next = withStatusLine(above, shownStatus_);
+    } else if (!chart) {
+        overChartShown_ = false;
+    }
     std::string out = dropImages();
     out += pictureChanges(shown_ ? &*shown_ : nullptr, next, colours_);
     if (!out.empty()) session_.write(out);
@@ -187,6 +197,26 @@ bool TerminalFrontend::presentSixels(Machine& pc) {
 
 int TerminalFrontend::escapeWaitMs() const { return decoder_.pending() ? ESCAPE_WAIT_MS : -1; }
 
+bool TerminalFrontend::statusOverChart(const std::string& text) {
+    if (text != overChart_) {
+        overChart_ = text;
+        overChartFrom_ = now_();
+    }
+    overChartShown_ = !text.empty() && now_() - overChartFrom_ < STATUS_OVER_CHART;
+    return overChartShown_;
+}
+
+int TerminalFrontend::untilStatusGoesMs() const {
+    if (!overChartShown_) return -1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(overChartFrom_ + STATUS_OVER_CHART - now_());
+    return std::max(1, static_cast<int>(left.count()) + 1);
+}
+
+int TerminalFrontend::waking(int timeoutMs) const {
+    const int until = untilStatusGoesMs();
+    return until < 0 ? timeoutMs : timeoutMs < 0 ? until : std::min(timeoutMs, until);
+}
+
 Micros TerminalFrontend::virtualSince(RealClock::time_point start) const {
     const double real = std::chrono::duration<double, std::micro>(RealClock::now() - start).count();
     return static_cast<Micros>(real / stretch_);
@@ -264,7 +294,8 @@ void TerminalFrontend::pass(Machine& pc, Micros until) {
         const double realLeftMs = static_cast<double>(length - done) * stretch_ / 1000.0;
         int timeout = static_cast<int>(std::ceil(realLeftMs));
         if (decoder_.pending()) timeout = std::min(timeout, ESCAPE_WAIT_MS);
-        const auto events = session_.wait(timeout);
+        const auto events = session_.wait(waking(timeout));
+        if (overChartShown_ && untilStatusGoesMs() <= 1) present(pc);
         // After the pause's first microsecond, which a read before the pause may share.
         receive(pc, events, start + std::clamp<Micros>(virtualSince(realStart), 1, std::max<Micros>(1, length - 1)));
         if (held()) {
@@ -288,7 +319,8 @@ void TerminalFrontend::awaitKey(Machine& pc) {
             realStart = RealClock::now() - realFor(stood);
         }
         // The stamp is taken once the wait is over: when the key came.
-        const auto events = session_.wait(escapeWaitMs());
+        const auto events = session_.wait(waking(escapeWaitMs()));
+        if (overChartShown_ && untilStatusGoesMs() <= 1) present(pc);
         receive(pc, events, start + virtualSince(realStart));
     }
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,13 @@ public:
     // screen; empty when the game did not reach its end.
     std::string finalScreen() const;
 
+    // Where the chart in cells keeps every row (only so does it show whole),
+    // the status line shows over its bottom row for this long after each
+    // change, then gives the row back.
+    static constexpr std::chrono::milliseconds STATUS_OVER_CHART{3000};
+    // The clock that times it: the real one, or a test's.
+    void setClock(std::function<std::chrono::steady_clock::time_point()> now) { now_ = std::move(now); }
+
 private:
     using RealClock = std::chrono::steady_clock;
 
@@ -72,6 +80,13 @@ private:
     // Decodes what came in; keys go to the buffer stamped `stamp`.
     void receive(Machine& pc, const TerminalSession::Events& events, Micros stamp);
     int escapeWaitMs() const;
+    // The status line over the chart's bottom row, while its time lasts:
+    // whether it shows now, as `text` changed or not.
+    bool statusOverChart(const std::string& text);
+    // The milliseconds until the status line over the chart goes; -1: none shows.
+    int untilStatusGoesMs() const;
+    // A wait's timeout, shortened to wake when the status line over the chart goes.
+    int waking(int timeoutMs) const;
     Micros virtualSince(RealClock::time_point start) const;
 
     TerminalSession& session_;
@@ -94,6 +109,10 @@ private:
     status::StatusLine status_;
     status::GameHints hints_;
     std::string shownStatus_;  // the status line as last drawn
+    std::function<RealClock::time_point()> now_ = RealClock::now;
+    std::string overChart_;               // the status line last shown over the chart
+    RealClock::time_point overChartFrom_{};  // since when
+    bool overChartShown_ = false;
     bool helpShown_ = false;   // F1 shows the help over the game, until F1 or Escape
     int helpPage_ = 0;         // the page shown, from 0; Space and PgDn turn them
     std::vector<status::HelpScreen> helpScreens_;

@@ -196,6 +196,12 @@ struct Server::Loop {
             sockaddr_storage from{};
             socklen_t size = sizeof from;
             const int fd = accept4(listener, reinterpret_cast<sockaddr*>(&from), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0 && (errno == ECONNABORTED || errno == EINTR)) continue;
+            if (fd < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                // Out of descriptors: the queue waits until the sweep looks again.
+                listen(false);
+                return;
+            }
             if (fd < 0) break;
             Connection c(fd, addressOf(from), limits);
             // Behind a proxy every client is the proxy's address: its own cap is the whole one.
@@ -398,6 +404,7 @@ struct Server::Loop {
                 late.push_back(id);
         }
         for (const uint64_t id : over) end(id);
+        if (!draining && connections.size() < server.settings_.connections) listen(true);
         for (const uint64_t id : late) {
             Connection& c = connections.at(id);
             c.closeAfter = true;

@@ -285,6 +285,29 @@ TEST(BoardUnderAttack, BytesThatAreNoRequestGetA400AtOnce) {
     EXPECT_EQ(client.Get("/health")->status, 200);
 }
 
+// What strictness leaves as it was: requests sent together on one connection
+// are answered in order, HTTP/1.0 closes after its answer, HEAD has no body.
+TEST(BoardUnderAttack, PipelinedRequestsAreAnsweredInOrderAndHttp10Closes) {
+    Board board;
+    const int s = connectFrom("127.0.0.1", board.port());
+    ASSERT_GE(s, 0);
+    sendAll(s, "GET /health HTTP/1.1\r\nHost: board\r\n\r\nHEAD /today HTTP/1.1\r\nHost: board\r\n\r\n"
+               "GET /no/such/page HTTP/1.1\r\nHost: board\r\nConnection: close\r\n\r\n");
+    const Heard h = listen(s, 5000ms);
+    close(s);
+    EXPECT_TRUE(h.closed);
+    ASSERT_EQ(answers(h.bytes), 3) << h.bytes;
+    const size_t health = h.bytes.find("HTTP/1.1 200"), today = h.bytes.find("HTTP/1.1 302"),
+                 missing = h.bytes.find("HTTP/1.1 404");
+    EXPECT_TRUE(health < today && today < missing) << h.bytes;
+    // HEAD's answer has its length but no body: the next status line follows its blank line at once.
+    const size_t headEnd = h.bytes.find("\r\n\r\n", today) + 4;
+    EXPECT_EQ(headEnd, missing) << h.bytes;
+    const Heard old = exchange(board.port(), "GET /health HTTP/1.0\r\n\r\n");
+    EXPECT_TRUE(old.bytes.starts_with("HTTP/1.1 200")) << old.bytes;
+    EXPECT_TRUE(old.closed);
+}
+
 TEST(BoardUnderAttack, AKeyValueConnectionStringIsRefusedWithoutShowingIt) {
     TestFolder folder;
     const FailedStart refused = startFails(folder.path, {"--database", "host=db password=secret dbname=board"});

@@ -36,7 +36,6 @@ public:
         texts_[index(level)].clear();
     }
     void setHint(Part part, std::string text);
-    const std::string& hint(Part part) const { return parts_[static_cast<size_t>(part)]; }
     // A notice from `nowMs` on the frontend's own clock of milliseconds until NOTICE_MS later.
     void notify(std::string text, double nowMs);
     // Clears the notice once its time is up; true when that changed the text shown.

@@ -49,3 +49,33 @@ TEST(StatusLine, ANoticeAgainStartsItsFewSecondsAgainAndAFaultOutranksIt) {
     s.clear(StatusLine::Level::Fault);
     EXPECT_EQ(s.shown(), "");
 }
+
+// The hint's parts show in their order, the empty ones taking no room; in
+// fewer columns than the whole line its last parts that do not fit give way.
+TEST(StatusLine, TheHintsPartsShowInTheirOrderAndTheLastGiveWayWhereTheyDoNotFit) {
+    StatusLine s;
+    s.setHint(StatusLine::Part::keys, "type your answer, then Enter");
+    s.setHint(StatusLine::Part::game, "takes Y or N");
+    EXPECT_EQ(s.shown(), "takes Y or N \xC2\xB7 type your answer, then Enter");
+    s.setHint(StatusLine::Part::ghost, "ghost 2 min ahead");
+    const std::string whole = "takes Y or N \xC2\xB7 ghost 2 min ahead \xC2\xB7 type your answer, then Enter";
+    EXPECT_EQ(s.shown(), whole);
+    struct Case {
+        size_t columns;
+        std::string shown;
+    } cases[] = {
+        {80, whole},
+        {63, whole},  // 63 characters, the dots one each
+        {62, "takes Y or N \xC2\xB7 ghost 2 min ahead"},
+        {32, "takes Y or N \xC2\xB7 ghost 2 min ahead"},
+        {31, "takes Y or N"},
+        {5, "takes"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(s.shownWithin(c.columns), c.shown) << c.columns;
+    // A fault is cut, not taken apart.
+    s.set(StatusLine::Level::Fault, "cannot write the recording r.txt");
+    EXPECT_EQ(s.shownWithin(10), "cannot wri");
+    s.clear(StatusLine::Level::Fault);
+    s.clear(StatusLine::Level::Hint);
+    EXPECT_EQ(s.shown(), "");
+}

@@ -238,3 +238,24 @@ TEST(HelpPage, IsAScreenOfItsOwnInOtherColoursThanTheGames) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a touch screen every page names the keys of its key row, and no key of a keyboard.
+TEST(HelpPage, OnATouchScreenThePagesNameTheTappedKeys) {
+    constexpr HelpKey BUTTONS[] = {{"Fullscreen", "fullscreen or the page"}, {"Sound", "sound off or on"}};
+    std::string all;
+    for (int page = 0; page < HELP_PAGES; ++page) {
+        const std::vector<HelpLine> lines = helpPage(page, BUTTONS, KeyNames::touch);
+        for (const HelpLine& l : lines) all += l.text + "\n";
+        // The same rows hold something as with the keyboard's names: a short terminal still shows it whole.
+        EXPECT_EQ(lines.size(), helpPage(page, BUTTONS).size()) << page;
+        EXPECT_NE(texts(lines).back().find("go on: the "), std::string::npos) << page;
+    }
+    for (const char* tapped : {"Help, Back", "go on", "tap a key", "Fullscreen", "Sound"})
+        EXPECT_NE(all.find(tapped), std::string::npos) << tapped;
+    for (const char* typed : {"F1", "Escape", "Space", "PgDn", "F11", "Ctrl", "press a key"})
+        EXPECT_EQ(all.find(typed), std::string::npos) << typed << "\n" << all;
+}
+
+}  // namespace

@@ -1,6 +1,6 @@
-// What a post costs the board against the bare headless replay of the same
-// recording: the replay alone (read, sailed, as `kelvano --headless --play`
-// sails it), then the whole post through the handlers with no socket (the
+// What a post costs the board against the board's own replay of the same
+// recording: the replay alone (read and sailed unseen, with no screen, as
+// the board sails a post), then the whole post through the handlers with no socket (the
 // checks, the replay, the SHA-256 and the insert into an SQLite file).
 // Then the store alone on full days: a rank among many ties, and a page of
 // one difficulty.
@@ -38,15 +38,15 @@ std::string recording(const std::string& note) {
     return out.text();
 }
 
-void BareReplay(benchmark::State& state) {
-    const std::string bytes = recording("bare");
+void UnseenReplay(benchmark::State& state) {
+    const std::string bytes = recording("unseen");
     for (auto _ : state) {
         const auto script = board::readRecording(bytes);
         const auto sailed = board::sailRecording(std::get<Script>(script), 20000);
         if (!std::holds_alternative<board::VerifiedRace>(sailed)) state.SkipWithError("the race did not finish");
     }
 }
-BENCHMARK(BareReplay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UnseenReplay)->Unit(benchmark::kMicrosecond);
 
 // Every post a new recording, so that every one is stored.
 void Post(benchmark::State& state) {

@@ -2,13 +2,15 @@
 // over N connections for a bounded time, or one page fetched over and over.
 // It reports the posts (or pages) a second that the board answered as it
 // should, with their latency's median and 99th percentile; given the board's
-// process id, also the processor time the board spent on each, against a bare
-// headless replay of the same recordings in this process, and the board's
-// peak resident memory; and its own processor time for each.
+// process id, also the processor time the board spent on each, against the
+// board's own replay of the same recordings, unseen (as the board replays a
+// post), in this process, and the board's peak resident memory; and its own
+// processor time for each.
 //
 //   kelvano_board_load [--host H] [--port P]... [--connections N] [--seconds S]
 //                      [--day N] [--salt N] [--get PATH] [--pid PID]
 //   kelvano_board_load --print N --day N [--salt N]   (recording N, as it is posted)
+//   kelvano_board_load --replays N --day N            (the processor time of one unseen replay)
 
 #include <httplib.h>
 #include <sys/resource.h>
@@ -23,18 +25,17 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <variant>
 #include <vector>
 
-#include "flow/race.h"
-#include "frontends/headless/headless_frontend.h"
+#include "board/verify.h"
 #include "pc/text_sink.h"
 #include "script/recording.h"
 #include "script/script.h"
-#include "state/game.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ struct Settings {
     std::string get;  // a path to fetch instead of posting
     long pid = 0;
     long print = -1;  // the recording to write out instead of posting
+    long replays = 0; // replay so many recordings unseen here instead of posting, and print what one costs
 };
 
 [[noreturn]] void usage(const std::string& why) {
@@ -73,6 +75,7 @@ Settings readSettings(int argc, char** argv) {
         else if (option == "--get") s.get = value;
         else if (option == "--pid") s.pid = std::stol(value);
         else if (option == "--print") s.print = std::stol(value);
+        else if (option == "--replays") s.replays = std::stol(value);
         else usage("no option " + option);
     }
     if (s.connections < 1) usage("--connections must be 1 or more");
@@ -88,21 +91,34 @@ uint64_t mix(uint64_t a, uint64_t b) {
     return z ^ (z >> 31);
 }
 
-// Recording number `n` of the day, as `--record` writes one: the set-up
-// typed key by key with a player's pauses between the keys. The difficulty,
-// the end of the line, the pointing angle and the sail power go through
-// their 1,540 combinations; the first pause holds n itself to the
-// microsecond, so no two recordings are the same bytes.
+// Recording number `n` of the day under `salt`, as `--record` writes one:
+// the set-up typed key by key with a player's pauses between the keys, then
+// the helm taken at some of the player's first five turns while the race
+// runs and given back (no tack, no change). The difficulty, the end of the
+// line, the pointing angle and the sail power go through their 1,540
+// combinations, and the turns the helm is taken at through 32 more: 49,280
+// different races, each having taken some key at a race step where the
+// others did not. Past them, a number is typed at the first prompt and
+// rubbed out, a new entry of a race again. Each salt has a million of its
+// own (the board takes a recording of a race it holds as that entry again).
 std::string recording(long day, unsigned long salt, uint64_t n) {
-    const int difficulty = 1 + static_cast<int>(n % 10);
-    const KeyCode end = (n / 10) % 2 ? 'C' : 'B';
-    const int pointing = 40 + static_cast<int>((n / 20) % 11);
-    const int sails = 1 + static_cast<int>((n / 220) % 7);
+    constexpr uint64_t SET_UPS = 1540, RACES = SET_UPS * 32;
+    const uint64_t r = static_cast<uint64_t>(salt) * 1000000 + n;
+    const uint64_t setUp = r % SET_UPS;
+    const int difficulty = 1 + static_cast<int>(setUp % 10);
+    const KeyCode end = (setUp / 10) % 2 ? 'C' : 'B';
+    const int pointing = 40 + static_cast<int>((setUp / 20) % 11);
+    const int sails = 1 + static_cast<int>((setUp / 220) % 7);
     std::vector<KeyCode> keys;
     const auto type = [&](const std::string& text) {
         for (const char c : text) keys.push_back(static_cast<unsigned char>(c));
         keys.push_back(keys::Enter);
     };
+    if (const uint64_t again = r / RACES; again > 0) {
+        const std::string typed = std::to_string(again);
+        for (const char c : typed) keys.push_back(static_cast<unsigned char>(c));
+        keys.insert(keys.end(), typed.size(), keys::Backspace);
+    }
     type(std::to_string(difficulty));
     for (int screen = 0; screen < 4; ++screen) keys.push_back(keys::Enter);
     keys.push_back(end);
@@ -114,8 +130,21 @@ std::string recording(long day, unsigned long salt, uint64_t n) {
     Recorder recorder(out, static_cast<uint32_t>(day));
     Micros stamp = 0;
     for (size_t k = 0; k < keys.size(); ++k) {
-        stamp += k == 0 ? 2000000 + static_cast<Micros>(n) : 150000 + static_cast<Micros>(mix(n, salt * 64 + k) % 1500000);
+        stamp += k == 0 ? 2000000 : 150000 + static_cast<Micros>(mix(n, salt * 64 + k) % 1500000);
         recorder.key(keys[k], stamp);
+    }
+    // The helm, before the first mark of the fastest set-up, at some of the
+    // player's first five turns (about 9 s apart): those the bits of
+    // r / 1540 name.
+    const uint64_t turns = (r / SET_UPS) % 32;
+    const Micros raced = stamp;
+    for (int turn = 0; turn < 5; ++turn) {
+        if (!(turns >> turn & 1)) continue;
+        stamp = raced + (4000000 + turn * 9500000);
+        for (const KeyCode k : {KeyCode{'x'}, KeyCode{'N'}, keys::Enter, KeyCode{'N'}, keys::Enter}) {
+            recorder.key(k, stamp);
+            stamp += 150000;
+        }
     }
     recorder.end();
     return out.text();
@@ -144,22 +173,34 @@ ProcessUse processUse(long pid) {
     return use;
 }
 
-// Seconds a bare headless replay of each recording takes here, one after
-// another on one thread: the game alone, parsed and played, nothing stored.
-double bareReplaySeconds(long day, unsigned long salt, uint64_t count) {
-    headless::HeadlessFrontend headless;
-    const auto start = Steady::now();
-    for (uint64_t n = 0; n < count; ++n) {
-        const auto parsed = parseScript(recording(day, salt, n));
-        const Script& script = std::get<Script>(parsed);
-        Game g;
-        g.pc.frontend = &headless;
-        g.pc.daySeed = *script.seed;
-        g.pc.stepLimit = 20000;
-        pressScript(script, g.pc.keyboard);
-        if (runGame(g) != 0) usage("a generated recording did not sail to the results");
+// Processor seconds the board's own replay of each recording takes here,
+// one after another on one thread: read and sailed unseen, with no screen,
+// as a post is (board/verify.h), nothing stored.
+// With the races among them, each the board's one entry however often posted.
+struct Replays {
+    double seconds = 0;
+    size_t races = 0;
+};
+Replays unseenReplays(long day, unsigned long salt, uint64_t first, uint64_t count) {
+    const auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    };
+    std::set<std::string> races;
+    double spent = 0;
+    for (uint64_t n = first; n < first + count; ++n) {
+        const std::string bytes = recording(day, salt, n);
+        const double start = cpu();
+        const auto read = board::readRecording(bytes);
+        const auto* script = std::get_if<Script>(&read);
+        const auto sailed = script ? board::sailRecording(*script, 20000) : std::variant<board::VerifiedRace, board::Refusal>();
+        spent += cpu() - start;
+        const auto* race = std::get_if<board::VerifiedRace>(&sailed);
+        if (!script || !race) usage("a generated recording did not sail to the results");
+        races.insert(race->key);
     }
-    return std::chrono::duration<double>(Steady::now() - start).count() / static_cast<double>(count);
+    return {spent / static_cast<double>(count), races.size()};
 }
 
 double percentile(std::vector<double>& sorted, double p) {
@@ -172,6 +213,14 @@ double percentile(std::vector<double>& sorted, double p) {
 
 int main(int argc, char** argv) {
     Settings s = readSettings(argc, argv);
+    if (s.replays > 0) {
+        if (s.day < 0) usage("--replays needs --day");
+        const Replays r = unseenReplays(s.day, s.salt, static_cast<uint64_t>(std::max(0L, s.print)),
+                                        static_cast<uint64_t>(s.replays));
+        std::printf("unseen replay: %.3f ms\n", r.seconds * 1000);
+        std::printf("races: %zu of %ld recordings\n", r.races, s.replays);
+        return 0;
+    }
     if (s.print >= 0) {
         if (s.day < 0) usage("--print needs --day");
         std::fputs(recording(s.day, s.salt, static_cast<uint64_t>(s.print)).c_str(), stdout);
@@ -253,9 +302,10 @@ int main(int argc, char** argv) {
         std::printf("  board: %.3f ms of processor time each, peak resident memory %ld KiB\n", perRequest * 1000,
                     after.peakKiB);
         if (s.get.empty()) {
-            const double bare = bareReplaySeconds(s.day, s.salt, 200);
-            std::printf("  a bare headless replay of the same recordings: %.3f ms; a post costs %.2f of them\n",
-                        bare * 1000, perRequest / bare);
+            const double unseen = unseenReplays(s.day, s.salt, 0, 200).seconds;
+            std::printf("  the board's own replay of the same recordings, unseen: %.3f ms of processor time; "
+                        "a post costs the board %.2f of them\n",
+                        unseen * 1000, perRequest / unseen);
         }
     }
     return good > 0 ? 0 : 1;

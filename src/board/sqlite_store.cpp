@@ -353,6 +353,8 @@ struct SqliteStore::Waiting {
     bool created = false;
     bool hidden = false;   // found, and hidden
     bool capped = false;   // not stored: its poster is at the cap
+    // Woken when its commit is done, or to commit those queued.
+    std::condition_variable wake;
     // Why the commit failed, when it did: each post's thread throws its own.
     enum class Failure { none, full, unavailable, fault } failure = Failure::none;
     std::string why;
@@ -495,6 +497,7 @@ auto SqliteStore::writing(Work&& work) {
     const auto done = [&] {
         lock.lock();
         committing_ = false;
+        if (!waiting_.empty()) waiting_.front()->wake.notify_one();
         lock.unlock();
         committed_.notify_all();
     };
@@ -606,7 +609,7 @@ std::variant<Posted, HiddenDuplicate> SqliteStore::insertOrFind(const NewEntry& 
         waiting_.push_back(&me);
         while (!me.done) {
             if (committing_) {
-                committed_.wait(lock);
+                me.wake.wait(lock);
                 continue;
             }
             committing_ = true;
@@ -615,8 +618,14 @@ std::variant<Posted, HiddenDuplicate> SqliteStore::insertOrFind(const NewEntry& 
             lock.unlock();
             commit(posts);
             lock.lock();
-            for (Waiting* w : posts) w->done = true;
+            // Each of its posts woken alone, and the first of those queued
+            // meanwhile to commit them.
+            for (Waiting* w : posts) {
+                w->done = true;
+                w->wake.notify_one();
+            }
             committing_ = false;
+            if (!waiting_.empty()) waiting_.front()->wake.notify_one();
             committed_.notify_all();
         }
     }

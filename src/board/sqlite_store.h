@@ -70,7 +70,8 @@ private:
     ConnectionPool<Connection> readers_;
 
     // The posts waiting for the next commit, and whether a thread is
-    // committing (the writer is its alone meanwhile).
+    // committing (the writer is its alone meanwhile); what else waits for
+    // the writer waits for committed_.
     std::mutex queue_;
     std::condition_variable committed_;
     std::vector<Waiting*> waiting_;

@@ -87,6 +87,7 @@ std::string placeText(int place) { return ordinal(place) + " of " + std::to_stri
 std::string recordingPath(int64_t id) { return "/entries/" + std::to_string(id) + "/recording"; }
 std::string debriefPath(int64_t id) { return "/entries/" + std::to_string(id) + "/debrief"; }
 std::string watchPath(int64_t id) { return "/?watch=" + recordingPath(id); }
+std::string racePath(int64_t id) { return "/?ghost=" + recordingPath(id); }
 std::string watchPath(const Entry& e) {
     return watchPath(e.id) + "&by=" + queryValue(e.name) + "&rank=" + std::to_string(e.rank);
 }
@@ -124,7 +125,7 @@ std::string dayHtml(const DayView& v) {
                  "</td><td data-label=\"posted\">" + timeText(e.postedAt) + "</td><td>" +
                  link(recordingPath(e.id), "recording");
             if (e.cut) h += " (cut)";
-            if (v.watch) h += " " + link(escapeHtml(watchPath(e)), "watch");
+            if (v.watch) h += " " + link(escapeHtml(watchPath(e)), "watch") + " " + link(racePath(e.id), "race");
             h += " " + link(debriefPath(e.id), "debrief") + "</td></tr>\n";
         }
         h += "</tbody>\n</table>\n";

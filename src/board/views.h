@@ -28,6 +28,8 @@ std::string placeText(int place);
 std::string recordingPath(int64_t id);
 std::string debriefPath(int64_t id);
 std::string watchPath(int64_t id);
+// The page sailing the entry's day with the entry as its ghost.
+std::string racePath(int64_t id);
 // The same, saying whose race it is and where it stands.
 std::string watchPath(const Entry& entry);
 

@@ -109,19 +109,22 @@ TEST(BoardHandlers, TodayNamesOneDayWhileMidnightPassesUnderIt) {
     EXPECT_EQ(today.body, "The board of today: " + location + "\n");
 }
 
-TEST(BoardHandlers, TheGamePageComesWithItsOwnPolicyAndTheBoardLinksToWatch) {
+TEST(BoardHandlers, TheGamePageComesWithItsOwnPolicyAndTheBoardLinksToWatchAndToRace) {
     Handlers h(20000, servedPage("<html><head></head><body><script>go()</script></body></html>"));
     const Response page = h.ask("GET", "/");
     EXPECT_EQ(page.status, 200);
     EXPECT_NE(page.body.find("kelvano-board"), std::string::npos);
     EXPECT_NE(header(page, "Content-Security-Policy").find("'wasm-unsafe-eval'"), std::string::npos);
     ASSERT_EQ(h.ask("POST", "/api/days/9855/entries", {{"name", "Ann"}}, recordingOf(setUpScript(5), DAY)).status, 201);
-    EXPECT_NE(h.ask("GET", "/days/9855").body.find("<a href=\"/?watch=/entries/1/recording&amp;by=Ann&amp;rank=1\">watch</a>"),
-              std::string::npos);
-    // Without a page there is nothing to watch with.
+    const std::string board = h.ask("GET", "/days/9855").body;
+    EXPECT_NE(board.find("<a href=\"/?watch=/entries/1/recording&amp;by=Ann&amp;rank=1\">watch</a>"), std::string::npos);
+    // And to race it: the page sails its day with the entry as its ghost.
+    EXPECT_NE(board.find("<a href=\"/?ghost=/entries/1/recording\">race</a>"), std::string::npos);
+    // Without a page there is nothing to watch or race with.
     Handlers bare;
     ASSERT_EQ(bare.ask("POST", "/api/days/9855/entries", {{"name", "Ann"}}, recordingOf(setUpScript(5), DAY)).status, 201);
     EXPECT_EQ(bare.ask("GET", "/days/9855").body.find("watch"), std::string::npos);
+    EXPECT_EQ(bare.ask("GET", "/days/9855").body.find("ghost"), std::string::npos);
 }
 
 TEST(BoardHandlers, TheGamePageHoldsTheBoardsClock) {

@@ -53,8 +53,9 @@ test('the board\'s page sails today, posts the race under a name asked once, and
   // Posted again, it is the entry already there, under its first name.
   await offer.click();
   await page.waitForFunction(() => /^Already on the board/.test(document.getElementById('board').textContent), { timeout: 60000 });
-  assert.equal(await boardLine(page), `Already on the board as ${NAME}, rank 1. The board of day ${DAY}`);
+  assert.equal(await boardLine(page), `Already on the board as ${NAME}, rank 1. The board of day ${DAY} Race the leader`);
   assert.equal(await page.$eval('#board a', (a) => a.getAttribute('href')), `/days/${DAY}`);
+  assert.equal(await page.$eval('#board a:last-child', (a) => a.getAttribute('href')), '/?ghost=/entries/1/recording');
   assert.equal(await offer.evaluate((b) => b.hidden), true, 'posted: not offered again');
 
   // The board's entry is the native replay of the recording it stored, as the page shows it.

@@ -43,7 +43,7 @@ test('a race tapped on a phone is posted under a name and listed with the native
   const native = debriefNatively(await (await fetch(shared.board.url + listed.recording)).text());
   assert.ok(native.line.includes(`: ${listed.placeText}, `) && native.line.includes(`, score ${listed.score}, `), native.line);
   assert.equal(await boardLine(page),
-    `On the board: ${listed.placeText}, score ${listed.score}, rank 1 of day ${DAY}. The board of day ${DAY}`);
+    `On the board: ${listed.placeText}, score ${listed.score}, rank 1 of day ${DAY}. The board of day ${DAY} Race the leader`);
   assert.deepEqual(await page.violations(), []);
   assert.deepEqual(page.errors, []);
 

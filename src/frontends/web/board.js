@@ -3,8 +3,10 @@
 // address the page sails the board's today; before a race a line says which
 // board it is for, or that its day's board is closed and the race is for
 // practice; after the results the offer to post the race, under a name
-// asked once, kept and shown beside it; and ?watch=/entries/ID/recording, a
-// recording of the board's played at once. Nothing of this runs elsewhere.
+// asked once, kept and shown beside it, and then the leader's race to race;
+// ?watch=/entries/ID/recording, a recording of the board's played at once;
+// and ?ghost=/entries/ID/recording, one fetched before the game starts and
+// raced as its ghost. Nothing of this runs elsewhere.
 var kelvanoBoard = (function () {
   'use strict';
   const mark = document.querySelector('meta[name="kelvano-board"]');
@@ -26,20 +28,22 @@ var kelvanoBoard = (function () {
   const utc = (seconds) => new Date(seconds * 1000).toISOString().slice(0, 16).replace('T', ' ') + ' UTC';
   const boardName = location.host;
 
-  // The page's arguments: the board's today when the address names no day.
+  // The page's arguments: the board's today when the address names no day
+  // (with a ghost, the day is the ghost's).
   function address(search) {
     if (!served) return search;
     const q = new URLSearchParams(search);
-    if (q.has('day')) return search;
+    if (q.has('day') || q.has('ghost')) return search;
     q.set('day', String(today()));
     return '?' + q.toString();
   }
 
   // A recording of this board's own: a path on the page's own origin, never another site's.
+  const ownPath = (path) => path !== null && path.startsWith('/') && !path.startsWith('//') &&
+    new URL(path, location.href).origin === location.origin;
   const watched = served ? query.get('watch') : null;
   let watching = null;  // whose race the watch is, once its recording plays
-  if (watched && watched.startsWith('/') && !watched.startsWith('//') &&
-      new URL(watched, location.href).origin === location.origin) {
+  if (ownPath(watched)) {
     Promise.all([fetch(watched, { credentials: 'omit', redirect: 'error' }).then((r) => {
       if (!r.ok) throw new Error('the board has no such recording');
       return r.text();
@@ -48,6 +52,17 @@ var kelvanoBoard = (function () {
       kelvanoPage.openRecording(text, true);
     }, 0), (e) => kelvanoPage.status('cannot watch: ' + e.message));
   }
+
+  // The ghost to race, fetched before the game starts (page.js waits for it):
+  // its recording's text, or why there is none.
+  const ghostAddress = served ? query.get('ghost') : null;
+  const raced = { text: null, fault: null };
+  const ghostFetched = ghostAddress === null ? Promise.resolve()
+    : !ownPath(ghostAddress) ? Promise.resolve().then(() => { raced.fault = 'no ghost: its address is not one of this board\u2019s own'; })
+    : fetch(ghostAddress, { credentials: 'omit', redirect: 'error' }).then((r) => {
+      if (!r.ok) throw new Error('the board has no such recording');
+      return r.text();
+    }).then((text) => { raced.text = text; }, (e) => { raced.fault = 'no ghost: ' + e.message; });
 
   const element = (tag, properties) => Object.assign(document.createElement(tag), properties);
   const line = document.getElementById('board');
@@ -72,8 +87,8 @@ var kelvanoBoard = (function () {
   const todaysRace = () => ['/', 'Sail today\'s race'];
   const dayBoard = (day) => ['/days/' + day, 'The board of day ' + day];
 
-  // Before each game: what it is for.
-  function playing(day, replay) {
+  // Before each game: what it is for; `ghost`: it sails beside one.
+  function playing(day, replay, ghost) {
     if (!served) return;
     if (button) button.hidden = who.hidden = true;
     if (replay) {
@@ -82,6 +97,10 @@ var kelvanoBoard = (function () {
           ' on the board of day ' + day + '.', dayBoard(day));
       else line.hidden = true;
       watching = null;
+    } else if (ghost) {
+      say('Day ' + day + ' against a ghost, the magenta diamond on the chart: the race it sailed, at the same race time' +
+        (takesPosts(day) ? '; the board at ' + boardName + ' takes posts until ' + utc(begins(day) + DAY + 12 * HOUR) : '') +
+        '.', dayBoard(day));
     } else if (takesPosts(day)) {
       say('Day ' + day + ', for the board at ' + boardName + ': it takes posts until ' +
         utc(begins(day) + DAY + 12 * HOUR) + '.', dayBoard(day));
@@ -145,9 +164,13 @@ var kelvanoBoard = (function () {
         button.disabled = false;
       } else if (r.ok) {
         button.hidden = who.hidden = true;
-        if (r.status === 200) say('Already on the board as ' + said.name + ', rank ' + said.rank + '.', dayBoard(said.day));
+        // The day's first entry, to race next as a ghost.
+        const board = await fetch('/api/days/' + said.day, { credentials: 'omit' }).then((d) => d.ok ? d.json() : null)
+          .catch(() => null);
+        const leader = board && board.entries && board.entries.length ? [['/?ghost=' + board.entries[0].recording, 'Race the leader']] : [];
+        if (r.status === 200) say('Already on the board as ' + said.name + ', rank ' + said.rank + '.', dayBoard(said.day), ...leader);
         else say('On the board: ' + said.placeText + ', score ' + said.score + ', rank ' + said.rank + ' of day ' +
-          said.day + '.', dayBoard(said.day));
+          said.day + '.', dayBoard(said.day), ...leader);
       } else if (r.status === 400 && /name/.test(said.error)) {
         // The name: asked again.
         button.disabled = false;
@@ -183,5 +206,5 @@ var kelvanoBoard = (function () {
     };
   }
 
-  return { ready: () => markReady(), address, playing, offer, served };
+  return { ready: () => markReady(), address, playing, offer, served, ghostFetched: () => ghostFetched, ghost: () => raced };
 })();

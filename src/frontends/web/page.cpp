@@ -4,6 +4,7 @@
 // speed, and Enter sails another day.
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@
 #include "flow/race.h"
 #include "flow/trace.h"
 #include "frontends/web/page_options.h"
+#include "ghost/ghost.h"
+#include "ghost/ghost_overlay.h"
 #include "frontends/web/web_frontend.h"
 #include "pc/text_sink.h"
 #include "pc/transcript.h"
@@ -37,7 +40,23 @@ EM_JS(void, pageOffer, (uint32_t day, const char* recording, const char* result,
     kelvanoPage.offer(day >>> 0, text(recording), text(result), text(debrief));
 });
 // A game of `day` begins, a replay or the player's own.
-EM_JS(void, pagePlaying, (uint32_t day, bool replay), { kelvanoPage.playing(day >>> 0, replay); });
+// The ghost's recording the board's page fetched before the game started
+// (board.js), or why it could not; each a string for free(), or null.
+EM_JS(char*, pageGhostText, (), {
+    const text = kelvanoBoard.ghost().text;
+    if (text === null) return 0;
+    const size = lengthBytesUTF8(text) + 1, at = _malloc(size);
+    stringToUTF8(text, at, size);
+    return at;
+});
+EM_JS(char*, pageGhostFault, (), {
+    const text = kelvanoBoard.ghost().fault;
+    if (text === null) return 0;
+    const size = lengthBytesUTF8(text) + 1, at = _malloc(size);
+    stringToUTF8(text, at, size);
+    return at;
+});
+EM_JS(void, pagePlaying, (uint32_t day, bool replay, bool ghost), { kelvanoPage.playing(day >>> 0, replay, ghost); });
 // The speed the page's control holds for a replay.
 EM_JS(double, pageReplaySpeed, (), { return kelvanoPage.replaySpeed(); });
 // The debrief as a narrow screen shows it, each leg under the one before; before the offer.
@@ -69,6 +88,8 @@ private:
 };
 
 constexpr int TRACE = 0, TRANSCRIPT = 1;
+// The page's cap on a ghost's race steps, as the program's headless one.
+constexpr int32_t MAX_GHOST_STEPS = 20000;
 
 struct Kept {
     PageLines trace{TRACE}, transcriptLines{TRANSCRIPT};
@@ -80,11 +101,13 @@ struct Kept {
 // next, or nothing for another day.
 class Page {
 public:
-    Page(const PageOptions& o, Kept* kept) : options_(o), kept_(kept) {}
+    // A ghost sails beside the first game, which is the ghost's day.
+    Page(const PageOptions& o, Kept* kept, const Ghost* ghost) : options_(o), kept_(kept), ghost_(ghost) {}
 
     std::optional<std::string> play(const std::optional<std::string>& recording) {
+        const Ghost* beside = !game_ && !recording ? ghost_ : nullptr;
         // The address's day is the first game's; another day follows the time.
-        uint32_t day = options_.day && !game_ ? *options_.day : secondsIntoHour();
+        uint32_t day = beside ? beside->day : options_.day && !game_ ? *options_.day : secondsIntoHour();
         std::optional<Script> script;
         if (recording) {
             auto parsed = parseScript(*recording);
@@ -104,7 +127,7 @@ public:
             g.pc.keyboard.lock();
         }
         pageTitle(((script ? "KELVANO - replay of day " : "KELVANO - day ") + std::to_string(day)).c_str());
-        pagePlaying(day, script.has_value());
+        pagePlaying(day, script.has_value(), beside != nullptr);
         // A replay plays at the speed its watcher chooses, the player's own game at the address's.
         frontend->setSpeed(script ? pageReplaySpeed() : options_.speed);
         StringSink taken;
@@ -120,7 +143,14 @@ public:
         }
         DebriefObserver debriefing(day);
         g.observer = &debriefing;
+        std::optional<GhostOverlay> overlay;
+        if (beside) {
+            overlay.emplace(*beside, g, debriefing.debrief());
+            g.pc.overlay = &*overlay;
+            debriefing.sailBeside(ghostLegs(*beside));
+        }
         runGame(g);
+        g.pc.overlay = nullptr;
         g.pc.keyboard.onPress = nullptr;
         recorder.end();
         g.pc.frontend = nullptr;
@@ -139,8 +169,38 @@ public:
 private:
     PageOptions options_;
     Kept* kept_;
+    const Ghost* ghost_;
     std::unique_ptr<Game> game_;  // the last game, whose screen the page holds
 };
+
+std::optional<std::string> taken(char* text) {
+    if (!text) return std::nullopt;
+    std::string kept = text;
+    std::free(text);
+    return kept;
+}
+
+// The ghost the board's page was asked to race (?ghost=), sailed; none, and
+// the reason on the status line, when there is none to race: a recording
+// this program cannot read, or one of another day than the address names.
+std::optional<Ghost> pageGhost(const PageOptions& o, WebFrontend& page) {
+    if (const auto fault = taken(pageGhostFault())) page.fault(*fault);
+    const auto text = taken(pageGhostText());
+    if (!text) return std::nullopt;
+    auto parsed = parseScript(*text);
+    std::string refusal;
+    if (const auto* e = std::get_if<ScriptError>(&parsed)) {
+        refusal = "line " + std::to_string(e->line) + ": " + e->message;
+    } else if (const ScriptOrigin origin = scriptOrigin(std::get<Script>(parsed)); !origin.readable) {
+        refusal = origin.note;
+    } else if (refusal = ghostRefusal(std::get<Script>(parsed)); refusal.empty()) {
+        const uint32_t day = *std::get<Script>(parsed).seed;
+        if (!o.day || *o.day == day) return sailGhost(std::get<Script>(parsed), MAX_GHOST_STEPS);
+        refusal = "it sailed day " + std::to_string(day) + ", not the address's day " + std::to_string(*o.day);
+    }
+    page.fault("no ghost: " + refusal);
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -175,7 +235,8 @@ int main(int argc, char** argv) {
     if (!o.mistake.empty()) page.fault("the address: " + o.mistake);
     std::unique_ptr<web::Kept> kept;
     if (o.keepTrace) kept = std::make_unique<web::Kept>();
-    web::Page games(o, kept.get());
+    const std::optional<Ghost> ghost = web::pageGhost(o, page);
+    web::Page games(o, kept.get(), ghost ? &*ghost : nullptr);
     std::optional<std::string> recording;
     for (;;) recording = games.play(recording);
 }

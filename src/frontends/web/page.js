@@ -22,13 +22,14 @@ var kelvanoPage = (function () {
   // page, with the board's today when it names no day).
   Module.arguments = [kelvanoBoard.address(location.search)];
   // The WebAssembly is inline as kelvanoWasm, gzip-compressed in base64
-  // (inline_page.cmake): unpacked here, it starts the game.
+  // (inline_page.cmake): unpacked here, it starts the game, once a ghost to
+  // race, if the address names one, has been fetched.
   Module.instantiateWasm = (imports, receive) => {
     const packed = Uint8Array.from(atob(kelvanoWasm), (c) => c.charCodeAt(0));
     new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip')))
       .arrayBuffer()
-      .then((binary) => WebAssembly.instantiate(binary, imports))
-      .then((result) => receive(result.instance), (e) => status('cannot start the game: ' + e.message));
+      .then((binary) => Promise.all([WebAssembly.instantiate(binary, imports), kelvanoBoard.ghostFetched()]))
+      .then(([result]) => receive(result.instance), (e) => status('cannot start the game: ' + e.message));
     return {};
   };
   let ready = false;
@@ -186,14 +187,14 @@ var kelvanoPage = (function () {
   function narrowDebrief(text) {
     debriefNarrow.textContent = text;
   }
-  function playing(day, replay) {
+  function playing(day, replay, ghost) {
     after.hidden = true;
     debrief.hidden = true;
     replaying = replay;
     paused = false;
     showSpeed();
     replayControls.hidden = !replay;
-    kelvanoBoard.playing(day, replay);
+    kelvanoBoard.playing(day, replay, ghost);
   }
 
   // A replay's pace: the address's speed, or a brisk one to watch a board's

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frontends/audio/tone_output.h"
+#include "frontends/status/ghost_hint.h"
 #include "frontends/status/help_page.h"
 #include "frontends/status/wait_hint.h"
 #include "pc/machine.h"
@@ -68,6 +69,7 @@ void TerminalFrontend::present(Machine& pc) {
     const auto colours = pc.graphics.shownColours();
     const bool chart = pc.graphicsShown() && !helpShown_;
     hints_.note(status_, pc, {});
+    status::noteGhost(status_, pc);
     if (helpShown_)
         status_.set(status::StatusLine::Level::Help, std::string(status::HELP_SHOWN));
     shownStatus_ = status_.shownWithin(static_cast<size_t>(size_.columns));
@@ -264,6 +266,7 @@ void TerminalFrontend::receive(Machine& pc, const TerminalSession::Events& event
     } else {
         // A key in the race: the hint says that it was taken.
         hints_.note(status_, pc, {});
+        status::noteGhost(status_, pc);
         if (status_.shownWithin(static_cast<size_t>(size_.columns)) != shownStatus_) present(pc);
     }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "frontends/status/ghost_hint.h"
 #include "frontends/status/help_page.h"
 #include "frontends/status/wait_hint.h"
 #include "frontends/window/display_lost.h"
@@ -336,6 +337,7 @@ void WindowFrontend::showStatus() {
 void WindowFrontend::noteWait(const Machine& pc, Wait wait) {
     wait_ = wait;
     hints_.note(status_, pc, {.tapped = false, .atTheEnd = status::resultsHint(settings_.anotherDay)});
+    status::noteGhost(status_, pc);
     showStatus();
 }
 

@@ -41,15 +41,19 @@ int mostFrequent(const std::array<int, 4>& count, int skip) {
     return best;
 }
 
-// A braille cell in colour: the white pixels, or else the pixels of the less
-// frequent colour, as dots over the cell's main colour.
+// A braille cell in colour: the white pixels, else a ghost's magenta ones,
+// which are lines too, or else the pixels of the less frequent colour, as
+// dots over the cell's main colour.
 TermCell brailleCell(const uint8_t px[4][2], const std::array<uint32_t, 4>& colours) {
     std::array<int, 4> count{};
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 2; ++c) ++count[px[r][c]];
     int dotValue = WHITE;
     int background = mostFrequent(count, WHITE);
-    if (count[WHITE] == 0) {
+    if (count[WHITE] == 0 && count[GHOST_MAGENTA] > 0) {
+        dotValue = GHOST_MAGENTA;
+        background = std::max(0, mostFrequent(count, GHOST_MAGENTA));
+    } else if (count[WHITE] == 0) {
         dotValue = mostFrequent(count, background);
     } else if (background < 0) {
         background = 0;

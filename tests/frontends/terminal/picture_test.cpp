@@ -364,7 +364,13 @@ TEST(ChartPicture, TheMarkersCellIsYellowOnlyWhenReduced) {
 // braille and half-blocks, with colour (magenta) and without, even where a
 // white line crosses it.
 TEST(ChartPicture, TheGhostsCellIsAMarkOfItsOwn) {
+    // The test chart in the game's own colours, its magenta land cyan: on the
+    // game's chart only a ghost is magenta.
     Graphics g = testChart();
+    Graphics::Image cyanLand = g.pixels();
+    for (uint8_t& v : cyanLand)
+        if (v == 2) v = 1;
+    g.copyIn(cyanLand);
     g.line(190, 60, 210, 60, 3);  // a white line through the ghost's cell
     const auto colours = g.shownColours();
     const Machine::Pixel ghost{200, 60};
@@ -397,6 +403,27 @@ TEST(ChartPicture, TheGhostsCellIsAMarkOfItsOwn) {
         // No other cell of the plain chart looks like it.
         for (const TermCell& cell : plain.cells) EXPECT_FALSE(cell.glyph == c.glyph && (!c.colour || cell.fg == colours[2])) << what;
     }
+}
+
+// A ghost's track is a line as the white ones are: its pixels are dots over
+// the water however many of the cell's they are, never the cell's ground.
+TEST(ChartPicture, AGhostsTrackIsDotsOverTheWater) {
+    Graphics g;
+    g.setBackground(1);
+    g.setPalette(1);
+    for (int y = 8; y < 12; ++y) g.line(20, y, 21, y, 2);  // the cell at column 10, row 2: all 8 magenta
+    g.setPixel(23, 9, 0);
+    g.line(22, 8, 22, 11, 2);                                // the next: 4 of 8
+    g.line(23, 8, 23, 10, 2);                                // and 3 more: 7 of 8
+    const auto colours = g.shownColours();
+    const Picture p = chartPicture(g.pixels(), colours, 160, 50, true);
+    for (const int column : {10, 11}) {
+        const TermCell& cell = p.at(column, 2);
+        EXPECT_EQ(cell.fg, colours[2]) << column;
+        EXPECT_EQ(cell.bg, colours[0]) << column;
+    }
+    EXPECT_EQ(p.at(10, 2).glyph, U'\u28FF');
+    EXPECT_EQ(p.at(11, 2).glyph, U'\u2800' + (0x01 | 0x02 | 0x04 | 0x40 | 0x08 | 0x10 | 0x20));
 }
 
 TEST(ChartPicture, WithoutColourTheLinesAreSolidAndTheLandShaded) {

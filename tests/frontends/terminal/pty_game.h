@@ -79,9 +79,10 @@ public:
         const std::lock_guard<std::mutex> lock(mutex_);
         return output_;
     }
-    // The output once `done` holds for it, or as it is after `limit`.
+    // The output once `done` holds for it, or as it is after `limit`: by
+    // default a cap that only a frontend that has stopped reaches.
     std::string outputWhen(const std::function<bool(const std::string&)>& done,
-                           std::chrono::milliseconds limit = std::chrono::seconds(2)) {
+                           std::chrono::milliseconds limit = std::chrono::seconds(120)) {
         std::unique_lock<std::mutex> lock(mutex_);
         arrived_.wait_for(lock, limit, [&] { return done(output_); });
         return output_;

@@ -87,7 +87,7 @@ TEST(TerminalFrontend, WhileTheHelpShowsThePauseStandsStill) {
     const auto took = std::chrono::steady_clock::now() - started;
     g.pty.finishTyping();
     EXPECT_GE(took, 2400ms);
-    EXPECT_NE(g.pty.output().find("HOW TO PLAY"), std::string::npos);
+    EXPECT_NE(g.pty.outputWith("HOW TO PLAY").find("HOW TO PLAY"), std::string::npos);
     const auto keys = drain(g.pc.keyboard);
     ASSERT_EQ(keys.size(), 1u) << "F1 and what was typed for the help are not the game's";
     EXPECT_EQ(keys[0].key, 'a');
@@ -142,7 +142,8 @@ TEST(TerminalFrontend, AnEntryIsEchoedAndEdited) {
         20ms);
     EXPECT_EQ(g.pc.readLine("ENTER A NUMBER FROM 40 TO 50:"), "45");
     g.pty.finishTyping();
-    EXPECT_NE(g.pty.output().find("ENTER A NUMBER FROM 40 TO 50:"), std::string::npos);
+    // Once the reader has it, however busy the machine.
+    EXPECT_NE(g.pty.outputWith("ENTER A NUMBER FROM 40 TO 50:").find("ENTER A NUMBER FROM 40 TO 50:"), std::string::npos);
 }
 
 TEST(TerminalFrontend, TheLastScreenIsKeptForTheNormalScreen) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <variant>
 #include <vector>
 
@@ -188,7 +189,10 @@ Response Board::post(const Request& request, uint32_t day) {
     const Script& script = std::get<Script>(read);
     if (*script.seed != day)
         return refuse(422, "the recording sails day " + std::to_string(*script.seed) + ", not day " + std::to_string(day));
+    const auto began = std::chrono::steady_clock::now();
     auto sailed = sailRecording(script, settings_.stepCap);
+    if (settings_.metrics)
+        settings_.metrics->replayed(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
     if (const auto* r = std::get_if<Refusal>(&sailed)) return refuse(*r);
     const VerifiedRace& race = std::get<VerifiedRace>(sailed);
 

@@ -7,6 +7,7 @@
 
 #include "board/game_page.h"
 #include "board/http.h"
+#include "board/metrics.h"
 #include "board/rate_limit.h"
 #include "board/store.h"
 
@@ -20,6 +21,7 @@ struct BoardSettings {
     std::string adminToken;        // the moderators' bearer token; empty: no moderation
     int32_t stepCap = 0;           // race steps a replay may sail
     std::function<int64_t()> now;  // Unix seconds, UTC
+    Metrics* metrics = nullptr;    // where replays are timed; null: nowhere
 };
 
 // The board's handlers: a request in, its response out, every answer with

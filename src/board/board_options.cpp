@@ -33,7 +33,7 @@ std::optional<int64_t> byteSize(std::string_view text) {
 }
 
 // ADDR:PORT, an IPv6 address in brackets: [::1]:8080.
-bool parseListen(std::string_view text, BoardOptions& o) {
+bool parseListen(std::string_view text, std::string& addressOut, uint16_t& portOut) {
     const size_t colon = text.rfind(':');
     if (colon == std::string_view::npos) return false;
     std::string_view address = text.substr(0, colon);
@@ -44,8 +44,8 @@ bool parseListen(std::string_view text, BoardOptions& o) {
     unsigned char bytes[16];
     const std::string a(address);
     if (inet_pton(AF_INET, a.c_str(), bytes) != 1 && inet_pton(AF_INET6, a.c_str(), bytes) != 1) return false;
-    o.address = a;
-    o.port = static_cast<uint16_t>(*port);
+    addressOut = a;
+    portOut = static_cast<uint16_t>(*port);
     return true;
 }
 
@@ -67,7 +67,7 @@ const std::set<std::string_view> VALUED = {"--listen",           "--database",  
                                            "--posts-per-minute", "--admin-token-file",  "--threads",
                                            "--connections",      "--connections-per-address",
                                            "--request-seconds",  "--log",               "--trusted-proxy",
-                                           "--entries-per-address", "--max-database-size"};
+                                           "--entries-per-address", "--max-database-size", "--metrics"};
 
 // libpq's other form, "host=db password=... dbname=board": a password may
 // stand in it, and it would be taken for a file's name.
@@ -82,7 +82,11 @@ bool isKeyValueConnection(std::string_view v) {
 // Sets one valued option; the message when its value is wrong, else empty.
 std::string apply(std::string_view a, std::string_view v, BoardOptions& o) {
     if (a == "--listen") {
-        if (!parseListen(v, o)) return "--listen takes ADDRESS:PORT, a numeric address such as 127.0.0.1:8080 or [::1]:8080";
+        if (!parseListen(v, o.address, o.port))
+            return "--listen takes ADDRESS:PORT, a numeric address such as 127.0.0.1:8080 or [::1]:8080";
+    } else if (a == "--metrics") {
+        if (!parseListen(v, o.metricsAddress, o.metricsPort))
+            return "--metrics takes ADDRESS:PORT, a numeric address such as 127.0.0.1:9100 or [::1]:9100";
     } else if (a == "--database") {
         if (v.empty()) return "--database needs a file or a postgresql:// URI";
         if (isKeyValueConnection(v))
@@ -174,6 +178,7 @@ std::string boardUsage() {
            "                     [--threads N] [--connections N] [--connections-per-address N]\n"
            "                     [--request-seconds N] [--log FILE] [--trusted-proxy ADDRESS]\n"
            "                     [--entries-per-address N] [--max-database-size BYTES]\n"
+           "                     [--metrics ADDRESS:PORT]\n"
            "       kelvano-board backup FILE [--database FILE]\n"
            "       kelvano-board --help | --version\n"
            "\n"
@@ -198,6 +203,8 @@ std::string boardUsage() {
            "  --entries-per-address N   entries one address may add to a day (20; 0: no cap)\n"
            "  --max-database-size BYTES the database's size past which new entries are refused\n"
            "                            with 507, such as 10G (0: no cap); reads and duplicates go on\n"
+           "  --metrics ADDRESS:PORT    serve GET /metrics (Prometheus's text format) there, on a\n"
+           "                            listener of its own (none; never on the public one)\n"
            "  --help                    show this help\n"
            "  --version                 show the version\n"
            "\n"

@@ -27,6 +27,8 @@ struct BoardOptions {
     std::string trustedProxy;    // the proxy whose X-Forwarded-For names the client; empty: none
     int entriesPerAddress = 20;  // entries one address may add to a day; 0: no cap
     int64_t maxDatabaseSize = 0; // bytes past which posts of new entries are refused; 0: no cap
+    std::string metricsAddress;  // where GET /metrics is served; empty: nowhere
+    uint16_t metricsPort = 0;
 };
 
 // Where a database named by --database is: a PostgreSQL connection URI

@@ -18,6 +18,7 @@
 #include "board/board.h"
 #include "board/board_options.h"
 #include "board/days.h"
+#include "board/metrics.h"
 #include "board/postgres_store.h"
 #include "board/request_log.h"
 #include "board/server.h"
@@ -126,6 +127,9 @@ int serve(const board::BoardOptions& o) {
         store = std::make_unique<board::SqliteStore>(o.database, o.threads, sqliteFlush(), limits);
     const std::string secret = store->sharedSecret();
     const auto now = settings.now;
+    board::Metrics metrics;
+    store->countInto(&metrics);
+    settings.metrics = &metrics;
     board::Board handlers(*store, std::move(settings));
     board::ServerSettings s;
     s.address = o.address;
@@ -139,15 +143,35 @@ int serve(const board::BoardOptions& o) {
     board::Server server(s, [&](const board::Request& r) {
         const auto began = std::chrono::steady_clock::now();
         board::Response answer = handlers.handle(r);
+        if (r.method == "POST" && r.path.ends_with("/entries")) metrics.posted(answer.status);
         const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
         log.write(board::requestLine(now(), board::addressHash(secret, r.client), r, answer, took));
         return answer;
     });
-    const std::string host = o.address.find(':') == std::string::npos ? o.address : "[" + o.address + "]";
+    // The operators' figures, on a listener of their own: never the public one.
+    std::unique_ptr<board::Server> figures;
+    if (!o.metricsAddress.empty()) {
+        board::ServerSettings m;
+        m.address = o.metricsAddress;
+        m.port = o.metricsPort;
+        m.threads = 1;
+        m.connections = 16;
+        figures = std::make_unique<board::Server>(m, [&](const board::Request& r) {
+            if (r.path != "/metrics") return board::Response{404, "text/plain; charset=utf-8", {}, "Nothing here.\n"};
+            if (r.method != "GET" && r.method != "HEAD")
+                return board::Response{405, "text/plain; charset=utf-8", {{"Allow", "GET, HEAD"}}, "GET is taken here.\n"};
+            const board::Metrics::Gauges g{store->entries(), server.openConnections(), store->postsWaiting()};
+            return board::Response{200, "text/plain; version=0.0.4; charset=utf-8", {}, metrics.text(g)};
+        });
+    }
+    const auto hostOf = [](const std::string& a) { return a.find(':') == std::string::npos ? a : "[" + a + "]"; };
     // A connection string may name a user and a host, which are no secret;
     // its password is never there (refused before).
-    std::cout << "kelvano-board: serving http://" << host << ":" << server.port() << "/ with the entries in "
+    std::cout << "kelvano-board: serving http://" << hostOf(o.address) << ":" << server.port() << "/ with the entries in "
               << printable(o.database) << std::endl;
+    if (figures)
+        std::cout << "kelvano-board: its figures at http://" << hostOf(o.metricsAddress) << ":" << figures->port()
+                  << "/metrics" << std::endl;
     if (!page)
         std::cerr << "kelvano-board: no game page to serve at /: build it in the clone with scripts/web and start "
                      "the board again, or name it with --page FILE"
@@ -164,6 +188,7 @@ int serve(const board::BoardOptions& o) {
     }
     // Within systemd's stop timeout: the requests in hand are answered,
     // and those that outlast the grace are cut.
+    if (figures) figures->drain(std::chrono::seconds(1));
     if (!server.drain(std::chrono::seconds(10)))
         std::cerr << "kelvano-board: stopped with requests still unanswered after 10 seconds\n";
     return 0;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "board/metrics.h"
 #include "board/migrations.h"
 #include "board/request_log.h"
 
@@ -98,6 +99,7 @@ constexpr Prepared STATEMENTS[] = {
     {"find", "SELECT 1 FROM entries WHERE day = $1 AND sha256 = $2"},
     {"posted_by", "SELECT count(*) FROM (SELECT 1 FROM entries WHERE day = $1 AND poster = $2 LIMIT $3) p"},
     {"size", "SELECT pg_database_size(current_database())"},
+    {"entries", "SELECT count(*) FROM entries"},
 };
 
 // Any two servers migrating one database take this lock in turn.
@@ -354,10 +356,12 @@ std::variant<Posted, HiddenDuplicate> PostgresStore::insertOrFind(const NewEntry
         // No row comes back when another post of the recording was stored
         // after this one looked: the second time, that entry is found.
         for (int attempt = 0; attempt < 2; ++attempt) {
+            const auto began = std::chrono::steady_clock::now();
             Result r = c.run("post", {number(e.day), text(e.sha256), text(e.name), bytes(e.recording),
                                       number(e.difficulty), number(e.place), number(e.score), real(e.raceMinutes),
                                       text(e.debrief), number(e.format), text(e.recordedBy), text(e.replayedBy),
                                       number(e.postedAt), number(e.cut ? 1 : 0), text(poster)});
+            if (metrics_) metrics_->committed(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
             if (PQntuples(r.get()) != 1) continue;
             if (integer(r.get(), 0, 14) != 0) return HiddenDuplicate{};
             return Posted{entryAt(r.get(), 0), integer(r.get(), 0, 13) != 0};
@@ -421,5 +425,9 @@ void PostgresStore::ping() {
 }
 
 std::string PostgresStore::sharedSecret() { return secret_; }
+
+int64_t PostgresStore::entries() {
+    return withConnection([&](Connection& c) { return integer(c.run("entries", {}).get(), 0, 0); });
+}
 
 }  // namespace board

@@ -33,6 +33,7 @@ public:
     bool hide(int64_t id) override;
     void ping() override;
     std::string sharedSecret() override;
+    int64_t entries() override;
 
     class Connection;
 

@@ -66,6 +66,7 @@ public:
     Server& operator=(const Server&) = delete;
 
     uint16_t port() const { return port_; }  // the one bound
+    int openConnections() const { return connections_; }
 
     // Stops taking connections, lets the requests in hand, and those still
     // coming in on connections already open, finish and be answered for up

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "board/metrics.h"
 #include "board/migrations.h"
 #include "board/request_log.h"
 
@@ -41,6 +42,7 @@ constexpr const char* BEGIN = "BEGIN";
 constexpr const char* BEGIN_WRITING = "BEGIN IMMEDIATE";
 constexpr const char* COMMIT = "COMMIT";
 constexpr const char* PING = "SELECT count(*) FROM schema_version";
+constexpr const char* ENTRIES = "SELECT count(*) FROM entries";
 
 // The columns of an entry as it is shown, in the order Statement::entry
 // reads them; a statement may add columns after them (ENTRY_COLUMNS on).
@@ -537,6 +539,19 @@ void SqliteStore::ping() {
 
 std::string SqliteStore::sharedSecret() { return secret_; }
 
+int64_t SqliteStore::entries() {
+    return reading([](Connection& c) {
+        Statement s(c, ENTRIES);
+        s.step();
+        return s.integer(0);
+    });
+}
+
+int64_t SqliteStore::postsWaiting() {
+    const std::lock_guard lock(queue_);
+    return static_cast<int64_t>(waiting_.size());
+}
+
 void SqliteStore::commit(const std::vector<Waiting*>& posts) {
     Connection& c = *writer_;
     try {
@@ -616,7 +631,9 @@ std::variant<Posted, HiddenDuplicate> SqliteStore::insertOrFind(const NewEntry& 
             std::vector<Waiting*> posts;
             posts.swap(waiting_);
             lock.unlock();
+            const auto began = std::chrono::steady_clock::now();
             commit(posts);
+            if (metrics_) metrics_->committed(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
             lock.lock();
             // Each of its posts woken alone, and the first of those queued
             // meanwhile to commit them.

@@ -46,6 +46,8 @@ public:
     bool hide(int64_t id) override;
     void ping() override;
     std::string sharedSecret() override;
+    int64_t entries() override;
+    int64_t postsWaiting() override;
 
     class Connection;
     struct Waiting;

@@ -9,6 +9,8 @@
 
 namespace board {
 
+class Metrics;
+
 // An entry as it is posted: the recording's bytes and their SHA-256, the
 // result its replay gave, who posted it and when.
 struct NewEntry {
@@ -101,6 +103,15 @@ public:
     // The board's own random secret, made with the database and kept in it,
     // so that every server of one board has the same.
     virtual std::string sharedSecret() = 0;
+    // The entries stored, shown and hidden, of every day.
+    virtual int64_t entries() = 0;
+    // The posts waiting for the next commit, for a store that commits them together.
+    virtual int64_t postsWaiting() { return 0; }
+    // Where the store counts how long its commits take from now on; null: nowhere.
+    void countInto(Metrics* metrics) { metrics_ = metrics; }
+
+protected:
+    Metrics* metrics_ = nullptr;
 };
 
 // A store that cannot do what it is asked: the database refused it, or

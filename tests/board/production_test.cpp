@@ -1,13 +1,21 @@
 // The board as a service: its health for a load balancer, its stop on
 // SIGTERM, its log, the address of a client behind a proxy, its
-// configuration from the environment, and the schema of its database.
+// configuration from the environment, the schema of its database, its caps
+// and its figures for the operators.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "board/migrations.h"
@@ -195,6 +203,91 @@ TEST(BoardProduction, ADatabaseAtItsCapTakesNoNewEntryButServesAndAnswersTheSame
     EXPECT_EQ(client.Get("/entries/1/recording")->status, 200);
     EXPECT_EQ(client.Get("/health")->status, 200);
     EXPECT_EQ(db.rows(), 3);
+}
+
+// A port of the loopback address that nothing holds now.
+int freePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) != 0)
+        throw std::runtime_error("no free port");
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+// The samples of a scrape in Prometheus's text format, by name and labels
+// as written ("name{label=\"value\"}"); every line a comment (# HELP or
+// # TYPE, before its family's samples) or a sample whose value is a number.
+std::map<std::string, double> samplesOf(const std::string& text) {
+    std::map<std::string, double> samples;
+    std::set<std::string> typed;
+    const std::regex comment(R"(# (HELP|TYPE) ([a-zA-Z_:][a-zA-Z0-9_:]*) (.+))");
+    const std::regex sample(R"(([a-zA-Z_:][a-zA-Z0-9_:]*)(\{[a-zA-Z_][a-zA-Z0-9_]*="[^"]*"\})? ([-+0-9.eE]+|\+Inf))");
+    for (const std::string& line : linesOf(text)) {
+        std::smatch m;
+        if (std::regex_match(line, m, comment)) {
+            if (m[1] == "TYPE") {
+                EXPECT_TRUE(m[3] == "counter" || m[3] == "gauge" || m[3] == "histogram") << line;
+                typed.insert(m[2]);
+            }
+            continue;
+        }
+        if (!std::regex_match(line, m, sample)) {
+            ADD_FAILURE() << "not a sample: " << line;
+            continue;
+        }
+        std::string family = m[1];
+        for (const char* end : {"_bucket", "_sum", "_count"})
+            if (!typed.contains(family) && family.ends_with(end)) family.resize(family.size() - std::strlen(end));
+        EXPECT_TRUE(typed.contains(family)) << "a sample before its family's TYPE: " << line;
+        samples[std::string(m[1]) + std::string(m[2])] = std::stod(m[3]);
+    }
+    return samples;
+}
+
+TEST(BoardProduction, ServesItsFiguresOnAListenerOfTheirOwnAndNeverOnThePublicOne) {
+    TestFolder folder;
+    const TestDatabase db(folder.path);
+    const int port = freePort();
+    BoardProcess board(folder.path, {"--database", db.argument, "--posts-per-minute", "0", "--metrics",
+                                     "127.0.0.1:" + std::to_string(port)}, NOW);
+    EXPECT_EQ(post(board.port(), 1)->status, 201);
+    EXPECT_EQ(post(board.port(), 2)->status, 201);
+    EXPECT_EQ(post(board.port(), 1)->status, 200);
+    httplib::Client publicly("127.0.0.1", board.port());
+    EXPECT_EQ(publicly.Post("/api/days/9855/entries?name=Bo", "no recording", "text/plain")->status, 422);
+    EXPECT_EQ(publicly.Get("/metrics")->status, 404);
+
+    httplib::Client scraper("127.0.0.1", port);
+    const auto scraped = scraper.Get("/metrics");
+    ASSERT_TRUE(scraped);
+    ASSERT_EQ(scraped->status, 200);
+    EXPECT_EQ(scraped->get_header_value("Content-Type"), "text/plain; version=0.0.4; charset=utf-8");
+    const auto samples = samplesOf(scraped->body);
+    EXPECT_EQ(samples.at("kelvano_board_posts_total{status=\"201\"}"), 2);
+    EXPECT_EQ(samples.at("kelvano_board_posts_total{status=\"200\"}"), 1);
+    EXPECT_EQ(samples.at("kelvano_board_posts_total{status=\"422\"}"), 1);
+    // The recordings read were replayed, the two new entries committed.
+    EXPECT_EQ(samples.at("kelvano_board_replay_seconds_count"), 3);
+    EXPECT_EQ(samples.at("kelvano_board_replay_seconds_bucket{le=\"+Inf\"}"), 3);
+    EXPECT_GT(samples.at("kelvano_board_replay_seconds_sum"), 0);
+    EXPECT_GE(samples.at("kelvano_board_commit_seconds_count"), 2);
+    EXPECT_EQ(samples.at("kelvano_board_entries"), 2);
+    EXPECT_GE(samples.at("kelvano_board_open_connections"), 0);
+    EXPECT_EQ(samples.at("kelvano_board_posts_waiting"), 0);
+    // A histogram's buckets hold what is below each bound, so they never fall.
+    double below = 0;
+    for (const char* bound : {"5e-05", "0.0001", "0.0002", "0.0005", "0.001", "0.002", "0.005", "0.01", "0.02", "0.05", "0.1", "1"}) {
+        const double v = samples.at("kelvano_board_replay_seconds_bucket{le=\"" + std::string(bound) + "\"}");
+        EXPECT_GE(v, below) << bound;
+        EXPECT_LE(v, 3) << bound;
+        below = v;
+    }
+    EXPECT_EQ(scraper.Get("/")->status, 404);
 }
 
 TEST(BoardProduction, TakesItsOptionsFromTheEnvironmentWhereTheCommandLineGivesNone) {

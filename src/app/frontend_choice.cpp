@@ -43,21 +43,33 @@ int runInTerminal(const Options& o) {
     const terminal::TerminalModule& terminal = terminalModule();
     if (!terminal.available()) throw Fault{"--terminal needs a terminal: standard input and output are none, and there is no controlling terminal"};
     const std::optional<Source> replayed = loadReplay(o);
-    Outputs outputs(o);
+    auto outputs = std::make_unique<Outputs>(o);
     auto game = std::make_unique<Game>();
-    Game& g = *game;
-    const std::optional<uint32_t> replayDay = pressReplay(replayed, g);
+    const std::optional<uint32_t> replayDay = pressReplay(replayed, *game);
     const std::optional<GhostSource> ghost = loadGhost(o, replayDay);
-    const uint32_t seed = dayOf(ghost, o, replayDay);
+    uint32_t seed = dayOf(ghost, o, replayDay);
     int status = 0;
-    terminal.setFarewell(wrappedFor(STDOUT_FILENO, dayLine(seed)));
+    // The lines of the days sailed before the last, said once the terminal is back.
+    std::string earlierDays;
     {
-        const std::unique_ptr<terminal::TerminalGame> session = terminal.play(o.mute, 1.0 / o.speed);
-        const FaultsShown shown(outputs, [&session](const std::string& fault) { session->tellFault(fault); });
-        session->watch(&g);
-        status = playLive(replayed, g, session->frontend(), seed, outputs, ghost);
+        // Unless the options hold one game, Enter on the results sails another day.
+        const std::unique_ptr<terminal::TerminalGame> session = terminal.play(o.mute, 1.0 / o.speed, !holdsOneGame(o));
+        for (;;) {
+            terminal.setFarewell(wrappedFor(STDOUT_FILENO, earlierDays + dayLine(seed)));
+            {
+                const FaultsShown shown(*outputs, [&session](const std::string& fault) { session->tellFault(fault); });
+                session->watch(game.get());
+                status = playLive(replayed, *game, session->frontend(), seed, *outputs, ghost);
+            }
+            if (status != 0 || !session->anotherDayAsked()) break;
+            earlierDays += dayLine(seed) + resultLines(*outputs);
+            game = std::make_unique<Game>();
+            seed = daySeed(o, std::nullopt);
+            outputs = std::make_unique<Outputs>(o);
+        }
     }
-    return reportLiveEnd(g, status, seed, outputs, replayed);
+    outputs->printEndLines(earlierDays);
+    return reportLiveEnd(*game, status, seed, *outputs, replayed);
 }
 
 // The game in a window; nothing when no window can be opened, the reason in

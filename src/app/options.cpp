@@ -238,7 +238,7 @@ std::string usage() {
            "what ends the game:\n"
            "  the window          closing it, or Escape or Q on the results (Enter sails\n"
            "                      another day); Ctrl+C in the shell that started it\n"
-           "  the terminal        Ctrl+C; the results end it by themselves\n"
+           "  the terminal        Ctrl+C, or Escape or Q on the results (Enter sails another day)\n"
            "  the page            closing it\n"
            "\n"
            "examples:\n"

@@ -93,7 +93,7 @@ TEST(EndingSignals, AClosedPipeOnStandardOutputEndsQuietlyAfterTheTerminalAndThe
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     pane.send("Space");
     ASSERT_NO_FATAL_FAILURE(terminal::typeStart(pane, 45));
-    ASSERT_TRUE(pane.waitForText("status " + std::to_string(128 + SIGPIPE), 120)) << describe(pane);
+    ASSERT_TRUE(terminal::closeTheResults(pane, "status " + std::to_string(128 + SIGPIPE), 120)) << describe(pane);
     for (int tries = 0; tries < 200 && !fs::exists(f / "after"); ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(slurp(f / "after"), slurp(f / "before"));

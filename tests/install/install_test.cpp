@@ -171,10 +171,11 @@ TEST(Install, IntoAPrefixGivesTheLayoutAndAProgramThatPlaysFromIt) {
     EXPECT_EQ(window.status, 1);
     EXPECT_NE(window.output.find("kelvano: cannot open a window: "), std::string::npos) << window.output;
     // Installed, the line after a game names the program itself to sail the day again.
-    const Shell replayed = shell("cd / && TERM=xterm script -qec " +
+    // Q, typed again and again, closes the results (the replay's own keys take no other).
+    const Shell replayed = shell("cd / && (while sleep 0.5; do printf q; done) | TERM=xterm script -qec " +
                                  quoted(program + " --terminal --mute --speed 1000 --play " +
                                         quoted((prefix / "share/doc/kelvano/examples/race.txt").string())) +
-                                 " /dev/null </dev/null");
+                                 " /dev/null");
     EXPECT_EQ(replayed.status, 0) << replayed.output;
     EXPECT_NE(replayed.output.find("; sail it again with: kelvano --seed "), std::string::npos) << replayed.output;
     fs::remove_all(prefix);

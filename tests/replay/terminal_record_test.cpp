@@ -63,7 +63,7 @@ TEST(TerminalRecording, ReplaysHeadlessAsTheSameGame) {
     }
     ASSERT_TRUE(dialogDone) << describe(pane);
 
-    ASSERT_TRUE(pane.waitForText("status 0", 180)) << describe(pane);
+    ASSERT_TRUE(terminal::closeTheResults(pane, "status 0", 180)) << describe(pane);
     EXPECT_NE(pane.text().find("kelvano: that was day 1234; sail it again with: scripts/play --seed 1234"),
               std::string::npos)
         << describe(pane);

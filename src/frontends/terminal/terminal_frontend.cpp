@@ -48,6 +48,27 @@ void TerminalFrontend::show(Machine& pc, Wait wait) {
     hints_.begin(pc, wait);
     if (wait == Wait::end && !pc.graphicsShown()) finalText_ = pc.text;
     present(pc);
+    if (wait == Wait::end && holdsResults_) awaitTheEnd(pc);
+}
+
+void TerminalFrontend::awaitTheEnd(Machine& pc) {
+    atTheEnd_ = true;
+    anotherDayAsked_ = false;
+    for (;;) {
+        const auto events = session_.wait(waking(escapeWaitMs()));
+        if (overChartShown_ && untilStatusGoesMs() <= 1) present(pc);
+        receive(pc, events, pc.clock.now());
+        for (const KeyCode k : endKeys_) {
+            anotherDayAsked_ = anotherDay_ && k == keys::Enter;
+            if (k == keys::Escape || k == 'q' || k == 'Q' || anotherDayAsked_) {
+                pc.keyboard.press(k, pc.clock.now());  // the recording ends with it, as the window's does
+                atTheEnd_ = false;
+                endKeys_.clear();
+                return;
+            }
+        }
+        endKeys_.clear();
+    }
 }
 
 bool TerminalFrontend::roomEnough() const { return size_.columns >= MIN_COLUMNS && size_.rows >= MIN_ROWS; }
@@ -68,11 +89,16 @@ void TerminalFrontend::present(Machine& pc) {
     tooSmallShown_ = false;
     const auto colours = pc.graphics.shownColours();
     const bool chart = pc.graphicsShown() && !helpShown_;
-    hints_.note(status_, pc, {});
+    hints_.note(status_, pc, {.tapped = false, .atTheEnd = holdsResults_ ? status::resultsHint(anotherDay_) : ""});
     status::noteGhost(status_, pc);
     if (helpShown_)
         status_.set(status::StatusLine::Level::Help, std::string(status::HELP_SHOWN));
     shownStatus_ = status_.shownWithin(static_cast<size_t>(size_.columns));
+    // On the results held, what ends them comes first where not all fits.
+    const std::string_view ending = status::resultsHint(anotherDay_);
+    if (wait_ == Wait::end && holdsResults_ && !helpShown_ && shownStatus_.find(ending) == std::string::npos &&
+        status_.shown().find(ending) != std::string::npos)
+        shownStatus_ = std::string(ending).substr(0, static_cast<size_t>(size_.columns));
 
     if (chart && images_ == ImageProtocol::kitty) {
         presentKitty(pc);
@@ -254,6 +280,8 @@ void TerminalFrontend::receive(Machine& pc, const TerminalSession::Events& event
             helpPage_ = 0;
         } else if (helpShown_) {
             if (const auto page = status::turnHelpPage(helpPage_, k)) helpPage_ = *page;
+        } else if (atTheEnd_) {
+            endKeys_.push_back(k);
         } else {
             pc.keyboard.press(k, stamp);
         }
@@ -265,7 +293,7 @@ void TerminalFrontend::receive(Machine& pc, const TerminalSession::Events& event
         present(pc);
     } else {
         // A key in the race: the hint says that it was taken.
-        hints_.note(status_, pc, {});
+        hints_.note(status_, pc, {.tapped = false, .atTheEnd = holdsResults_ ? status::resultsHint(anotherDay_) : ""});
         status::noteGhost(status_, pc);
         if (status_.shownWithin(static_cast<size_t>(size_.columns)) != shownStatus_) present(pc);
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pc/frontend.h"
 #include "pc/graphics.h"
@@ -44,6 +45,14 @@ public:
     void tone(const Tone& tone) override;
 
     void typeAhead(const std::string& bytes);  // input that came before the game began
+    // The results stay until Escape or Q (the program's game; a test's ends
+    // with them): other keys change nothing, and with `anotherDay` Enter sails another day.
+    void holdResults(bool anotherDay) {
+        holdsResults_ = true;
+        anotherDay_ = anotherDay;
+    }
+    // The results ended with Enter, and another day may be sailed.
+    bool anotherDayAsked() const { return anotherDayAsked_; }
     // The line below the picture, shown at the next screen; a fault set on it outranks the rest.
     status::StatusLine& statusLine() { return status_; }
     // The game shown, read only, for what the status line says of it beyond its wait.
@@ -87,6 +96,8 @@ private:
     int untilStatusGoesMs() const;
     // A wait's timeout, shortened to wake when the status line over the chart goes.
     int waking(int timeoutMs) const;
+    // The results held until Escape, Q or, where another day may be sailed, Enter.
+    void awaitTheEnd(Machine& pc);
     Micros virtualSince(RealClock::time_point start) const;
 
     TerminalSession& session_;
@@ -113,6 +124,9 @@ private:
     std::string overChart_;               // the status line last shown over the chart
     RealClock::time_point overChartFrom_{};  // since when
     bool overChartShown_ = false;
+    bool holdsResults_ = false, anotherDay_ = false, anotherDayAsked_ = false;
+    bool atTheEnd_ = false;          // the results are held: the keys typed are the frontend's
+    std::vector<KeyCode> endKeys_;   // typed there, to be looked at
     bool helpShown_ = false;   // F1 shows the help over the game, until F1 or Escape
     int helpPage_ = 0;         // the page shown, from 0; Space and PgDn turn them
     std::vector<status::HelpScreen> helpScreens_;

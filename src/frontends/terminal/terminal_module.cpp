@@ -11,19 +11,21 @@ namespace {
 
 class PlayedGame : public TerminalGame {
 public:
-    PlayedGame(bool muted, double realSecondsPerVirtualSecond) : play_(muted, realSecondsPerVirtualSecond) {}
+    PlayedGame(bool muted, double realSecondsPerVirtualSecond, bool anotherDay)
+        : play_(muted, realSecondsPerVirtualSecond, anotherDay) {}
     Frontend& frontend() override { return play_.frontend(); }
     void tellFault(const std::string& text) override {
         play_.statusLine().set(status::StatusLine::Level::Fault, text);
     }
     void watch(const Game* g) override { play_.watch(g); }
+    bool anotherDayAsked() const override { return play_.anotherDayAsked(); }
 
 private:
     TerminalPlay play_;
 };
 
-std::unique_ptr<TerminalGame> play(bool muted, double realSecondsPerVirtualSecond) {
-    return std::make_unique<PlayedGame>(muted, realSecondsPerVirtualSecond);
+std::unique_ptr<TerminalGame> play(bool muted, double realSecondsPerVirtualSecond, bool anotherDay) {
+    return std::make_unique<PlayedGame>(muted, realSecondsPerVirtualSecond, anotherDay);
 }
 
 }  // namespace

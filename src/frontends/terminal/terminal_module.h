@@ -20,6 +20,8 @@ public:
     virtual void tellFault(const std::string& text) = 0;
     // The game the terminal shows, read only, for what its status line says of it.
     virtual void watch(const Game* g) = 0;
+    // The results ended with Enter, and another day may be sailed.
+    virtual bool anotherDayAsked() const = 0;
 };
 
 // What the terminal's module (kelvano-terminal.so) gives the program, under
@@ -27,7 +29,8 @@ public:
 struct TerminalModule {
     bool (*available)();  // TerminalSession::available
     void (*setFarewell)(std::string_view line);  // TerminalSession::setFarewell
-    std::unique_ptr<TerminalGame> (*play)(bool muted, double realSecondsPerVirtualSecond);
+    // The results stay until Escape or Q; with `anotherDay` Enter sails another day.
+    std::unique_ptr<TerminalGame> (*play)(bool muted, double realSecondsPerVirtualSecond, bool anotherDay);
 };
 
 inline constexpr const char* TERMINAL_MODULE_ENTRY = "kelvano_terminal_module";

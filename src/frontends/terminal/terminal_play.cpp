@@ -14,7 +14,7 @@
 
 namespace terminal {
 
-TerminalPlay::TerminalPlay(bool muted, double realSecondsPerVirtualSecond) {
+TerminalPlay::TerminalPlay(bool muted, double realSecondsPerVirtualSecond, bool anotherDay) {
     // Without a device the output says so on stderr, once, before the game.
     if (!muted) sound_ = std::make_unique<audio::ToneOutput>(false, realSecondsPerVirtualSecond);
     const ColourMode colours = colourModeFor(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
@@ -32,6 +32,7 @@ TerminalPlay::TerminalPlay(bool muted, double realSecondsPerVirtualSecond) {
         std::make_unique<TerminalFrontend>(*session_, sound_ && sound_->isOpen() ? sound_.get() : nullptr, colours,
                                            images, realSecondsPerVirtualSecond, showsBraille(std::getenv("TERM")));
     frontend_->typeAhead(typeahead);
+    frontend_->holdResults(anotherDay);
 }
 
 TerminalPlay::~TerminalPlay() {
@@ -47,5 +48,7 @@ Frontend& TerminalPlay::frontend() { return *frontend_; }
 status::StatusLine& TerminalPlay::statusLine() { return frontend_->statusLine(); }
 
 void TerminalPlay::watch(const Game* g) { frontend_->watch(g); }
+
+bool TerminalPlay::anotherDayAsked() const { return frontend_->anotherDayAsked(); }
 
 }  // namespace terminal

@@ -26,7 +26,8 @@ class TerminalFrontend;
 // audio device is opened.
 class TerminalPlay {
 public:
-    explicit TerminalPlay(bool muted, double realSecondsPerVirtualSecond = 1.0);
+    // The results stay until Escape or Q; with `anotherDay` Enter sails another day.
+    TerminalPlay(bool muted, double realSecondsPerVirtualSecond, bool anotherDay);
     // The terminal as it was, and the results screen, when the game reached
     // it, printed again on the normal screen.
     ~TerminalPlay();
@@ -36,6 +37,7 @@ public:
     Frontend& frontend();
     status::StatusLine& statusLine();
     void watch(const Game* g);  // the game shown, for the status line
+    bool anotherDayAsked() const;
 
 private:
     int tty_ = -1;  // the controlling terminal, when the game is played on it

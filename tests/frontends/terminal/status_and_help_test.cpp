@@ -153,7 +153,7 @@ TEST(TerminalHelp, OpenedAndClosedLeavesTheGameAsItWas) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_NE(pane.text().find("HOW TO PLAY"), std::string::npos) << describe(pane);
     pane.send("F1");
-    ASSERT_TRUE(pane.waitForText("status 0", 240)) << describe(pane);
+    ASSERT_TRUE(closeTheResults(pane, "status 0")) << describe(pane);
 
     std::ofstream(folder / "keys") << "line 9\nkey Space\nkey Space\nkey Space\nkey Space\nline B\nline 44\nline 1\n";
     for (const char* input : {"--script keys", "--play recording"}) {

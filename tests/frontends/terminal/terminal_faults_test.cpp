@@ -70,8 +70,7 @@ TEST(TerminalFaults, AGameToTheResultsOnAFullDiskEndsWithStatusOneAndALineForEac
                   game("--record /dev/full --transcript /dev/full --trace /dev/full --race-chart /dev/full",
                        folder / "errors", "", "1000"));
     setUp(pane);
-    ASSERT_TRUE(pane.waitForText("RESULTS", 120)) << describe(pane);
-    ASSERT_TRUE(pane.waitForText("status 1")) << describe(pane);
+    ASSERT_TRUE(closeTheResults(pane, "status 1", 120)) << describe(pane);
     EXPECT_EQ(linesOf(slurp(folder / "errors")),
               (std::vector<std::string>{"kelvano: cannot write the recording /dev/full: No space left on device",
                                         "kelvano: cannot write the transcript /dev/full: No space left on device",
@@ -116,7 +115,7 @@ TEST(TerminalOnTheControllingTerminal, StandardOutputRedirectedHoldsOnlyTheLines
         TmuxPane pane(80, 25, game(">" + quoted(folder / "out.txt"), folder / "errors", "", c.speed));
         setUp(pane);
         if (c.toTheResults) {
-            ASSERT_TRUE(pane.waitForText("RESULTS", 120)) << describe(pane);
+            ASSERT_TRUE(closeTheResults(pane, c.status, 120)) << describe(pane);
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(1000));
             pane.send("C-c");
@@ -185,8 +184,7 @@ TEST(SoundGone, TheGamePlaysOnSilentlyAfterOneLine) {
     TmuxPane pane(80, 25,
                   game("", folder / "errors", "env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/full", "1000", true));
     setUp(pane);
-    ASSERT_TRUE(pane.waitForText("RESULTS", 120)) << describe(pane);
-    ASSERT_TRUE(pane.waitForText("status 0")) << describe(pane);
+    ASSERT_TRUE(closeTheResults(pane, "status 0", 120)) << describe(pane);
     EXPECT_EQ(slurp(folder / "errors"), "kelvano: the sound went away: playing on silently\n");
 }
 

@@ -320,7 +320,9 @@ TEST(TerminalPlay, PanesOfEightyByTwentyThreeAndFortyByTwentyPlayTheRaceToItsEnd
             << describe(pane);
         pane.send("Space");
         ASSERT_NO_FATAL_FAILURE(typeStart(pane, 45));
-        EXPECT_TRUE(pane.waitForText("status 0", 240)) << size << "\n" << describe(pane);
+        // The results stay until Q, whose words the status line gives even where not all fits.
+        EXPECT_TRUE(pane.waitForText("Escape or Q: close", 240)) << size << "\n" << describe(pane);
+        EXPECT_TRUE(closeTheResults(pane, "status 0")) << size << "\n" << describe(pane);
         // The lines after the game are broken at blanks: none runs past the
         // terminal's width for it to wrap (tmux joins the lines it wrapped).
         std::istringstream joined(pane.tmux("capture-pane -p -J -t 0"));
@@ -455,6 +457,38 @@ TEST(TerminalPlay, WithoutDisplayOrTerminalTheProgramSaysSo) {
         EXPECT_EQ(said, c.message);
         EXPECT_EQ(std::filesystem::file_size(folder / "out"), 0u);
     }
+}
+
+// Without a day named, the results stay until Escape or Q: Space changes
+// nothing, Enter sails another day in the same terminal, and the lines
+// after the game name both days.
+TEST(TerminalPlay, OnTheResultsSpaceStaysEnterSailsAnotherDayAndQEnds) {
+    ScratchFolder folder;
+    TmuxPane pane(80, 25,
+                  "trap : INT; env -u DISPLAY -u WAYLAND_DISPLAY TERM=tmux-256color timeout --foreground 300 " +
+                      std::string(KELVANO_BINARY) + " --terminal --mute --speed 1000 >" + quoted(folder / "out.txt") +
+                      "; echo \"status $?\"; sleep 60");
+    answerDifficulty(pane);
+    for (int screen = 0; screen < 4; ++screen) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        pane.send("Space");
+    }
+    ASSERT_NO_FATAL_FAILURE(typeStart(pane, 45));
+    ASSERT_TRUE(pane.waitForText("Enter: another day \u00b7 Escape or Q: close", 240)) << describe(pane);
+    pane.send("Space");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_NE(pane.text().find("RESULTS"), std::string::npos) << describe(pane);
+    pane.send("Enter");
+    ASSERT_TRUE(pane.waitForText("ENTER A NUMBER FROM 1 TO 10 :")) << describe(pane);
+    pane.send("Escape q");  // in an entry they are no answer
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pane.send("C-c");
+    ASSERT_TRUE(pane.waitForText("status 130")) << describe(pane);
+    const std::vector<std::string> said = linesOf(slurp(folder / "out.txt"));
+    ASSERT_GE(said.size(), 3u) << slurp(folder / "out.txt");
+    EXPECT_TRUE(said[0].starts_with("kelvano: that was day ")) << said[0];
+    EXPECT_TRUE(said[1].starts_with("KELVANO day ")) << said[1];
+    EXPECT_TRUE(said.back().starts_with("kelvano: that was day ")) << said.back();
 }
 
 }  // namespace

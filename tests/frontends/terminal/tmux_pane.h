@@ -184,4 +184,17 @@ inline std::vector<TranscriptScreen> headlessScreens(const ScratchFolder& folder
     return readTranscript(folder / "transcript");
 }
 
+// The results stay until Escape or Q: once they show, types Q until `then`
+// shows (a Q typed while they still pause waits unread in the key buffer).
+inline bool closeTheResults(const TmuxPane& pane, const std::string& then, double seconds = 240) {
+    if (!pane.waitForText("RESULTS", seconds)) return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (pane.text().find(then) != std::string::npos) return true;
+        pane.send("q");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    return false;
+}
+
 }  // namespace terminal

@@ -344,3 +344,41 @@ TEST(RacePicture, TheProgramWritesItAtTheEndOfTheRace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Beside a ghost the picture draws its course, dashed in its own colour,
+// under the fleet's tracks; without one it is the picture as it was.
+TEST(RacePicture, AGhostsCourseIsDashedInItsOwnColourInTheChartAlone) {
+    const Race r = sail();
+    const RacePicture alone = drawRacePicture(*r.game, r.tracks, r.debrief);
+    EXPECT_EQ(alone.pixels, drawRacePicture(*r.game, r.tracks, r.debrief, {}).pixels);
+    // The ghost: the player's own course, moved across the chart.
+    std::vector<TrackPoint> ghost;
+    for (const TrackPoint& p : r.tracks[0]) ghost.push_back({p.x + 40, p.y});
+    Debrief beside = r.debrief;
+    beside.ghost = GhostLegs{};
+    const RacePicture drawn = drawRacePicture(*r.game, r.tracks, beside, ghost);
+    const auto count = [](const RacePicture& p) { return std::count(p.pixels.begin(), p.pixels.end(), GHOST_TRACK_COLOUR); };
+    EXPECT_EQ(count(alone), 0);
+    EXPECT_GT(count(drawn), 500);
+    for (int i = 1; i <= YACHTS; ++i) EXPECT_NE(trackColour(i), GHOST_TRACK_COLOUR);
+    // Dashed: along its course the ghost's colour comes and goes.
+    int changes = 0;
+    bool was = false;
+    for (size_t k = 1; k < ghost.size(); ++k)
+        for (int s = 0; s < 8; ++s) {
+            const float t = static_cast<float>(s) / 8.0f;
+            const int x = static_cast<int>(pictureX(ghost[k - 1].x + (ghost[k].x - ghost[k - 1].x) * t));
+            const int y = static_cast<int>(pictureY(ghost[k - 1].y + (ghost[k].y - ghost[k - 1].y) * t));
+            const bool is = drawn.at(x, y) == GHOST_TRACK_COLOUR;
+            changes += is != was;
+            was = is;
+        }
+    EXPECT_GT(changes, 10);
+    // The legend band below the chart is the same: the ghost is named on a plate in the chart.
+    for (int y = RacePicture::CHART_HEIGHT; y < RacePicture::HEIGHT; ++y)
+        for (int x = 0; x < RacePicture::WIDTH; ++x) ASSERT_EQ(drawn.at(x, y), alone.at(x, y)) << x << "," << y;
+}
+
+}  // namespace

@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                          std::pair{o.integerScale, "--integer-scale"}})
         expect(!chosen || given(arguments, option), "an option was taken that was not given");
     for (const auto& [value, option] :
-         {std::pair{&o.script, "--script"}, std::pair{&o.play, "--play"}, std::pair{&o.record, "--record"},
+         {std::pair{&o.script, "--script"}, std::pair{&o.play, "--play"}, std::pair{&o.ghost, "--ghost"},
+          std::pair{&o.record, "--record"},
           std::pair{&o.raceChart, "--race-chart"}, std::pair{&o.transcript, "--transcript"},
           std::pair{&o.trace, "--trace"}, std::pair{&o.frames, "--frames"}})
         expect(value->empty() || typedAfter(arguments, option, *value), "a file name was taken that was not typed");

@@ -49,6 +49,9 @@ TEST(PortableMath, SineCosineAndArcTangentGiveTheSameBitsOnEveryPlatform) {
         EXPECT_EQ(std::bit_cast<uint32_t>(portableSin(b.x)), b.sin) << "sin " << b.x;
         EXPECT_EQ(std::bit_cast<uint32_t>(portableCos(b.x)), b.cos) << "cos " << b.x;
         EXPECT_EQ(std::bit_cast<uint32_t>(portableAtan(b.x)), b.atan) << "atan " << b.x;
+        const SinCos both = portableSinCos(b.x);
+        EXPECT_EQ(std::bit_cast<uint32_t>(both.sin), b.sin) << "sincos " << b.x;
+        EXPECT_EQ(std::bit_cast<uint32_t>(both.cos), b.cos) << "sincos " << b.x;
     }
 }
 

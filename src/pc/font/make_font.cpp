@@ -1,10 +1,9 @@
 // Writes the 8 x 8 glyphs of printable ASCII, found through the Unicode table
 // of a PSF console font, as a C++ source for the window's text screen.
-#include <zlib.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -19,15 +18,12 @@ int fail(const char* why, const char* path) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_font FONT.psf.gz OUTPUT.cpp\n");
+        std::fprintf(stderr, "usage: make_font FONT.psf OUTPUT.cpp\n");
         return 2;
     }
-    gzFile in = gzopen(argv[1], "rb");
+    std::ifstream in(argv[1], std::ios::binary);
     if (!in) return fail("cannot be read", argv[1]);
-    std::vector<uint8_t> data;
-    uint8_t chunk[4096];
-    for (int n; (n = gzread(in, chunk, sizeof chunk)) > 0;) data.insert(data.end(), chunk, chunk + n);
-    gzclose(in);
+    const std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 
     // A PSF1 font: magic 36 04, mode, bytes per glyph; with mode bit 1 a
     // Unicode table follows the glyphs, 16-bit code points ending in FFFF.

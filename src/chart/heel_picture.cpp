@@ -68,7 +68,8 @@ void drawHeelPicture(Game& g) {
         roundToWhole(portableSin(trueWindAngle / BOOM_ANGLE_DIVISOR) * static_cast<float>(b.tack) * -BOOM_LENGTH));
     // On starboard tack the yacht heels to the left, on port to the right.
     const float theta = -static_cast<float>(b.tack) * b.heel;
-    const Axes axes{portableSin(theta), portableCos(theta)};
+    const SinCos heel = portableSinCos(theta);
+    const Axes axes{heel.sin, heel.cos};
     const Direction up = axes.up(), right = axes.right();
 
     g.pc.graphics.line(HEEL_VIEW_X - WATERLINE_HALF_LENGTH, HEEL_VIEW_Y, HEEL_VIEW_X + WATERLINE_HALF_LENGTH,

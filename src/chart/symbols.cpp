@@ -76,9 +76,8 @@ void drawCurrentArrow(Game& g, int colour) {
         float offset, length;
     } strokes[] = {{0, static_cast<float>(shaft)}, {BARB_ANGLE, BARB_LENGTH}, {-BARB_ANGLE, BARB_LENGTH}};
     for (const auto& s : strokes) {
-        const float t = g.tide.currentAxis + s.offset;
-        drawLine(g, ARROW_X, ARROW_Y, ARROW_X + s.length * sense * portableSin(t), ARROW_Y - s.length * sense * portableCos(t),
-                 colour);
+        const SinCos t = portableSinCos(g.tide.currentAxis + s.offset);
+        drawLine(g, ARROW_X, ARROW_Y, ARROW_X + s.length * sense * t.sin, ARROW_Y - s.length * sense * t.cos, colour);
     }
 }
 

@@ -32,9 +32,14 @@ bool leavingTheArea(Game& g, const Boat& b) {
 }  // namespace
 
 bool goesAboutAtTheEdge(Game& g, int i) {
+    const Boat& b = g.yacht(i);
+    return goesAboutAtTheEdge(g, i, shoreDistanceAt(g.shore, b.x, b.y));
+}
+
+bool goesAboutAtTheEdge(Game& g, int i, float shoreDistance) {
     Boat& b = g.yacht(i);
     // A beating yacht that is heading for the coast inside the margin goes about.
-    if (shoreDistanceAt(g.shore, b.x, b.y) < SHORE_MARGIN &&
+    if (shoreDistance < SHORE_MARGIN &&
         angleBetween(g.wind.onshoreDirection, b.heading) > HALF_PI) {
         tackYacht(g, b);
         return true;

@@ -6,6 +6,8 @@ struct Game;
 // Any beating yacht i goes about when it heads for the coast inside the
 // margin or out of the sailing area; returns whether it did.
 bool goesAboutAtTheEdge(Game& g, int i);
+// The same, where the yacht is shoreDistance pixels off the water edge.
+bool goesAboutAtTheEdge(Game& g, int i, float shoreDistance);
 // A computer yacht's choice to tack, towards the aim point at `bearing`.
 void beatingTactics(Game& g, int i, float bearing);
 // The close-hauled heading on the yacht's tack: starboard heads anticlockwise

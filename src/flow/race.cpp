@@ -34,6 +34,16 @@
 
 namespace {
 
+// What is the same for every yacht in a step, found once for all six.
+struct StepConditions {
+    LocalWindOfStep wind;
+    TideAt tide;
+};
+
+StepConditions stepConditions(const Game& g) { return {localWindOfStep(g), tideAt(g, g.clock.clockHours)}; }
+
+void yachtTurn(Game& g, int i, const StepConditions& step);
+
 void setUp(Game& g) {
     showTextScreen(g);
     g.pc.random.seed(g.pc.daySeed);
@@ -105,7 +115,8 @@ bool raceStep(Game& g) {
     drawMarks(g);
     checkAirAndCollisions(g);
     traceAir(g);
-    for (int i = 1; i <= YACHTS; ++i) yachtTurn(g, i);
+    const StepConditions step = stepConditions(g);
+    for (int i = 1; i <= YACHTS; ++i) yachtTurn(g, i, step);
     if (g.outcome.finisher != 0) {
         showResults(g);
         traceResults(g);
@@ -118,15 +129,21 @@ bool raceStep(Game& g) {
     return false;
 }
 
-void yachtTurn(Game& g, int i) {
+void yachtTurn(Game& g, int i) { yachtTurn(g, i, stepConditions(g)); }
+
+namespace {
+
+void yachtTurn(Game& g, int i, const StepConditions& step) {
     Boat& b = g.yacht(i);
     const Boat before = b;
     TurnWork& w = g.work;
     w.reached = false;
     w.laid = false;
     w.dialog = HelmDialog::none;
+    // The yacht moves only at the end of its turn.
+    const float shoreDistance = shoreDistanceAt(g.shore, b.x, b.y);
 
-    localWindSpeedAt(g, i);
+    localWindSpeedAt(g, shoreDistance, step.wind);
     if (i == 1) {
         snapshotChart(g);
         drawCurrentArrow(g, CHART_WHITE);
@@ -154,7 +171,7 @@ void yachtTurn(Game& g, int i) {
     } else {
         // Off the coast and inside the area, the player is asked and the
         // computer yachts choose.
-        if (!goesAboutAtTheEdge(g, i)) {
+        if (!goesAboutAtTheEdge(g, i, shoreDistance)) {
             if (i == 1)
                 offerTackDialog(g);
             else
@@ -163,7 +180,7 @@ void yachtTurn(Game& g, int i) {
         closeHauled(g, b);
     }
 
-    tidalCurrentAt(g, shoreDistanceAt(g.shore, b.x, b.y), g.clock.clockHours);
+    tidalCurrentAt(g, shoreDistance, step.tide);
     evaluatePerformance(g, i);
     b.prev2X = b.prevX;
     b.prev2Y = b.prevY;
@@ -196,3 +213,5 @@ void yachtTurn(Game& g, int i) {
     }
     traceTurn(g, i, before);
 }
+
+}  // namespace

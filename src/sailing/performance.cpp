@@ -85,8 +85,9 @@ void evaluatePerformance(Game& g, int i) {
     if (a > PI) a = TWO_PI - a;
 
     const float e = estimatedSpeed(wind);
-    const float along = wind * portableCos(a) + e;
-    const float across = wind * portableSin(a);
+    const SinCos angle = portableSinCos(a);
+    const float along = wind * angle.cos + e;
+    const float across = wind * angle.sin;
     const float pressure = PRESSURE_COEFFICIENT * (along * along + across * across);
 
     if (i == 1) {

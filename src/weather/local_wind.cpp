@@ -20,11 +20,28 @@ constexpr float GUST = 0.26f;               // the gust cycle's swing, a fractio
 
 void chooseWindProfile(Game& g) { g.windProfile = floorToWhole(g.pc.random.draw() + 0.5f); }
 
-float localWindSpeedAt(Game& g, int i) {
+LocalWindOfStep localWindOfStep(const Game& g) {
     const WindState& w = g.wind;
+    LocalWindOfStep step;
+    step.angle = angleBetween(w.onshoreDirection, w.trueWindDirection);
+    if (g.windProfile != 0) step.angleCosine = portableCos(step.angle);
+    const float gustPhase = static_cast<float>(w.shiftCycles) *
+                            (g.clock.clockHours - static_cast<float>(g.clock.startHour)) * HALF_PI;
+    float gustDivisor = 1;
+    if (g.weather.skyCover > 2 || step.angle < HALF_PI) gustDivisor = 2;
+    step.gust = portableSin(gustPhase) * GUST / gustDivisor + 1.0f;
+    return step;
+}
+
+float localWindSpeedAt(Game& g, int i) {
     const Boat& b = g.yacht(i);
-    const float a = angleBetween(w.onshoreDirection, w.trueWindDirection);
-    float s = shoreDistanceAt(g.shore, b.x, b.y);
+    return localWindSpeedAt(g, shoreDistanceAt(g.shore, b.x, b.y), localWindOfStep(g));
+}
+
+float localWindSpeedAt(Game& g, float shoreDistance, const LocalWindOfStep& step) {
+    const WindState& w = g.wind;
+    const float a = step.angle;
+    float s = shoreDistance;
     float wind;
     if (g.windProfile == 0) {
         wind = (portableCos(TWO_PI * s / PROFILE_PERIOD) * a / TWO_PI + 1.0f) * w.trueWindSpeed;
@@ -32,14 +49,10 @@ float localWindSpeedAt(Game& g, int i) {
         // The growing wind dies away to nothing at the water edge; a yacht that
         // has been sailed onto the coast keeps the breeze of a pixel offshore.
         if (s <= 0) s = NEAREST_WIND_DISTANCE;
-        const float c = portableCos(a);
+        const float c = step.angleCosine;
         const float exponent = c * c * PROFILE_EXPONENT;
         wind = std::pow(s / PROFILE_FULL_WIND, exponent) * w.trueWindSpeed;
     }
-    const float gustPhase = static_cast<float>(w.shiftCycles) *
-                            (g.clock.clockHours - static_cast<float>(g.clock.startHour)) * HALF_PI;
-    float gustDivisor = 1;
-    if (g.weather.skyCover > 2 || a < HALF_PI) gustDivisor = 2;
-    g.work.localWindSpeed = (portableSin(gustPhase) * GUST / gustDivisor + 1.0f) * wind;
+    g.work.localWindSpeed = step.gust * wind;
     return g.work.localWindSpeed;
 }

@@ -50,15 +50,21 @@ void runTideInformation(Game& g) {
     g.pc.waitKey();
 }
 
-void tidalCurrentAt(Game& g, float s, float t) {
-    const float lag = s < NEAR_SHORE_BAND ? NEAR_SHORE_LAG : LAG;
+TideAt tideAt(const Game& g, float t) {
+    const SinCos axis = portableSinCos(g.tide.currentAxis);
+    return {tidalPhaseFactor(g, t, NEAR_SHORE_LAG), tidalPhaseFactor(g, t, LAG), axis.sin, axis.cos};
+}
+
+void tidalCurrentAt(Game& g, float s, float t) { tidalCurrentAt(g, s, tideAt(g, t)); }
+
+void tidalCurrentAt(Game& g, float s, const TideAt& tide) {
+    const float phaseFactor = s < NEAR_SHORE_BAND ? tide.nearShoreFactor : tide.openWaterFactor;
     // Ashore the stream is what it is on the water edge: nothing.
     const float distance = s > 0 ? s : 0.0f;
-    const float c = tidalPhaseFactor(g, t, lag) * std::pow(distance / OPEN_WATER, DISTANCE_EXPONENT) *
-                    g.tide.maxTidalCurrent;
+    const float c = phaseFactor * std::pow(distance / OPEN_WATER, DISTANCE_EXPONENT) * g.tide.maxTidalCurrent;
     g.work.tidalCurrent = c;
-    g.work.currentEast = -c * portableSin(g.tide.currentAxis);
-    g.work.currentNorth = -c * portableCos(g.tide.currentAxis);
+    g.work.currentEast = -c * tide.axisEast;
+    g.work.currentNorth = -c * tide.axisNorth;
 }
 
 float referenceCurrent(Game& g, float t) {

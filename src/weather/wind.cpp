@@ -68,8 +68,9 @@ void updateSeaBreeze(Game& g, float t) {
     w.onshoreDirection = static_cast<float>(g.shore.shoreSide + 1) * PI * 0.5f;
     if (w.onshoreDirection > TWO_PI) w.onshoreDirection = PI * 0.5f;
     w.seaBreezeDirection = w.onshoreDirection + elapsed * SEA_BREEZE_VEER;
-    w.seaBreezeNorth = portableCos(w.seaBreezeDirection) * w.seaBreezeSpeed;
-    w.seaBreezeEast = portableSin(w.seaBreezeDirection) * w.seaBreezeSpeed;
+    const SinCos direction = portableSinCos(w.seaBreezeDirection);
+    w.seaBreezeNorth = direction.cos * w.seaBreezeSpeed;
+    w.seaBreezeEast = direction.sin * w.seaBreezeSpeed;
 }
 
 void updateWind(Game& g, float t) {
@@ -80,8 +81,9 @@ void updateWind(Game& g, float t) {
                           static_cast<float>(w.veerRate) * d * VEER_PER_HOUR;
     updateSeaBreeze(g, t);
     const float gradientSpeed = static_cast<float>(w.speedTrend) * d + g.weather.baseWindSpeed;
-    w.windNorth = gradientSpeed * portableCos(w.gradientDirection) + w.seaBreezeNorth;
-    w.windEast = gradientSpeed * portableSin(w.gradientDirection) + w.seaBreezeEast;
+    const SinCos gradient = portableSinCos(w.gradientDirection);
+    w.windNorth = gradientSpeed * gradient.cos + w.seaBreezeNorth;
+    w.windEast = gradientSpeed * gradient.sin + w.seaBreezeEast;
     w.trueWindDirection = compassBearing(g, w.windEast, w.windNorth);
     w.trueWindSpeed = std::sqrt(w.windNorth * w.windNorth + w.windEast * w.windEast);
     if (w.trueWindSpeed < LEAST_WIND) w.trueWindSpeed = LEAST_WIND;
@@ -100,6 +102,7 @@ void applyWindShift(Game& g, float t) {
                           portableSin(static_cast<float>(w.shiftCycles) * d * PI) / static_cast<float>(w.shiftDivisor);
     if (w.trueWindDirection < 0) w.trueWindDirection = w.trueWindDirection + TWO_PI;
     if (w.trueWindDirection > TWO_PI) w.trueWindDirection = w.trueWindDirection - TWO_PI;
-    w.windNorth = portableCos(w.trueWindDirection) * w.trueWindSpeed;
-    w.windEast = portableSin(w.trueWindDirection) * w.trueWindSpeed;
+    const SinCos direction = portableSinCos(w.trueWindDirection);
+    w.windNorth = direction.cos * w.trueWindSpeed;
+    w.windEast = direction.sin * w.trueWindSpeed;
 }

@@ -95,39 +95,16 @@ public:
     // `terminal`, the program and its arguments up to the command it runs,
     // runs `command` (through sh) on an X server of 1024 x 768 pixels.
     TerminalScreen(std::vector<std::string> terminal, const std::string& command) {
-        int ends[2];
-        if (pipe(ends) != 0) return;
-        const std::string fd = std::to_string(ends[1]);
-        server_ = spawn({"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
-        close(ends[1]);
-        // The server writes its display's number once it is ready: two minutes at the most.
-        std::string number;
-        char c;
-        pollfd ready{ends[0], POLLIN, 0};
-        while (poll(&ready, 1, 120'000) == 1 && read(ends[0], &c, 1) == 1 && c != '\n') number += c;
-        close(ends[0]);
-        if (number.empty()) return;
-        display_ = ":" + number;
         for (const char* part : {"sh", "-c"}) terminal.emplace_back(part);
         terminal.push_back(command);
-        terminal_ = spawn(terminal, {"DISPLAY=" + display_});
-    }
-    ~TerminalScreen() {
-        for (const pid_t p : {terminal_, server_}) {
-            if (p <= 0) continue;
-            kill(p, SIGTERM);
-            // Killed outright if it has not ended after a generous while.
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (waitpid(p, nullptr, WNOHANG) == 0) {
-                if (std::chrono::steady_clock::now() >= giveUp) {
-                    kill(p, SIGKILL);
-                    waitpid(p, nullptr, 0);
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
+        // A server or terminal that a busy machine lost on the way (a terminal
+        // that could not open its display) is started again, three times at the most.
+        for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) {
+            launch(terminal);
+            if (!windowShown()) stop();
         }
     }
+    ~TerminalScreen() { stop(); }
     bool started() const { return !display_.empty() && terminal_ > 0; }
 
     ScreenShot shot() const {
@@ -150,6 +127,59 @@ public:
     }
 
 private:
+    void launch(const std::vector<std::string>& terminal) {
+        int ends[2];
+        if (pipe(ends) != 0) return;
+        const std::string fd = std::to_string(ends[1]);
+        server_ = spawn({"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
+        close(ends[1]);
+        // The server writes its display's number once it is ready: two minutes at the most.
+        std::string number;
+        char c;
+        pollfd ready{ends[0], POLLIN, 0};
+        while (poll(&ready, 1, 120'000) == 1 && read(ends[0], &c, 1) == 1 && c != '\n') number += c;
+        close(ends[0]);
+        if (number.empty()) return;
+        display_ = ":" + number;
+        terminal_ = spawn(terminal, {"DISPLAY=" + display_});
+    }
+
+    // The terminal's window on the screen, within two minutes; false when
+    // the terminal ended first, or never came.
+    bool windowShown() {
+        if (!started()) return false;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (std::chrono::steady_clock::now() < giveUp) {
+            if (waitpid(terminal_, nullptr, WNOHANG) == terminal_) {
+                terminal_ = -1;
+                return false;
+            }
+            const std::string tree = commandOutput("DISPLAY=" + display_ + " xwininfo -root -children 2>/dev/null");
+            if (tree.find(" child") != std::string::npos && tree.find(" 0 children") == std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    void stop() {
+        for (pid_t* p : {&terminal_, &server_}) {
+            if (*p <= 0) continue;
+            kill(*p, SIGTERM);
+            // Killed outright if it has not ended after a generous while.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (waitpid(*p, nullptr, WNOHANG) == 0) {
+                if (std::chrono::steady_clock::now() >= giveUp) {
+                    kill(*p, SIGKILL);
+                    waitpid(*p, nullptr, 0);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            *p = -1;
+        }
+        display_.clear();
+    }
+
     static pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment) {
         std::vector<std::string> environment(extraEnvironment);
         for (char** e = environ; *e; ++e)

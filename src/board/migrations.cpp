@@ -7,7 +7,7 @@ namespace board {
 namespace {
 
 // A migration is never changed once released: a new one follows it.
-constexpr std::array<Migration, 5> MIGRATIONS = {{
+constexpr std::array<Migration, 6> MIGRATIONS = {{
     // The entries, one row each; (day, sha256) is unique, so that two posts
     // of one recording at the same moment still make one row.
     {1,
@@ -189,6 +189,17 @@ CREATE INDEX entries_by_poster ON entries (day, poster);
      R"(
 ALTER TABLE entries ADD COLUMN poster text NOT NULL DEFAULT '';
 CREATE INDEX entries_by_poster ON entries (day, poster);
+)"},
+    // Only the entries of a board that caps what one address adds are
+    // anyone's: the others keep '' and cost their index nothing.
+    {6,
+     R"(
+DROP INDEX entries_by_poster;
+CREATE INDEX entries_by_poster ON entries (day, poster) WHERE poster <> '';
+)",
+     R"(
+DROP INDEX entries_by_poster;
+CREATE INDEX entries_by_poster ON entries (day, poster) WHERE poster <> '';
 )"},
 }};
 

@@ -97,7 +97,8 @@ constexpr Prepared STATEMENTS[] = {
     // For the caps, before a post: whether it is a duplicate, the entries
     // of its day from its poster (no further than the cap), the database's size.
     {"find", "SELECT 1 FROM entries WHERE day = $1 AND sha256 = $2"},
-    {"posted_by", "SELECT count(*) FROM (SELECT 1 FROM entries WHERE day = $1 AND poster = $2 LIMIT $3) p"},
+    {"posted_by",
+     "SELECT count(*) FROM (SELECT 1 FROM entries WHERE day = $1 AND poster = $2 AND poster <> '' LIMIT $3) p"},
     {"size", "SELECT pg_database_size(current_database())"},
     {"entries", "SELECT count(*) FROM entries"},
 };
@@ -339,7 +340,8 @@ auto PostgresStore::withConnection(Work&& work) {
 }
 
 std::variant<Posted, HiddenDuplicate> PostgresStore::insertOrFind(const NewEntry& e) {
-    const std::string poster = e.poster.empty() ? "" : addressHash(secret_, e.poster);
+    // Kept only where it is counted, for a cap.
+    const std::string poster = e.poster.empty() || limits_.entriesPerPoster == 0 ? "" : addressHash(secret_, e.poster);
     return withConnection([&](Connection& c) -> std::variant<Posted, HiddenDuplicate> {
         // The caps, for a post that would make a new entry. Posts from one
         // address at the same moment may each find it one short of its

@@ -34,7 +34,8 @@ constexpr const char* INSERT =
     "ON CONFLICT (day, sha256) DO NOTHING RETURNING id";
 constexpr const char* FIND = "SELECT id, hidden FROM entries WHERE day = ?1 AND sha256 = ?2";
 // The entries of a day from one poster, counted no further than its cap.
-constexpr const char* POSTED_BY = "SELECT count(*) FROM (SELECT 1 FROM entries WHERE day = ?1 AND poster = ?2 LIMIT ?3)";
+constexpr const char* POSTED_BY =
+    "SELECT count(*) FROM (SELECT 1 FROM entries WHERE day = ?1 AND poster = ?2 AND poster <> '' LIMIT ?3)";
 constexpr const char* SIZE = "SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()";
 constexpr const char* HIDE = "UPDATE entries SET hidden = 1 WHERE id = ?1 AND hidden = 0";
 constexpr const char* FILES = "SELECT day, recording, debrief FROM entries WHERE id = ?1 AND hidden = 0";
@@ -618,7 +619,8 @@ std::variant<Posted, HiddenDuplicate> SqliteStore::insertOrFind(const NewEntry& 
     // Queued for the next commit; the first post to find no commit running
     // commits every post queued by then, its own among them, while those
     // that come meanwhile queue for the one after.
-    Waiting me(e, e.poster.empty() ? "" : addressHash(secret_, e.poster));
+    // Kept only where it is counted, for a cap.
+    Waiting me(e, e.poster.empty() || limits_.entriesPerPoster == 0 ? "" : addressHash(secret_, e.poster));
     {
         std::unique_lock lock(queue_);
         waiting_.push_back(&me);

@@ -28,7 +28,8 @@ struct NewEntry {
     bool cut = false;          // the recording is cut, yet finishes the race
     std::string replayedBy;    // the board's version, whose replay gave the result
     int64_t postedAt = 0;      // Unix seconds
-    std::string poster;        // the address it came from, as the cap of entries an address may add counts it
+    std::string poster;        // the address it came from, as the cap of entries an address may add counts it;
+                               // kept (hashed) only by a store that caps them
 };
 
 // What a store takes at most: of one day's entries from one address (0:

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "tmux_pane.h"
+#include "support/json.h"
 #include "support/run.h"
 
 namespace terminal {
@@ -96,6 +99,26 @@ TEST(TerminalStatusLine, SaysWhatTheGameWaitsFor) {
 // Below 26 rows the status line takes the last row where the picture leaves
 // a row blank: on the text screens, and on the chart, drawn a braille row
 // shorter in its own proportions where it would fill every row (80 x 24 and 80 x 23).
+// Beside a ghost: its cell of eight dots on the chart, and from the first
+// mark on the status line's minutes behind or ahead of it, as the debrief's
+// splits give them, before the replay's own words.
+TEST(TerminalStatusLine, GivesTheGhostFromTheFirstMarkOn) {
+    ScratchFolder folder;
+    const std::string setUp = "key Enter\nkey Enter\nkey Enter\nkey Enter\n";
+    std::ofstream(folder / "ghost.txt") << "format 2\nseed 9852\nline 5\n" << setUp << "line B\nline 45\nline 1\n";
+    std::ofstream(folder / "race.txt") << "format 2\nseed 9852\nline 10\n" << setUp << "line C\nline 40\nline 4\n";
+    const ProgramRun splits = runProgram({"--headless", "--play", folder / "race.txt", "--ghost",
+                                          folder / "ghost.txt", "--debrief", "d.json"});
+    ASSERT_EQ(splits.status, 0) << splits.errors;
+    const Json beat = parseJsonLines(slurp(splits.folder / "d.json")).at(0).at("ghost").at("splits").at(0);
+    const long behind = std::lround(beat.at("behindMinutes").get<double>());
+    ASSERT_NE(behind, 0) << "a race with the ghost level at the first mark tells nothing apart";
+    const std::string words = std::to_string(std::labs(behind)) + (behind > 0 ? " min behind the ghost" : " min ahead of the ghost");
+    TmuxPane pane(80, 30, game("--speed 4 --play " + quoted(folder / "race.txt") + " --ghost " + quoted(folder / "ghost.txt")));
+    ASSERT_TRUE(pane.waitForText("\u28FF", 120)) << describe(pane);
+    EXPECT_TRUE(waitForStatus(pane, words + " \xC2\xB7 replay of day 9852", 180)) << describe(pane);
+}
+
 TEST(TerminalStatusLine, TakesTheLastRowWhereTheRowsCanGiveWayToIt) {
     struct Case {
         int columns, rows;

@@ -7,7 +7,7 @@ namespace board {
 namespace {
 
 // A migration is never changed once released: a new one follows it.
-constexpr std::array<Migration, 6> MIGRATIONS = {{
+constexpr std::array<Migration, 7> MIGRATIONS = {{
     // The entries, one row each; (day, sha256) is unique, so that two posts
     // of one recording at the same moment still make one row.
     {1,
@@ -200,6 +200,18 @@ CREATE INDEX entries_by_poster ON entries (day, poster) WHERE poster <> '';
      R"(
 DROP INDEX entries_by_poster;
 CREATE INDEX entries_by_poster ON entries (day, poster) WHERE poster <> '';
+)"},
+    // On PostgreSQL the index of the entries by difficulty cost a fifth of
+    // the posts a second at 64 connections (posts of one result share its
+    // last page): a page of one difficulty is read off the day's ranking
+    // instead, the entries of other difficulties skipped. SQLite's one
+    // writer keeps it.
+    {7,
+     R"(
+SELECT 1;
+)",
+     R"(
+DROP INDEX entries_by_difficulty;
 )"},
 }};
 

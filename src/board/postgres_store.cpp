@@ -64,8 +64,8 @@ constexpr Prepared STATEMENTS[] = {
      "ON CONFLICT (day, score, minute, share) DO UPDATE SET entries = b.entries + 1), "
      "e AS (SELECT *, 1 AS created FROM ins UNION ALL SELECT *, 0 FROM found) "
      "SELECT " COLUMNS ", CASE WHEN hidden = 0 THEN " RANK_OF_E " END, created, hidden FROM e"},
-    // A page of the entries sailed at one difficulty, off the index of
-    // their own, each ranked on the whole day's board.
+    // A page of the entries sailed at one difficulty, read off the day's
+    // ranking (the others skipped), each ranked on the whole day's board.
     {"rows",
      "SELECT " COLUMNS ", " RANK_OF_E " FROM (SELECT * FROM entries WHERE day = $1 AND hidden = 0 AND difficulty = $2 "
      "ORDER BY score DESC, race_minutes, posted_at, id LIMIT $3 OFFSET $4) e "

@@ -316,12 +316,12 @@ TEST(BoardProduction, RefusesADatabaseOfANewerSchemaWithOneLine) {
     TestFolder folder;
     const TestDatabase db(folder.path);
     startBoard(folder, db).reset();
-    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n3\n4\n5\n6\n");
+    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n3\n4\n5\n6\n7\n");
     db.sql("INSERT INTO schema_version VALUES (99, 0)");
     const FailedStart refused = startFails(folder.path, {"--database", db.argument});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(linesOf(refused.errors).size(), 1u) << refused.errors;
-    EXPECT_NE(refused.errors.find("schema version 99, newer than this board's 6"), std::string::npos) << refused.errors;
+    EXPECT_NE(refused.errors.find("schema version 99, newer than this board's 7"), std::string::npos) << refused.errors;
 }
 
 TEST(BoardSqlite, UpgradesAFileOfTheFirstVersionInPlace) {
@@ -341,7 +341,7 @@ INSERT INTO entries VALUES (1, 9855, 'abc', 'First', 'seed 9855', 5, 2, 60, 280.
     EXPECT_EQ(day.at("entries")[0].at("score"), 60);
     EXPECT_EQ(client.Get("/entries/1/recording")->body, "seed 9855");
     EXPECT_EQ(post(board->port(), 1)->status, 201);
-    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n3\n4\n5\n6\n");
+    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n3\n4\n5\n6\n7\n");
 }
 
 TEST(BoardPostgres, CountsTheEntriesOfADatabaseOfTheSecondVersionByScoreAndMinute) {
@@ -377,7 +377,7 @@ SELECT setval(pg_get_serial_sequence('entries', 'id'), 7);
         EXPECT_EQ(e.at("rank"), static_cast<int64_t>(names.size()));
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Four", "Two", "One", "Five"}));
-    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n3\n4\n5\n6\n");
+    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n3\n4\n5\n6\n7\n");
 }
 
 TEST(BoardPostgres, RefusesAConnectionStringWithAPassword) {

@@ -297,7 +297,7 @@ TEST(BoardSqlite, AFileOfTheThirdVersionIsCountedAgainInOneRowABucketAndOneAScor
     db.sql(rows + "UPDATE entries SET hidden = 1 WHERE id % 5 = 0;");
     ASSERT_EQ(db.sql("SELECT count(*) > count(DISTINCT score || ' ' || minute) FROM rank_buckets"), "1\n");
     SqliteStore store(db.argument, 2);
-    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n3\n4\n5\n6\n");
+    EXPECT_EQ(db.sql("SELECT version FROM schema_version ORDER BY version"), "1\n2\n3\n4\n5\n6\n7\n");
     EXPECT_EQ(db.sql("SELECT name FROM pragma_table_info('rank_buckets') ORDER BY cid"), "day\nscore\nminute\nentries\n");
     EXPECT_EQ(bucketsKept(db), bucketsCounted(db));
     EXPECT_EQ(scoresKept(db), scoresCounted(db));

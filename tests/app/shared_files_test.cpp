@@ -120,7 +120,11 @@ TEST(SharedFiles, ARunKilledLeavesNoLockAndItsOwnTemporaryFile) {
             EXPECT_TRUE(fs::exists(f / own)) << "the killed run's trace is not " << own;
         } else {
             EXPECT_FALSE(fs::exists(f / own)) << "SIGTERM finishes the trace";
-            EXPECT_TRUE(wholeJsonLines(slurp(f / "t.jsonl")));
+            // A run stopped before its first flush has written no line yet:
+            // its trace is in place, and empty.
+            ASSERT_TRUE(fs::exists(f / "t.jsonl"));
+            const std::string trace = slurp(f / "t.jsonl");
+            EXPECT_TRUE(trace.empty() || wholeJsonLines(trace)) << trace;
         }
         const std::string left = slurp(f / own);
         const int status = shellStatus("cd " + quoted(f.path()) + " && " + program() +

@@ -65,8 +65,12 @@ public:
                     " wait $!; echo $? > held.status.tmp; mv held.status.tmp held.status' & }");
         waitFor([&] { return fs::exists(f / "held.pid"); });
         pid_ = std::stoi(slurp(f / "held.pid"));
-        // It writes the trace once its temporary file is there.
-        waitFor([&] { return !namesLike(f.path(), trace + ".", "partial").empty(); });
+        // It writes the trace once its temporary file holds the first lines.
+        waitFor([&] {
+            const std::vector<std::string> partial = namesLike(f.path(), trace + ".", "partial");
+            std::error_code e;
+            return !partial.empty() && fs::file_size(f.path() / partial[0], e) > 0;
+        });
     }
     ~HeldRun() { release(); }
     HeldRun(const HeldRun&) = delete;

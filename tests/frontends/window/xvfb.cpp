@@ -70,6 +70,18 @@ Xvfb::Geometry Xvfb::geometry(SDL_Window* window) const {
     return {x, y, a.width, a.height};
 }
 
+bool Xvfb::framed(SDL_Window* window) const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* d = server(display_);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, info.info.x11.window, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    return parent != root;
+}
+
 std::vector<uint32_t> Xvfb::screen() const {
     Display* d = server(display_);
     XSync(d, False);

@@ -31,6 +31,8 @@ public:
     };
     // Where SDL's window is and how large, as the server has it.
     Geometry geometry(SDL_Window* window) const;
+    // A window manager has put SDL's window in a frame of its own: its parent is not the root.
+    bool framed(SDL_Window* window) const;
 
     // What the screen shows, 0xRRGGBB row by row.
     std::vector<uint32_t> screen() const;

@@ -26,12 +26,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t STATUS_GREY = 0xAAAAAA;
 
-// twm on the test's own X server, placing each new window itself rather
-// than asking for a click, framing it with its title bar, in the one font
-// Xvfb has; gone with the object.
-class Twm {
+// A window manager on the test's own X server, framing each new window
+// with its title bar; gone with the object. twm is told to place windows
+// itself rather than ask for a click, in the one font Xvfb has; openbox, of
+// today's managers, names its own window on the root, so the window's
+// fullscreen is SDL's.
+class ManagerProcess {
 public:
-    explicit Twm(const std::string& display)
+    ManagerProcess(const std::string& manager, const std::string& display)
         : config_(fs::temp_directory_path() / ("kelvano-twmrc-" + std::to_string(getpid()))) {
         std::ofstream(config_) << "RandomPlacement\nUsePPosition \"on\"\n";
         for (const char* font : {"TitleFont", "ResizeFont", "MenuFont", "IconFont", "IconManagerFont"})
@@ -41,17 +43,21 @@ public:
             const int null = ::open("/dev/null", O_WRONLY);
             dup2(null, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);
-            execlp("twm", "twm", "-display", display.c_str(), "-f", config_.c_str(), static_cast<char*>(nullptr));
+            setenv("DISPLAY", display.c_str(), 1);
+            if (manager == "twm")
+                execlp("twm", "twm", "-f", config_.c_str(), static_cast<char*>(nullptr));
+            else
+                execlp(manager.c_str(), manager.c_str(), "--sm-disable", static_cast<char*>(nullptr));
             _exit(127);
         }
     }
-    ~Twm() {
+    ~ManagerProcess() {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
         fs::remove(config_);
     }
-    Twm(const Twm&) = delete;
-    Twm& operator=(const Twm&) = delete;
+    ManagerProcess(const ManagerProcess&) = delete;
+    ManagerProcess& operator=(const ManagerProcess&) = delete;
 
 private:
     fs::path config_;
@@ -61,7 +67,7 @@ private:
 // The window on an X server with a window manager running, which frames it
 // and may move it; the title screen's key wait of day 5, the game's time a
 // thousand times faster.
-class WindowManager : public ::testing::Test {
+class WindowManager : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         setenv("DISPLAY", x_.name().c_str(), 1);
@@ -73,7 +79,7 @@ protected:
         ASSERT_TRUE(window_) << why;
         game_->pc.frontend = window_.get();
         // Framed before the status line is said, so that it shows its full few seconds.
-        ASSERT_TRUE(passUntil([&] { return x_.framed(sdlWindow()); })) << "twm never framed the window";
+        ASSERT_TRUE(passUntil([&] { return x_.framed(sdlWindow()); })) << GetParam() << " never framed the window";
         game_->pc.text.setColours(7, 5, 5);
         showTitle(*game_);
         game_->pc.text.showCursor(false);  // no blinking: the picture stays one
@@ -152,28 +158,32 @@ protected:
     }
 
     Xvfb x_;
-    Twm twm_{x_.name()};
+    ManagerProcess manager_{GetParam(), x_.name()};
     std::unique_ptr<Game> game_;
     std::unique_ptr<WindowFrontend> window_;
 };
 
-TEST_F(WindowManager, TheStatusLineShowsBelowTheScreenInTheFramedWindowAndInFullscreen) {
+TEST_P(WindowManager, TheStatusLineShowsBelowTheScreenInTheFramedWindowAndInFullscreen) {
     ASSERT_FALSE(window_->fullscreen());
     EXPECT_EQ(window_->lineBelowThePicture(), "day 5 - any key goes on");
     const Xvfb::Geometry windowed = x_.geometry(sdlWindow());
     EXPECT_LT(windowed.w, Xvfb::WIDTH);
     expectTheLineBelowTheScreenThenFading();
 
-    // F11: twm names no window of its own on the root, so the window goes fullscreen as where none runs,
-    // now with the manager's frame to leave; the line is said again at the new size.
+    // F11, out of the manager's frame; the line is said again at the new size.
     SDL_Event f11 = keyEvent(SDLK_F11);
     SDL_PushEvent(&f11);
     ASSERT_TRUE(passUntil([&] {
         return window_->fullscreen() && x_.geometry(sdlWindow()) == Xvfb::Geometry{0, 0, Xvfb::WIDTH, Xvfb::HEIGHT};
     })) << x_.geometry(sdlWindow()).w << " x " << x_.geometry(sdlWindow()).h;
+    // SDL's own fullscreen where the manager names itself on the root (openbox), the frontend's by hand where not.
+    const bool bySdl = (SDL_GetWindowFlags(sdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    EXPECT_EQ(bySdl, std::string(GetParam()) == "openbox");
     expectTheLineBelowTheScreenThenFading();
     EXPECT_TRUE(game_->pc.keyboard.empty());  // the key never reached the game
 }
+
+INSTANTIATE_TEST_SUITE_P(Managers, WindowManager, ::testing::Values("twm", "openbox"));
 
 }  // namespace
 }  // namespace window

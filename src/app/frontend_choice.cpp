@@ -39,15 +39,32 @@ int runHeadless(const Options& o) {
     return outputs.printDebrief(status);
 }
 
+// What a live game starts from, in the order its refusals come: the
+// replay read, the files checked, the replay's keys pressed, the ghost
+// sailed, and the day.
+struct LiveStart {
+    std::optional<Source> replayed;
+    std::unique_ptr<Outputs> outputs;
+    std::unique_ptr<Game> game;
+    std::optional<GhostSource> ghost;
+    uint32_t seed = 0;
+};
+LiveStart liveStart(const Options& o) {
+    LiveStart s;
+    s.replayed = loadReplay(o);
+    s.outputs = std::make_unique<Outputs>(o);
+    s.game = std::make_unique<Game>();
+    const std::optional<uint32_t> replayDay = pressReplay(s.replayed, *s.game);
+    s.ghost = loadGhost(o, replayDay);
+    s.seed = dayOf(s.ghost, o, replayDay);
+    return s;
+}
+
 int runInTerminal(const Options& o) {
     const terminal::TerminalModule& terminal = terminalModule();
     if (!terminal.available()) throw Fault{"--terminal needs a terminal: standard input and output are none, and there is no controlling terminal"};
-    const std::optional<Source> replayed = loadReplay(o);
-    auto outputs = std::make_unique<Outputs>(o);
-    auto game = std::make_unique<Game>();
-    const std::optional<uint32_t> replayDay = pressReplay(replayed, *game);
-    const std::optional<GhostSource> ghost = loadGhost(o, replayDay);
-    uint32_t seed = dayOf(ghost, o, replayDay);
+    LiveStart start = liveStart(o);
+    uint32_t seed = start.seed;
     int status = 0;
     // The lines of the days sailed before the last, said once the terminal is back.
     std::string earlierDays;
@@ -57,19 +74,19 @@ int runInTerminal(const Options& o) {
         for (;;) {
             terminal.setFarewell(wrappedFor(STDOUT_FILENO, earlierDays + dayLine(seed)));
             {
-                const FaultsShown shown(*outputs, [&session](const std::string& fault) { session->tellFault(fault); });
-                session->watch(game.get());
-                status = playLive(replayed, *game, session->frontend(), seed, *outputs, ghost);
+                const FaultsShown shown(*start.outputs, [&session](const std::string& fault) { session->tellFault(fault); });
+                session->watch(start.game.get());
+                status = playLive(start.replayed, *start.game, session->frontend(), seed, *start.outputs, start.ghost);
             }
             if (status != 0 || !session->anotherDayAsked()) break;
-            earlierDays += dayLine(seed) + resultLines(*outputs);
-            game = std::make_unique<Game>();
+            earlierDays += dayLine(seed) + resultLines(*start.outputs);
+            start.game = std::make_unique<Game>();
             seed = daySeed(o, std::nullopt);
-            outputs = std::make_unique<Outputs>(o);
+            start.outputs = std::make_unique<Outputs>(o);
         }
     }
-    outputs->printEndLines(earlierDays);
-    return reportLiveEnd(*game, status, seed, *outputs, replayed);
+    start.outputs->printEndLines(earlierDays);
+    return reportLiveEnd(*start.game, status, seed, *start.outputs, start.replayed);
 }
 
 // The game in a window; nothing when no window can be opened, the reason in
@@ -78,12 +95,8 @@ int runInTerminal(const Options& o) {
 std::optional<int> runInWindow(const Options& o, std::string& why) {
     // A replay's status line names the day it replays.
     const auto title = [&o](uint32_t seed) { return status::dayTitle(seed, !o.play.empty()); };
-    const std::optional<Source> replayed = loadReplay(o);
-    auto outputs = std::make_unique<Outputs>(o);
-    auto game = std::make_unique<Game>();
-    const std::optional<uint32_t> replayDay = pressReplay(replayed, *game);
-    const std::optional<GhostSource> ghost = loadGhost(o, replayDay);
-    uint32_t seed = dayOf(ghost, o, replayDay);
+    LiveStart start = liveStart(o);
+    uint32_t seed = start.seed;
     const window::WindowSettings settings{.mute = o.mute,
                                           .squarePixels = o.squarePixels,
                                           .integerScale = o.integerScale,
@@ -93,18 +106,19 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
     WindowInUse shown(windowModule(), settings, why);
     if (!shown.open()) return std::nullopt;
     for (;;) {
-        shown.window().watch(game.get());
-        const int status =
-            shown.play(*outputs, [&](Frontend& frontend) { return playLive(replayed, *game, frontend, seed, *outputs, ghost); });
+        shown.window().watch(start.game.get());
+        const int status = shown.play(*start.outputs, [&](Frontend& frontend) {
+            return playLive(start.replayed, *start.game, frontend, seed, *start.outputs, start.ghost);
+        });
         if (status != 0 || !shown.window().anotherDayAsked()) {
             shown.close();
-            return reportLiveEnd(*game, status, seed, *outputs, replayed);
+            return reportLiveEnd(*start.game, status, seed, *start.outputs, start.replayed);
         }
-        outputs->printEndLines(dayLine(seed) + resultLines(*outputs));
-        game = std::make_unique<Game>();
+        start.outputs->printEndLines(dayLine(seed) + resultLines(*start.outputs));
+        start.game = std::make_unique<Game>();
         seed = daySeed(o, std::nullopt);
         shown.window().setTitle(title(seed));
-        outputs = std::make_unique<Outputs>(o);
+        start.outputs = std::make_unique<Outputs>(o);
     }
 }
 

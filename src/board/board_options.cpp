@@ -6,6 +6,8 @@
 #include <charconv>
 #include <optional>
 #include <set>
+#include <string>
+#include <type_traits>
 
 namespace board {
 
@@ -81,6 +83,21 @@ bool isKeyValueConnection(std::string_view v) {
 
 // Sets one valued option; the message when its value is wrong, else empty.
 std::string apply(std::string_view a, std::string_view v, BoardOptions& o) {
+    // A whole number from 1 to `most`, or from 0 where `zero` says what 0 means.
+    const auto whole = [a, v](uint64_t most, const char* zero, auto& into) -> std::string {
+        const auto n = wholeNumber(v, most);
+        if (n && (*n != 0 || zero)) {
+            into = static_cast<std::remove_reference_t<decltype(into)>>(*n);
+            return "";
+        }
+        return std::string(a) + " takes a whole number from " + (zero ? "0 (" + std::string(zero) + ")" : "1") +
+               " to " + std::to_string(most);
+    };
+    const auto file = [a, v](std::string& into) -> std::string {
+        if (v.empty()) return std::string(a) + " needs a file";
+        into = v;
+        return "";
+    };
     if (a == "--listen") {
         if (!parseListen(v, o.address, o.port))
             return "--listen takes ADDRESS:PORT, a numeric address such as 127.0.0.1:8080 or [::1]:8080";
@@ -94,38 +111,23 @@ std::string apply(std::string_view a, std::string_view v, BoardOptions& o) {
                    "connection string (a file of such a name: ./NAME)";
         o.database = v;
     } else if (a == "--page") {
-        if (v.empty()) return "--page needs a file";
-        o.page = v;
+        return file(o.page);
     } else if (a == "--posts-per-minute") {
-        const auto n = wholeNumber(v, 1'000'000);
-        if (!n && v != "0") return "--posts-per-minute takes a whole number from 0 (no limit) to 1000000";
-        o.postsPerMinute = static_cast<int>(n.value_or(0));
+        return whole(1'000'000, "no limit", o.postsPerMinute);
     } else if (a == "--admin-token-file") {
-        if (v.empty()) return "--admin-token-file needs a file";
-        o.adminTokenFile = v;
+        return file(o.adminTokenFile);
     } else if (a == "--threads") {
-        const auto n = wholeNumber(v, 256);
-        if (!n || *n == 0) return "--threads takes a whole number from 1 to 256";
-        o.threads = static_cast<unsigned>(*n);
+        return whole(256, nullptr, o.threads);
     } else if (a == "--connections") {
-        const auto n = wholeNumber(v, 100'000);
-        if (!n || *n == 0) return "--connections takes a whole number from 1 to 100000";
-        o.connections = static_cast<unsigned>(*n);
+        return whole(100'000, nullptr, o.connections);
     } else if (a == "--connections-per-address") {
-        const auto n = wholeNumber(v, 100'000);
-        if (!n && v != "0") return "--connections-per-address takes a whole number from 0 (no cap) to 100000";
-        o.connectionsPerAddress = static_cast<unsigned>(n.value_or(0));
+        return whole(100'000, "no cap", o.connectionsPerAddress);
     } else if (a == "--request-seconds") {
-        const auto n = wholeNumber(v, 3600);
-        if (!n || *n == 0) return "--request-seconds takes a whole number from 1 to 3600";
-        o.requestSeconds = static_cast<unsigned>(*n);
+        return whole(3600, nullptr, o.requestSeconds);
     } else if (a == "--log") {
-        if (v.empty()) return "--log needs a file";
-        o.log = v;
+        return file(o.log);
     } else if (a == "--entries-per-address") {
-        const auto n = wholeNumber(v, 1'000'000);
-        if (!n && v != "0") return "--entries-per-address takes a whole number from 0 (no cap) to 1000000";
-        o.entriesPerAddress = static_cast<int>(n.value_or(0));
+        return whole(1'000'000, "no cap", o.entriesPerAddress);
     } else if (a == "--max-database-size") {
         if (const auto n = byteSize(v)) o.maxDatabaseSize = *n;
         else return "--max-database-size takes bytes, with K, M or G after them for 1024 and its powers (10G), or 0 for no cap";

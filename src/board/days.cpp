@@ -46,34 +46,37 @@ Clock clockOf(int64_t when) {
     return {civilFromDays(days), s / 3600, s / 60 % 60, s % 60};
 }
 
-}  // namespace
-
-uint32_t utcDay(int64_t now) { return static_cast<uint32_t>(floorDiv(now - DAY_ZERO, SECONDS_PER_DAY)); }
-
-std::string dateOfDay(uint32_t day) {
-    const Civil c = civilFromDays(DAY_ZERO / SECONDS_PER_DAY + day);
+// YYYY-MM-DD
+std::string dateText(const Civil& c) {
     char text[32];
     std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(c.year),
                   static_cast<long long>(c.month), static_cast<long long>(c.day));
     return text;
 }
 
+// HH:MM
+std::string hoursAndMinutes(const Clock& c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(c.hour), static_cast<long long>(c.minute));
+    return text;
+}
+
+}  // namespace
+
+uint32_t utcDay(int64_t now) { return static_cast<uint32_t>(floorDiv(now - DAY_ZERO, SECONDS_PER_DAY)); }
+
+std::string dateOfDay(uint32_t day) { return dateText(civilFromDays(DAY_ZERO / SECONDS_PER_DAY + day)); }
+
 std::string timeText(int64_t when) {
     const Clock c = clockOf(when);
-    char text[48];
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld UTC", static_cast<long long>(c.date.year),
-                  static_cast<long long>(c.date.month), static_cast<long long>(c.date.day),
-                  static_cast<long long>(c.hour), static_cast<long long>(c.minute));
-    return text;
+    return dateText(c.date) + " " + hoursAndMinutes(c) + " UTC";
 }
 
 std::string isoTime(int64_t when) {
     const Clock c = clockOf(when);
-    char text[48];
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", static_cast<long long>(c.date.year),
-                  static_cast<long long>(c.date.month), static_cast<long long>(c.date.day),
-                  static_cast<long long>(c.hour), static_cast<long long>(c.minute), static_cast<long long>(c.second));
-    return text;
+    char seconds[8];
+    std::snprintf(seconds, sizeof seconds, ":%02lld", static_cast<long long>(c.second));
+    return dateText(c.date) + "T" + hoursAndMinutes(c) + seconds + "Z";
 }
 
 std::optional<int64_t> parseIsoTime(std::string_view text) {

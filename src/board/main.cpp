@@ -131,15 +131,14 @@ int serve(const board::BoardOptions& o) {
     store->countInto(&metrics);
     settings.metrics = &metrics;
     board::Board handlers(*store, std::move(settings));
-    board::ServerSettings s;
-    s.address = o.address;
-    s.port = o.port;
-    s.threads = o.threads;
-    s.connections = o.connections;
-    s.connectionsPerAddress = o.connectionsPerAddress;
-    s.requestSeconds = o.requestSeconds;
-    s.maxBody = board::MAX_RECORDING_BYTES;
-    s.trustedProxy = o.trustedProxy;
+    const board::ServerSettings s{.address = o.address,
+                                  .port = o.port,
+                                  .threads = o.threads,
+                                  .connections = o.connections,
+                                  .connectionsPerAddress = o.connectionsPerAddress,
+                                  .requestSeconds = o.requestSeconds,
+                                  .maxBody = board::MAX_RECORDING_BYTES,
+                                  .trustedProxy = o.trustedProxy};
     board::Server server(s, [&](const board::Request& r) {
         const auto began = std::chrono::steady_clock::now();
         board::Response answer = handlers.handle(r);

@@ -42,15 +42,8 @@ EM_JS(void, pageOffer, (uint32_t day, const char* recording, const char* result,
 // A game of `day` begins, a replay or the player's own.
 // The ghost's recording the board's page fetched before the game started
 // (board.js), or why it could not; each a string for free(), or null.
-EM_JS(char*, pageGhostText, (), {
-    const text = kelvanoBoard.ghost().text;
-    if (text === null) return 0;
-    const size = lengthBytesUTF8(text) + 1, at = _malloc(size);
-    stringToUTF8(text, at, size);
-    return at;
-});
-EM_JS(char*, pageGhostFault, (), {
-    const text = kelvanoBoard.ghost().fault;
+EM_JS(char*, pageGhost, (bool fault), {
+    const ghost = kelvanoBoard.ghost(), text = fault ? ghost.fault : ghost.text;
     if (text === null) return 0;
     const size = lengthBytesUTF8(text) + 1, at = _malloc(size);
     stringToUTF8(text, at, size);
@@ -184,8 +177,8 @@ std::optional<std::string> taken(char* text) {
 // the reason on the status line, when there is none to race: a recording
 // this program cannot read, or one of another day than the address names.
 std::optional<Ghost> pageGhost(const PageOptions& o, WebFrontend& page) {
-    if (const auto fault = taken(pageGhostFault())) page.fault(*fault);
-    const auto text = taken(pageGhostText());
+    if (const auto fault = taken(pageGhost(true))) page.fault(*fault);
+    const auto text = taken(pageGhost(false));
     if (!text) return std::nullopt;
     auto parsed = parseScript(*text);
     std::string refusal;

@@ -21,6 +21,9 @@ namespace files {
 
 namespace fs = std::filesystem;
 
+// The program under test, quoted for a shell line.
+inline std::string program() { return quoted(KELVANO_BINARY); }
+
 // A folder of its own under the temporary folder, removed with it; open to
 // every user, for the runs under another user's name.
 class Folder {

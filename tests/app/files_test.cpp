@@ -20,13 +20,13 @@
 namespace {
 
 using files::Folder;
+using files::program;
 using files::shellStatus;
 using files::snapshot;
 using files::wholeJsonLines;
 using files::wholeRace;
 namespace fs = std::filesystem;
 
-std::string program() { return quoted(KELVANO_BINARY); }
 
 // The files a refused run finds: old ones of every kind it could write, and its scripts.
 void oldFiles(const Folder& f) {

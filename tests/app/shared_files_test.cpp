@@ -23,13 +23,13 @@
 namespace {
 
 using files::Folder;
+using files::program;
 using files::shellStatus;
 using files::snapshot;
 using files::wholeJsonLines;
 using files::wholeRace;
 namespace fs = std::filesystem;
 
-std::string program() { return quoted(KELVANO_BINARY); }
 
 
 // Waits, with a generous cap, until `done` holds.

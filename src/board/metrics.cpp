@@ -46,6 +46,11 @@ void Metrics::committed(double seconds) {
     observe(commits_, seconds);
 }
 
+void Metrics::heldForCheckpoint(double seconds) {
+    const std::lock_guard lock(mutex_);
+    observe(checkpointHolds_, seconds);
+}
+
 void Metrics::write(std::string& out, const char* name, const char* help, const Histogram& h) {
     out += std::string("# HELP ") + name + " " + help + "\n# TYPE " + name + " histogram\n";
     uint64_t below = 0;
@@ -67,6 +72,8 @@ std::string Metrics::text(const Gauges& now) const {
         out += "kelvano_board_posts_total{status=\"" + std::to_string(status) + "\"} " + std::to_string(n) + "\n";
     write(out, "kelvano_board_replay_seconds", "The replays of posted recordings, unseen.", replays_);
     write(out, "kelvano_board_commit_seconds", "The commits of posts, each flushed to the disk.", commits_);
+    write(out, "kelvano_board_checkpoint_hold_seconds",
+          "The times commits waited while the log was copied into the file for it to start again.", checkpointHolds_);
     gauge(out, "kelvano_board_entries", "The entries stored, shown and hidden, of every day.", now.entries);
     gauge(out, "kelvano_board_open_connections", "The connections open on the public listener.", now.openConnections);
     gauge(out, "kelvano_board_posts_waiting", "The posts waiting for the next commit.", now.postsWaiting);

@@ -20,6 +20,9 @@ public:
     // A commit of posts (on SQLite one holds every post that came while the
     // last was flushed; on PostgreSQL each post is one).
     void committed(double seconds);
+    // The time commits were held back while the log was copied into the
+    // file for it to start again (SQLite only).
+    void heldForCheckpoint(double seconds);
 
     struct Gauges {
         int64_t entries = 0;
@@ -43,6 +46,7 @@ private:
     std::map<int, uint64_t> posts_;
     Histogram replays_;
     Histogram commits_;
+    Histogram checkpointHolds_;
 };
 
 }  // namespace board

@@ -32,7 +32,7 @@ constexpr const char* INSERT =
     "INSERT INTO entries (day, sha256, name, recording, difficulty, place, score, race_minutes, debrief, format, "
     "recorded_by, replayed_by, posted_at, cut, poster) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15) "
     "ON CONFLICT (day, sha256) DO NOTHING RETURNING id";
-constexpr const char* FIND = "SELECT id, hidden FROM entries WHERE day = ?1 AND sha256 = ?2";
+constexpr const char* FIND = "SELECT id FROM entries WHERE day = ?1 AND sha256 = ?2";
 // The entries of a day from one poster, counted no further than its cap.
 constexpr const char* POSTED_BY =
     "SELECT count(*) FROM (SELECT 1 FROM entries WHERE day = ?1 AND poster = ?2 AND poster <> '' LIMIT ?3)";
@@ -241,7 +241,7 @@ int64_t rankOf(Connection& c, const Entry& e, int64_t minute) {
     return rank.integer(0);
 }
 
-// A shown entry, ranked; run in a snapshot, so that both read the same.
+// A shown entry, ranked; run in one transaction, so that both read the same.
 std::optional<Entry> ranked(Connection& c, int64_t id) {
     Entry e;
     int64_t minute = 0;
@@ -254,21 +254,6 @@ std::optional<Entry> ranked(Connection& c, int64_t id) {
     }
     e.rank = rankOf(c, e, minute);
     return e;
-}
-
-// The day's entry of the recording, ranked, when the day holds it.
-std::optional<std::variant<Posted, HiddenDuplicate>> findRanked(Connection& c, const NewEntry& e) {
-    int64_t id = 0;
-    {
-        Statement first(c, FIND);
-        first.bind(1, static_cast<int64_t>(e.day)).bind(2, e.sha256);
-        if (!first.step()) return std::nullopt;
-        if (first.integer(1) != 0) return HiddenDuplicate{};
-        id = first.integer(0);
-    }
-    auto entry = ranked(c, id);
-    if (!entry) return HiddenDuplicate{};
-    return Posted{std::move(*entry), false};
 }
 
 // A page of the entries sailed at one difficulty, each ranked on the whole
@@ -352,10 +337,10 @@ struct SqliteStore::Waiting {
     const NewEntry& entry;
     std::string poster;    // as it is kept
     bool done = false;
-    int64_t id = 0;        // its entry's, new or found
+    std::optional<Entry> shown;  // its entry, new or found, ranked as its commit left the day; none when hidden
     bool created = false;
-    bool hidden = false;   // found, and hidden
     bool capped = false;   // not stored: its poster is at the cap
+    bool full = false;     // not stored: the database is at its cap
     // Woken when its commit is done, or to commit those queued.
     std::condition_variable wake;
     // Why the commit failed, when it did: each post's thread throws its own.
@@ -380,14 +365,25 @@ struct SqliteStore::Waiting {
 
 namespace {
 
-// The log's pages past which the checkpointer copies it into the file:
-// SQLite's own default, here off the writer's path.
-constexpr int CHECKPOINT_PAGES = 1000;
+// Passive passes copy what the commits add meanwhile, each fewer pages than
+// the last, until so few are left that the writer is held up only briefly.
+constexpr int PASSIVE_PASSES = 4, LEFT_FOR_THE_HOLD = 64;
+
+// Whether the database has reached its cap, counted on the connection at
+// work: with what its transaction has written so far.
+bool atCap(Connection& c, int64_t maxBytes) {
+    if (maxBytes <= 0) return false;
+    Statement size(c, SIZE);
+    size.step();
+    return size.integer(0) >= maxBytes;
+}
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::string& path, unsigned readers, SqliteFlush flush, StoreLimits limits)
-    : path_(path), inMemory_(path == ":memory:"), limits_(limits), readers_(std::max(1u, readers)) {
+SqliteStore::SqliteStore(const std::string& path, unsigned readers, SqliteFlush flush, StoreLimits limits,
+                         int checkpointPages)
+    : path_(path), inMemory_(path == ":memory:"), limits_(limits), checkpointPages_(checkpointPages),
+      readers_(std::max(1u, readers)) {
     writer_ = std::make_unique<Connection>(path, true);
     // Readers read beside the writer.
     if (!inMemory_) writer_->execute("PRAGMA journal_mode = WAL");
@@ -410,7 +406,7 @@ SqliteStore::SqliteStore(const std::string& path, unsigned readers, SqliteFlush 
                 const std::lock_guard lock(store.logMutex_);
                 store.logPages_ = pages;
             }
-            if (pages >= CHECKPOINT_PAGES) store.logGrew_.notify_one();
+            if (pages >= store.checkpointPages_) store.logGrew_.notify_one();
             return SQLITE_OK;
         },
         this);
@@ -429,22 +425,63 @@ SqliteStore::~SqliteStore() {
     if (checkpointThread_.joinable()) checkpointThread_.join();
 }
 
+template <typename Work>
+auto SqliteStore::writing(Work&& work) {
+    std::unique_lock lock(queue_);
+    // Asked for, so that no post takes the next turn first.
+    ++turnsWanted_;
+    committed_.wait(lock, [&] { return !committing_; });
+    --turnsWanted_;
+    committing_ = true;
+    lock.unlock();
+    const auto done = [&] {
+        lock.lock();
+        committing_ = false;
+        if (!waiting_.empty()) waiting_.front()->wake.notify_one();
+        lock.unlock();
+        committed_.notify_all();
+    };
+    try {
+        auto result = work(*writer_);
+        done();
+        return result;
+    } catch (...) {
+        done();
+        throw;
+    }
+}
+
 void SqliteStore::checkpoints() {
     std::unique_lock lock(logMutex_);
     for (;;) {
-        logGrew_.wait(lock, [&] { return closing_ || logPages_ >= CHECKPOINT_PAGES; });
+        logGrew_.wait(lock, [&] { return closing_ || logPages_ >= checkpointPages_; });
         if (closing_) return;
         lock.unlock();
-        // Passive: it copies what no reader still needs and never holds
-        // up the writer; the log starts again from its beginning at the
-        // first commit after a checkpoint that copied it all. A failure
-        // (the disk full) leaves the log to the next one.
-        int logged = 0, copied = 0;
-        sqlite3_wal_checkpoint_v2(checkpointer_->db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+        // Passive passes copy what no reader still needs and never hold up
+        // the writer. But under posts that never stop, the log is never
+        // wholly copied when a commit begins, so it would never start again
+        // from its beginning: it would grow without end. So one more pass
+        // is made in the writer's turn, copying the little that came
+        // meanwhile, and the next commit writes the log from its start, over
+        // blocks the disk holds already. A failure (the disk full) leaves
+        // the log to the next round.
+        int logged = 0, copied = 0, done = SQLITE_OK;
+        for (int pass = 0; pass < PASSIVE_PASSES && done == SQLITE_OK; ++pass) {
+            done = sqlite3_wal_checkpoint_v2(checkpointer_->db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+            if (logged - copied <= LEFT_FOR_THE_HOLD) break;
+        }
+        if (done == SQLITE_OK) {
+            done = writing([&](Connection&) {
+                const auto began = std::chrono::steady_clock::now();
+                const int last = sqlite3_wal_checkpoint_v2(checkpointer_->db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+                if (metrics_) metrics_->heldForCheckpoint(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+                return last;
+            });
+        }
         lock.lock();
         // Until the writer says more, this log is as done as it can be.
-        if (logPages_ >= CHECKPOINT_PAGES && copied >= logged) logPages_ = 0;
-        else if (logPages_ >= CHECKPOINT_PAGES) {
+        if (done == SQLITE_OK && copied >= logged) logPages_ = 0;
+        else if (logPages_ >= checkpointPages_) {
             logGrew_.wait_for(lock, std::chrono::milliseconds(10), [&] { return closing_; });
         }
     }
@@ -487,29 +524,6 @@ void SqliteStore::migrate() {
         c.execute("COMMIT");
     } catch (...) {
         sqlite3_exec(c.db(), "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-}
-
-template <typename Work>
-auto SqliteStore::writing(Work&& work) {
-    std::unique_lock lock(queue_);
-    committed_.wait(lock, [&] { return !committing_; });
-    committing_ = true;
-    lock.unlock();
-    const auto done = [&] {
-        lock.lock();
-        committing_ = false;
-        if (!waiting_.empty()) waiting_.front()->wake.notify_one();
-        lock.unlock();
-        committed_.notify_all();
-    };
-    try {
-        auto result = work(*writer_);
-        done();
-        return result;
-    } catch (...) {
-        done();
         throw;
     }
 }
@@ -561,16 +575,17 @@ void SqliteStore::commit(const std::vector<Waiting*>& posts) {
             const NewEntry& e = w->entry;
             // The day's entry of the recording, when there is one: one of
             // an earlier commit, or of this one.
+            int64_t id = 0;
             {
                 Statement first(c, FIND);
                 first.bind(1, static_cast<int64_t>(e.day)).bind(2, e.sha256);
-                if (first.step()) {
-                    w->id = first.integer(0);
-                    w->hidden = first.integer(1) != 0;
-                    continue;
-                }
+                if (first.step()) id = first.integer(0);
             }
-            if (limits_.entriesPerPoster > 0) {
+            if (id == 0 && atCap(c, limits_.maxDatabaseBytes)) {
+                w->full = true;
+                continue;
+            }
+            if (id == 0 && limits_.entriesPerPoster > 0) {
                 Statement posted(c, POSTED_BY);
                 posted.bind(1, static_cast<int64_t>(e.day)).bind(2, w->poster);
                 posted.bind(3, static_cast<int64_t>(limits_.entriesPerPoster));
@@ -580,52 +595,51 @@ void SqliteStore::commit(const std::vector<Waiting*>& posts) {
                     continue;
                 }
             }
-            Statement insert(c, INSERT);
-            insert.bind(1, static_cast<int64_t>(e.day)).bind(2, e.sha256).bind(3, e.name).bindBlob(4, e.recording);
-            insert.bind(5, static_cast<int64_t>(e.difficulty)).bind(6, static_cast<int64_t>(e.place));
-            insert.bind(7, static_cast<int64_t>(e.score)).bind(8, e.raceMinutes).bind(9, e.debrief);
-            insert.bind(10, static_cast<int64_t>(e.format)).bind(11, e.recordedBy).bind(12, e.replayedBy);
-            insert.bind(13, e.postedAt).bind(14, static_cast<int64_t>(e.cut)).bind(15, w->poster);
-            if (!insert.step()) throw StoreFault("the database: an entry neither stored nor found");
-            w->id = insert.integer(0);
-            w->created = true;
-            while (insert.step()) {
+            if (id == 0) {
+                Statement insert(c, INSERT);
+                insert.bind(1, static_cast<int64_t>(e.day)).bind(2, e.sha256).bind(3, e.name).bindBlob(4, e.recording);
+                insert.bind(5, static_cast<int64_t>(e.difficulty)).bind(6, static_cast<int64_t>(e.place));
+                insert.bind(7, static_cast<int64_t>(e.score)).bind(8, e.raceMinutes).bind(9, e.debrief);
+                insert.bind(10, static_cast<int64_t>(e.format)).bind(11, e.recordedBy).bind(12, e.replayedBy);
+                insert.bind(13, e.postedAt).bind(14, static_cast<int64_t>(e.cut)).bind(15, w->poster);
+                if (!insert.step()) throw StoreFault("the database: an entry neither stored nor found");
+                id = insert.integer(0);
+                w->created = true;
+                while (insert.step()) {
+                }
             }
+            w->shown.emplace();  // stored or found; read and ranked below
+            w->shown->id = id;
         }
+        // Each ranked on the day as this commit leaves it, by the writer
+        // that has those pages at hand; a hidden one stays unranked.
+        for (Waiting* w : posts)
+            if (w->shown) w->shown = ranked(c, w->shown->id);
         // The flush: until it is done, none of these posts is answered.
         c.run(COMMIT);
     } catch (const std::exception& e) {
         sqlite3_exec(c.db(), "ROLLBACK", nullptr, nullptr, nullptr);
-        for (Waiting* w : posts) w->failWith(e);
+        for (Waiting* w : posts) {
+            w->failWith(e);
+            w->shown.reset();
+            w->created = false;
+        }
     }
 }
 
 std::variant<Posted, HiddenDuplicate> SqliteStore::insertOrFind(const NewEntry& e) {
-    // A recording the day holds already needs no commit: it is found and
-    // ranked in one reading.
-    // Else it is refused when the database is at its cap.
-    const auto found = reading([&](Connection& c) {
-        return c.snapshot([&] {
-            auto entry = findRanked(c, e);
-            if (!entry && limits_.maxDatabaseBytes > 0) {
-                Statement size(c, SIZE);
-                size.step();
-                if (size.integer(0) >= limits_.maxDatabaseBytes) throw StoreFull(databaseCapFault(limits_.maxDatabaseBytes));
-            }
-            return entry;
-        });
-    });
-    if (found) return *found;
     // Queued for the next commit; the first post to find no commit running
     // commits every post queued by then, its own among them, while those
-    // that come meanwhile queue for the one after.
+    // that come meanwhile queue for the one after. A recording the day
+    // holds already is found there, and answered after the same flush, so
+    // that no post is answered from what a power cut could still take.
     // Kept only where it is counted, for a cap.
     Waiting me(e, e.poster.empty() || limits_.entriesPerPoster == 0 ? "" : addressHash(secret_, e.poster));
     {
         std::unique_lock lock(queue_);
         waiting_.push_back(&me);
         while (!me.done) {
-            if (committing_) {
+            if (committing_ || turnsWanted_ > 0) {
                 me.wake.wait(lock);
                 continue;
             }
@@ -649,15 +663,10 @@ std::variant<Posted, HiddenDuplicate> SqliteStore::insertOrFind(const NewEntry& 
         }
     }
     me.throwIfFailed();
+    if (me.full) throw StoreFull(databaseCapFault(limits_.maxDatabaseBytes));
     if (me.capped) throw PosterCapped(limits_.entriesPerPoster);
-    // Once committed, the entry is there for every reader, with whatever
-    // else was committed beside it; a hide since leaves it unranked.
-    if (me.hidden) return HiddenDuplicate{};
-    return reading([&](Connection& c) -> std::variant<Posted, HiddenDuplicate> {
-        auto entry = c.snapshot([&] { return ranked(c, me.id); });
-        if (!entry) return HiddenDuplicate{};
-        return Posted{std::move(*entry), me.created};
-    });
+    if (!me.shown) return HiddenDuplicate{};
+    return Posted{std::move(*me.shown), me.created};
 }
 
 DayPage SqliteStore::day(const DayQuery& q) {

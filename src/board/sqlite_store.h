@@ -33,9 +33,11 @@ public:
     // Opens or creates the file (":memory:" for none, whose one connection
     // then does the reading too); throws StoreFault, also for a file of a
     // newer schema than this board's. Up to `readers` connections read at
-    // once, made as they are first wanted.
+    // once, made as they are first wanted. The log is copied into the file
+    // once it holds `checkpointPages` pages of 4 KiB: the more a round
+    // copies, the fewer rounds hold the writer up, each for longer.
     explicit SqliteStore(const std::string& path, unsigned readers = 4, SqliteFlush flush = SqliteFlush::everyCommit,
-                         StoreLimits limits = {});
+                         StoreLimits limits = {}, int checkpointPages = 8000);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -67,17 +69,20 @@ private:
     std::string path_;
     bool inMemory_ = false;
     StoreLimits limits_;
+    int checkpointPages_;
     std::string secret_;
     std::unique_ptr<Connection> writer_;
     ConnectionPool<Connection> readers_;
 
     // The posts waiting for the next commit, and whether a thread is
     // committing (the writer is its alone meanwhile); what else waits for
-    // the writer waits for committed_.
+    // the writer (a hide, the checkpointer's last pass) waits for
+    // committed_, and takes the writer before the next commit does.
     std::mutex queue_;
     std::condition_variable committed_;
     std::vector<Waiting*> waiting_;
     bool committing_ = false;
+    int turnsWanted_ = 0;
 
     // The log's pages since the last checkpoint, as the writer last saw them.
     std::mutex logMutex_;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -160,6 +161,43 @@ TEST(BoardSqlite, ACommitThatFailsForWantOfRoomFailsEveryPostInItAndStoresNone) 
     small.empty();
     for (const NewEntry& e : posts) EXPECT_TRUE(std::get<Posted>(store.insertOrFind(e)).created);
     EXPECT_EQ(db.rows(), 11);
+}
+
+TEST(BoardSqlite, UnderPostsThatNeverStopTheLogStartsAgainAndStaysSmall) {
+    TestFolder folder;
+    const TestDatabase db(folder.path, StoreKind::sqlite);
+    constexpr int PAGES = 64;  // a checkpoint every 256 KiB of log
+    SqliteStore store(db.argument, 4, SqliteFlush::everyCommit, {}, PAGES);
+    store.insertOrFind(entry("first", 50, 300, 1));
+    const std::filesystem::path log = db.file.string() + "-wal";
+    const auto size = [](const std::filesystem::path& p) {
+        std::error_code e;
+        const auto n = std::filesystem::file_size(p, e);
+        return e ? uintmax_t{0} : n;
+    };
+    const uintmax_t fileBefore = size(db.file);
+    // Eight posters that never pause: every page the file gains passes
+    // through the log, so a log that never started again would be at least
+    // as large as what the file gained.
+    std::atomic<uintmax_t> largest{0};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 8; ++t) {
+        posters.emplace_back([&, t] {
+            for (int i = 0; i < 600; ++i) {
+                NewEntry e = entry("t" + std::to_string(t) + "-" + std::to_string(i), 40 + i % 20, 300 + t, 2);
+                e.recording = std::string(3000, static_cast<char>('a' + t));
+                store.insertOrFind(e);
+                uintmax_t seen = size(log), was = largest;
+                while (seen > was && !largest.compare_exchange_weak(was, seen)) {
+                }
+            }
+        });
+    }
+    for (auto& p : posters) p.join();
+    const uintmax_t gained = size(db.file) + size(log) - fileBefore;
+    EXPECT_EQ(db.rows(), 4801);
+    ASSERT_GT(gained, uintmax_t{8} * 4096 * PAGES) << "too few pages written to tell";
+    EXPECT_LT(largest.load(), gained / 2) << "the log reached " << largest << " bytes while the file gained " << gained;
 }
 
 // Ranks as a plain count gives them: one more than the shown entries of the

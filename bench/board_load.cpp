@@ -101,8 +101,9 @@ uint64_t mix(uint64_t a, uint64_t b) {
 // others did not. Past them, a number is typed at the first prompt and
 // rubbed out, a new entry of a race again. Each salt has a million of its
 // own (the board takes a recording of a race it holds as that entry again).
+constexpr uint64_t SET_UPS = 1540, RACES = SET_UPS * 32;
+
 std::string recording(long day, unsigned long salt, uint64_t n) {
-    constexpr uint64_t SET_UPS = 1540, RACES = SET_UPS * 32;
     const uint64_t r = static_cast<uint64_t>(salt) * 1000000 + n;
     const uint64_t setUp = r % SET_UPS;
     const int difficulty = 1 + static_cast<int>(setUp % 10);
@@ -181,7 +182,7 @@ struct Replays {
     double seconds = 0;
     size_t races = 0;
 };
-Replays unseenReplays(long day, unsigned long salt, uint64_t first, uint64_t count) {
+Replays unseenReplays(long day, unsigned long salt, uint64_t first, uint64_t count, uint64_t every = 1) {
     const auto cpu = [] {
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -189,8 +190,8 @@ Replays unseenReplays(long day, unsigned long salt, uint64_t first, uint64_t cou
     };
     std::set<std::string> races;
     double spent = 0;
-    for (uint64_t n = first; n < first + count; ++n) {
-        const std::string bytes = recording(day, salt, n);
+    for (uint64_t i = 0; i < count; ++i) {
+        const std::string bytes = recording(day, salt, first + i * every);
         const double start = cpu();
         const auto read = board::readRecording(bytes);
         const auto* script = std::get_if<Script>(&read);
@@ -215,8 +216,10 @@ int main(int argc, char** argv) {
     Settings s = readSettings(argc, argv);
     if (s.replays > 0) {
         if (s.day < 0) usage("--replays needs --day");
-        const Replays r = unseenReplays(s.day, s.salt, static_cast<uint64_t>(std::max(0L, s.print)),
-                                        static_cast<uint64_t>(s.replays));
+        // Spread over every set-up and helm, as a run's posts are.
+        const auto count = static_cast<uint64_t>(s.replays);
+        const Replays r = unseenReplays(s.day, s.salt, static_cast<uint64_t>(std::max(0L, s.print)), count,
+                                        std::max<uint64_t>(1, RACES / count));
         std::printf("unseen replay: %.3f ms\n", r.seconds * 1000);
         std::printf("races: %zu of %ld recordings\n", r.races, s.replays);
         return 0;
@@ -240,6 +243,7 @@ int main(int argc, char** argv) {
     std::vector<double> latencies;
     std::map<std::string, long> outcomes;  // each status or failure, counted
     long good = 0;
+    long replayed = 0;  // posts answered 200 or 201: each sailed by the board
     const ProcessUse before = s.pid ? processUse(s.pid) : ProcessUse{};
     const auto start = Steady::now();
     const auto deadline = start + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(s.seconds));
@@ -254,7 +258,7 @@ int main(int argc, char** argv) {
             client.set_read_timeout(30);
             std::vector<double> mine;
             std::map<std::string, long> seen;
-            long mineGood = 0;
+            long mineGood = 0, mineReplayed = 0;
             while (Steady::now() < deadline) {
                 const uint64_t n = next++;
                 const auto sent = Steady::now();
@@ -274,11 +278,13 @@ int main(int argc, char** argv) {
                 const bool ok = s.get.empty() ? answer->status == 201 && answer->body.find("\"score\"") != std::string::npos
                                               : answer->status == 200 && !answer->body.empty();
                 mineGood += ok;
+                mineReplayed += answer->status == 200 || answer->status == 201;
             }
             const std::lock_guard<std::mutex> lock(merge);
             latencies.insert(latencies.end(), mine.begin(), mine.end());
             for (const auto& [what, count] : seen) outcomes[what] += count;
             good += mineGood;
+            replayed += mineReplayed;
         });
     }
     for (auto& w : workers) w.join();
@@ -298,11 +304,19 @@ int main(int argc, char** argv) {
     std::printf("  load client: %.3f ms of processor time each\n",
                 (seconds(own.ru_utime) + seconds(own.ru_stime)) * 1000 / static_cast<double>(std::max(good, 1L)));
     if (s.pid) {
-        const double perRequest = (after.cpu - before.cpu) / static_cast<double>(std::max(good, 1L));
-        std::printf("  board: %.3f ms of processor time each, peak resident memory %ld KiB\n", perRequest * 1000,
-                    after.peakKiB);
+        // A post of a race the day holds already costs the board its replay
+        // too: a post's cost is the board's time over every post it sailed.
+        const long sailed = s.get.empty() ? replayed : good;
+        const double perRequest = (after.cpu - before.cpu) / static_cast<double>(std::max(sailed, 1L));
+        std::printf("  board: %.3f ms of processor time each%s, peak resident memory %ld KiB\n", perRequest * 1000,
+                    s.get.empty() ? " post it sailed (answered 201 or 200)" : "", after.peakKiB);
         if (s.get.empty()) {
-            const double unseen = unseenReplays(s.day, s.salt, 0, 200).seconds;
+            // Recordings spread over all those posted, as their races vary
+            // with their number.
+            constexpr uint64_t SAMPLE = 400;
+            const uint64_t posted = next.load();
+            const double unseen =
+                unseenReplays(s.day, s.salt, 0, SAMPLE, std::max<uint64_t>(1, posted / SAMPLE)).seconds;
             std::printf("  the board's own replay of the same recordings, unseen: %.3f ms of processor time; "
                         "a post costs the board %.2f of them\n",
                         unseen * 1000, perRequest / unseen);

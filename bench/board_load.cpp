@@ -96,11 +96,13 @@ uint64_t mix(uint64_t a, uint64_t b) {
 // the helm taken at some of the player's first five turns while the race
 // runs and given back (no tack, no change). The difficulty, the end of the
 // line, the pointing angle and the sail power go through their 1,540
-// combinations, and the turns the helm is taken at through 32 more: 49,280
-// different races, each having taken some key at a race step where the
-// others did not. Past them, a number is typed at the first prompt and
-// rubbed out, a new entry of a race again. Each salt has a million of its
-// own (the board takes a recording of a race it holds as that entry again).
+// combinations, and the turns the helm is taken at through 32 more. Two of
+// those turns can fall in one of the game's reads on the easier set-ups,
+// which makes two of them one race: so each recording past the first 1,540
+// also types its own number at the first prompt and rubs it out, a key the
+// others did not take, and no two recordings of a salt are one race (the
+// board takes a recording of a race it holds as that entry again). Each
+// salt has a million of its own.
 constexpr uint64_t SET_UPS = 1540, RACES = SET_UPS * 32;
 
 std::string recording(long day, unsigned long salt, uint64_t n) {
@@ -115,7 +117,7 @@ std::string recording(long day, unsigned long salt, uint64_t n) {
         for (const char c : text) keys.push_back(static_cast<unsigned char>(c));
         keys.push_back(keys::Enter);
     };
-    if (const uint64_t again = r / RACES; again > 0) {
+    if (const uint64_t again = r / SET_UPS; again > 0) {
         const std::string typed = std::to_string(again);
         for (const char c : typed) keys.push_back(static_cast<unsigned char>(c));
         keys.insert(keys.end(), typed.size(), keys::Backspace);

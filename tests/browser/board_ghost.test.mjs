@@ -11,7 +11,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { PROGRAM, SET_UP, debriefShown, readPicture, replayNatively, screenOf, sleep } from './support.mjs';
+import { PROGRAM, SET_UP, debriefShown, readPicture, replayNatively, screenOf, sleep, watchStatuses } from './support.mjs';
 import { DAY, boardAndBrowserForTheTests, boardPage, boardLine, downloaded, sailToTheResults } from './board_support.mjs';
 
 const shared = boardAndBrowserForTheTests();
@@ -63,7 +63,7 @@ function watchForTheGhost(page) {
 test('"race" sails the day against the entry as a ghost, to the splits the native program gives, and then offers the leader', async () => {
   const link = await raceLink();
   assert.equal(link, '/?ghost=/entries/1/recording');
-  const page = await boardPage(shared, link + '&debug=trace');
+  const page = await boardPage(shared, link + '&debug=trace', { before: watchStatuses });
   await page.waitForFunction(() => /^KELVANO - day /.test(document.title));
   assert.equal(await page.title(), `KELVANO - day ${DAY}`, 'the ghost\'s day');
   assert.match(await boardLine(page), new RegExp(`^Day ${DAY} against a ghost, the magenta diamond on the chart`));
@@ -71,6 +71,9 @@ test('"race" sails the day against the entry as a ghost, to the splits the nativ
   await sailToTheResults(page, (k) => page.keyboard.press(k));
   const { looks, seen } = await stop();
   assert.ok(seen > 0, `the ghost showed on the chart (${seen} of ${looks} looks)`);
+  // Beside the ghost the status line still says how to take the helm.
+  const statuses = await page.evaluate(() => window.statusesSeen);
+  assert.ok(statuses.some((t) => t.endsWith('any key: take the helm')), statuses.join('\n'));
 
   const recording = await downloaded(page, shared.folder);
   const shown = await debriefShown(page);

@@ -20,9 +20,11 @@ int RateLimit::check(const std::string& client, Clock::time_point now, bool coun
     if (perMinute_ <= 0) return 0;
     const std::lock_guard lock(mutex_);
     // Now and then the addresses that posted nothing for a minute go, so
-    // that many addresses cannot fill the memory.
+    // that many addresses cannot fill the memory; one that only asked how
+    // long it waits holds no post at all.
     if (now - lastSweep_ >= WINDOW) {
-        std::erase_if(posts_, [&](const auto& kept) { return now - kept.second.back() >= WINDOW; });
+        std::erase_if(posts_,
+                      [&](const auto& kept) { return kept.second.empty() || now - kept.second.back() >= WINDOW; });
         lastSweep_ = now;
     }
     std::deque<Clock::time_point>& times = posts_[addressKey(client)];

@@ -93,6 +93,18 @@ TEST(BoardRateLimit, EachAddressHasItsOwnMinute) {
     for (int i = 0; i < 1000; ++i) EXPECT_EQ(none.take("10.0.0.1", t), 0);
 }
 
+// A wrong token's delete asks how long its address waits without counting a
+// post; the minute's sweep later must pass over such an address unharmed.
+TEST(BoardRateLimit, AnAddressThatOnlyAskedIsSweptWithTheRest) {
+    RateLimit limit(1);
+    const auto t = RateLimit::Clock::time_point() + std::chrono::hours(1);
+    using std::chrono::seconds;
+    EXPECT_EQ(limit.waiting("10.0.0.3", t), 0);
+    EXPECT_EQ(limit.take("10.0.0.4", t + seconds(61)), 0);
+    EXPECT_EQ(limit.take("10.0.0.4", t + seconds(62)), 59);
+    EXPECT_EQ(limit.take("10.0.0.3", t + seconds(62)), 0);
+}
+
 // An IPv6 client has a /64 at least: every address of it is one client.
 TEST(BoardRateLimit, AnIpv6ClientIsCountedByItsSlash64) {
     RateLimit limit(2);

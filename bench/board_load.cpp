@@ -32,6 +32,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/options.h"
 #include "board/verify.h"
 #include "pc/text_sink.h"
 #include "script/recording.h"
@@ -99,7 +100,7 @@ uint64_t mix(uint64_t a, uint64_t b) {
 // combinations, and the turns the helm is taken at through 32 more. Two of
 // those turns can fall in one of the game's reads on the easier set-ups,
 // which makes two of them one race: so each recording past the first 1,540
-// also types its own number at the first prompt and rubs it out, a key the
+// also types a number of its own at the first prompt and rubs it out, a key the
 // others did not take, and no two recordings of a salt are one race (the
 // board takes a recording of a race it holds as that entry again). Each
 // salt has a million of its own.
@@ -197,7 +198,8 @@ Replays unseenReplays(long day, unsigned long salt, uint64_t first, uint64_t cou
         const double start = cpu();
         const auto read = board::readRecording(bytes);
         const auto* script = std::get_if<Script>(&read);
-        const auto sailed = script ? board::sailRecording(*script, 20000) : std::variant<board::VerifiedRace, board::Refusal>();
+        const auto sailed =
+            script ? board::sailRecording(*script, DEFAULT_MAX_STEPS) : std::variant<board::VerifiedRace, board::Refusal>();
         spent += cpu() - start;
         const auto* race = std::get_if<board::VerifiedRace>(&sailed);
         if (!script || !race) usage("a generated recording did not sail to the results");

@@ -145,15 +145,7 @@ std::string exchange(std::string_view bytes, size_t step) {
     }
     shutdown(s, SHUT_WR);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (open && std::chrono::steady_clock::now() < deadline) {
-        pollfd p{s, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0) continue;
-        char buffer[4096];
-        const ssize_t n = read(s, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) open = false;
-        else heard.append(buffer, static_cast<size_t>(n));
-    }
+    while (open && std::chrono::steady_clock::now() < deadline) open = hear(100);
     // Reset rather than closed, so that a long run leaves no ports waiting out their time.
     const linger reset{1, 0};
     setsockopt(s, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);

@@ -8,9 +8,9 @@
 
 namespace board {
 
-// A request as the server library parsed it, and all the board's handlers
-// see of it: no socket, so that tests and the fuzzer hand them requests of
-// their own.
+// A request as the server read it (board/http_reader.h), and all the
+// board's handlers see of it: no socket, so that tests and the fuzzer hand
+// them requests of their own.
 struct Request {
     std::string method;  // GET, HEAD, POST, DELETE ...
     std::string path;    // without the query, percent-decoded

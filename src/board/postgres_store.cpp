@@ -12,7 +12,6 @@
 
 #include "board/metrics.h"
 #include "board/migrations.h"
-#include "board/request_log.h"
 
 namespace board {
 
@@ -340,8 +339,7 @@ auto PostgresStore::withConnection(Work&& work) {
 }
 
 std::variant<Posted, HiddenDuplicate> PostgresStore::insertOrFind(const NewEntry& e) {
-    // Kept only where it is counted, for a cap.
-    const std::string poster = e.poster.empty() || limits_.entriesPerPoster == 0 ? "" : addressHash(secret_, e.poster);
+    const std::string poster = keptPoster(e, limits_, secret_);
     return withConnection([&](Connection& c) -> std::variant<Posted, HiddenDuplicate> {
         // The caps, for a post that would make a new entry. Posts from one
         // address at the same moment may each find it one short of its

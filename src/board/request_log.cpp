@@ -22,6 +22,28 @@ int openLog(const std::string& path) {
     return fd;
 }
 
+// The path of a request as the log writes it: as the request line sent it
+// (or the path, for a request made otherwise), at most 200 bytes, blanks,
+// control bytes, quotes, backslashes and bytes beyond ASCII percent-encoded.
+std::string loggedPath(const Request& request) {
+    // As the request line sent it; a byte that could pass for the end of a
+    // field, or not show, is written as %XX, as a path would carry it.
+    const std::string& path = request.target.empty() ? request.path : request.target;
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : path.substr(0, 200)) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u >= 0x7F || c == '"' || c == '\'' || c == '\\') {
+            out += '%';
+            out += HEX[u >> 4];
+            out += HEX[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 RequestLog::RequestLog(const std::string& path) : path_(path) {
@@ -63,25 +85,6 @@ std::string addressHash(const std::string& secret, const std::string& address) {
     for (int i = 0; i < 8; ++i) {
         out += HEX[digest[i] >> 4];
         out += HEX[digest[i] & 15];
-    }
-    return out;
-}
-
-std::string loggedPath(const Request& request) {
-    // As the request line sent it; a byte that could pass for the end of a
-    // field, or not show, is written as %XX, as a path would carry it.
-    const std::string& path = request.target.empty() ? request.path : request.target;
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : path.substr(0, 200)) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u >= 0x7F || c == '"' || c == '\'' || c == '\\') {
-            out += '%';
-            out += HEX[u >> 4];
-            out += HEX[u & 15];
-        } else {
-            out += c;
-        }
     }
     return out;
 }

@@ -36,12 +36,7 @@ std::string addressHash(const std::string& secret, const std::string& address);
 // The line of one request: when it was answered (UTC), the hashed client,
 // the method and path (without the query, where the name is), the status,
 // the bytes of the answer's body and the time it took. Nothing the client
-// sent is written as it came: the path is percent-encoded (loggedPath).
-// The path of a request as the log writes it: as the request line sent it
-// (or the path, for a request made otherwise), at most 200 bytes, blanks,
-// control bytes, quotes, backslashes and bytes beyond ASCII percent-encoded.
-std::string loggedPath(const Request& request);
-
+// sent is written as it came: the path is percent-encoded.
 std::string requestLine(int64_t when, const std::string& clientHash, const Request& request, const Response& response,
                         double milliseconds);
 

@@ -118,8 +118,7 @@ struct Server::Loop {
         bool head = false;          // the request in hand is a HEAD
         bool closeAfter = false;    // no other request after this one's answer
         bool continued = false;     // "100 Continue" sent for the request in hand
-        bool timing = false;        // a byte of the request in hand has come
-        Clock::time_point began;    // ... then
+        Clock::time_point began;    // the first byte of the request in hand came then (reader.begun())
         Clock::time_point heard;    // the last byte read or written
         Clock::time_point lingerEnds;
         std::string out;
@@ -296,31 +295,26 @@ struct Server::Loop {
 
     // Feeds what has come to the reader; false when the connection is gone.
     bool take(uint64_t id, Connection& c) {
-        while (c.phase == Phase::reading && !c.in.empty()) {
-            if (!c.timing) {
-                c.timing = true;
-                c.began = Clock::now();
-            }
-            c.in.erase(0, c.reader.feed(c.in));
-            switch (c.reader.state()) {
-            case RequestReader::State::refused:
-                c.closeAfter = true;
-                return respond(id, c, ownAnswer(c.reader.status(), c.reader.reason()));
-            case RequestReader::State::done:
-                dispatch(id, c);
-                return true;
-            default:
-                if (c.reader.wantsContinue() && !c.continued) {
-                    c.continued = true;
-                    static constexpr char CONTINUE[] = "HTTP/1.1 100 Continue\r\n\r\n";
-                    if (send(c.fd, CONTINUE, sizeof CONTINUE - 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
-                        // A client that cannot take it sends its body anyway, or goes.
-                    }
+        if (c.phase != Phase::reading || c.in.empty()) return true;
+        if (!c.reader.begun()) c.began = Clock::now();
+        c.in.erase(0, c.reader.feed(c.in));
+        switch (c.reader.state()) {
+        case RequestReader::State::refused:
+            c.closeAfter = true;
+            return respond(id, c, ownAnswer(c.reader.status(), c.reader.reason()));
+        case RequestReader::State::done:
+            dispatch(id, c);
+            return true;
+        default:
+            if (c.reader.wantsContinue() && !c.continued) {
+                c.continued = true;
+                static constexpr char CONTINUE[] = "HTTP/1.1 100 Continue\r\n\r\n";
+                if (send(c.fd, CONTINUE, sizeof CONTINUE - 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+                    // A client that cannot take it sends its body anyway, or goes.
                 }
-                return true;
             }
+            return true;
         }
-        return true;
     }
 
     void dispatch(uint64_t id, Connection& c) {
@@ -388,7 +382,7 @@ struct Server::Loop {
         // Ready for the next request, which may have come already.
         c.reader = RequestReader(limits);
         c.phase = Phase::reading;
-        c.timing = c.continued = c.head = false;
+        c.continued = c.head = false;
         watch(EPOLL_CTL_MOD, c.fd, EPOLLIN, id);
         return take(id, c);
     }
@@ -400,7 +394,7 @@ struct Server::Loop {
         for (auto& [id, c] : connections) {
             if (c.phase == Phase::lingering ? now >= c.lingerEnds : c.phase != Phase::working && now - c.heard >= idle)
                 over.push_back(id);
-            else if (c.phase == Phase::reading && c.timing && now - c.began >= whole)
+            else if (c.phase == Phase::reading && c.reader.begun() && now - c.began >= whole)
                 late.push_back(id);
         }
         for (const uint64_t id : over) end(id);

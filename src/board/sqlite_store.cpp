@@ -9,7 +9,6 @@
 
 #include "board/metrics.h"
 #include "board/migrations.h"
-#include "board/request_log.h"
 
 namespace board {
 
@@ -633,8 +632,7 @@ std::variant<Posted, HiddenDuplicate> SqliteStore::insertOrFind(const NewEntry& 
     // that come meanwhile queue for the one after. A recording the day
     // holds already is found there, and answered after the same flush, so
     // that no post is answered from what a power cut could still take.
-    // Kept only where it is counted, for a cap.
-    Waiting me(e, e.poster.empty() || limits_.entriesPerPoster == 0 ? "" : addressHash(secret_, e.poster));
+    Waiting me(e, keptPoster(e, limits_, secret_));
     {
         std::unique_lock lock(queue_);
         waiting_.push_back(&me);

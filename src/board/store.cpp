@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "board/request_log.h"
+
 namespace board {
 
 PosterCapped::PosterCapped(int cap)
@@ -14,6 +16,10 @@ PosterCapped::PosterCapped(int cap)
 std::string databaseCapFault(int64_t cap) {
     return "the board's database holds its most, " + std::to_string(cap) +
            " bytes: it takes no new entries, and the same race posted again is still taken";
+}
+
+std::string keptPoster(const NewEntry& entry, const StoreLimits& limits, const std::string& secret) {
+    return entry.poster.empty() || limits.entriesPerPoster == 0 ? "" : addressHash(secret, entry.poster);
 }
 
 std::string newSecret() {

@@ -11,8 +11,8 @@ namespace board {
 
 class Metrics;
 
-// An entry as it is posted: the recording's bytes and their SHA-256, the
-// result its replay gave, who posted it and when.
+// An entry as it is posted: the recording's bytes and the key of the race
+// it sails, the result its replay gave, who posted it and when.
 struct NewEntry {
     uint32_t day = 0;
     std::string name;
@@ -138,6 +138,10 @@ struct PosterCapped : std::runtime_error {
 // What a post that would make a new entry is told when the database holds
 // `cap` bytes or more.
 std::string databaseCapFault(int64_t cap);
+
+// The poster of `entry` as a store keeps it: hashed under the board's
+// secret where an address's entries are capped, else nothing.
+std::string keptPoster(const NewEntry& entry, const StoreLimits& limits, const std::string& secret);
 
 // A new secret for a board: 32 random bytes, as hex.
 std::string newSecret();

@@ -30,7 +30,8 @@ std::string debriefPath(int64_t id);
 std::string watchPath(int64_t id);
 // The page sailing the entry's day with the entry as its ghost.
 std::string racePath(int64_t id);
-// The same, saying whose race it is and where it stands.
+// The page watching the entry's recording, saying whose race it is and
+// where it stands.
 std::string watchPath(const Entry& entry);
 
 // The board as a page that needs no script, its style inline under the

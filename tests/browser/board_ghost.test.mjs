@@ -11,7 +11,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { PROGRAM, SET_UP, debriefShown, readPicture, replayNatively, screenOf, sleep, watchStatuses } from './support.mjs';
+import { PROGRAM, SET_UP, debriefShown, readPicture, replayNatively, screenOf, sleep, tapKey, watchStatuses } from './support.mjs';
 import { DAY, boardAndBrowserForTheTests, boardPage, boardLine, downloaded, sailToTheResults } from './board_support.mjs';
 
 const shared = boardAndBrowserForTheTests();
@@ -126,8 +126,7 @@ test('on a phone, "race" from the day\'s board is tapped to the results against 
   await (await page.$('a[href^="/?ghost="]')).tap();
   await page.waitForFunction(() => /against a ghost/.test(document.getElementById('board')?.textContent || ''), { timeout: 60000 });
   const stop = watchForTheGhost(page);
-  const tap = async (name) => (await page.$(`#keys button[data-key="${name}"]`)).tap();
-  await sailToTheResults(page, tap);
+  await sailToTheResults(page, (k) => tapKey(page, k));
   const { seen } = await stop();
   assert.ok(seen > 0, 'the ghost showed on the phone\'s chart');
   assert.match((await debriefShown(page)).text, /\nAgainst the ghost:\n/);

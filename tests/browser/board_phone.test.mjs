@@ -5,7 +5,7 @@
 // folded, with no sideways scrolling.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { debriefNatively } from './support.mjs';
+import { debriefNatively, tapKey } from './support.mjs';
 import { DAY, boardAndBrowserForTheTests, boardPage, sailToTheResults, boardLine } from './board_support.mjs';
 
 const shared = boardAndBrowserForTheTests();
@@ -18,8 +18,7 @@ const overflow = (page) => page.evaluate(() => document.documentElement.scrollWi
 test('a race tapped on a phone is posted under a name and listed with the native replay\'s result', async () => {
   // A name kept from an earlier visit, changed before the post.
   const page = await boardPage(shared, '/', { ...PHONE, before: () => localStorage.setItem('kelvano-board-name', 'Ann') });
-  const tap = async (name) => (await page.$(`#keys button[data-key="${name}"]`)).tap();
-  await sailToTheResults(page, tap);
+  await sailToTheResults(page, (k) => tapKey(page, k));
   const offer = await page.waitForSelector('#post:not([hidden])');
   assert.equal(await page.$eval('#posting-as', (e) => e.textContent), 'posting as Ann \u00b7 change');
   await (await page.$('#posting-as a')).tap();

@@ -34,7 +34,7 @@ export async function startBoard(folder, time, port = 0) {
     board.on('exit', (code) => reject(new Error(`the board ended with ${code}: ${said}${errors}`)));
   });
   return {
-    url, port: Number(new URL(url).port), errors: () => errors,
+    url, port: Number(new URL(url).port),
     stop: () => new Promise((resolve) => { board.on('exit', resolve); board.kill('SIGTERM'); }),
   };
 }
@@ -89,7 +89,7 @@ async function untilHeard(page, before, words, timeoutMs = 60000) {
 // The set-up answered as each question comes, at difficulty 10 (the race's
 // screens stay up the shortest): then the race sails itself to the results.
 // `key(name)` presses a key, by the keyboard or by a tap.
-export async function sailToTheResults(page, key, timeoutMs = 600000) {
+export async function sailToTheResults(page, key) {
   const line = async (text) => {
     for (const c of text) await key(c);
     await key('Enter');
@@ -111,7 +111,7 @@ export async function sailToTheResults(page, key, timeoutMs = 600000) {
   await line('45');
   await untilHeard(page, words, '1,2,3,4,5,6 OR 7');
   await line('1');
-  await page.waitForSelector('#after:not([hidden])', { timeout: timeoutMs });
+  await page.waitForSelector('#after:not([hidden])', { timeout: 600000 });
 }
 
 // The recording the page offers to download, as the browser saves it.

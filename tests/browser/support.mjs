@@ -80,6 +80,9 @@ export function watchStatuses() {
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// Taps the key of the page's key row named `name`, as a finger on a phone does.
+export const tapKey = async (page, name) => (await page.$(`#keys button[data-key="${name}"]`)).tap();
+
 // A recording's answers to the set-up: difficulty 5, the forecast's screens,
 // the buoy end of the line, 45 degrees and sail power 1; the race then sails itself.
 export const SET_UP = 'line 5\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nline B\nline 45\nline 1\n';

@@ -7,14 +7,13 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   pageAndBrowserForTheTests, openPage, nextScreen, screens, promptOf, replayNatively, recordingOffered,
-  sameLines, playToTheResults, watchStatuses,
+  sameLines, playToTheResults, watchStatuses, tapKey,
 } from './support.mjs';
 
 const site = pageAndBrowserForTheTests();
 
 const PHONE = { width: 390, height: 844, touch: true };
 
-const tapKey = async (page, name) => (await page.$(`#keys button[data-key="${name}"]`)).tap();
 // The key row's keys that are not dimmed, in the row's order.
 const litKeys = (page) => page.$$eval('#keys button:not(.dim)', (keys) => keys.map((k) => k.dataset.key));
 

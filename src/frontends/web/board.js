@@ -24,7 +24,8 @@ var kelvanoBoard = (function () {
   const boardNow = () => servedAt + (performance.now() - loadedAt) / 1000;
   const today = () => Math.floor((boardNow() - DAY_ZERO) / DAY);
   const begins = (day) => DAY_ZERO + day * DAY;
-  const takesPosts = (day) => boardNow() >= begins(day) - 14 * HOUR && boardNow() < begins(day) + DAY + 12 * HOUR;
+  const closes = (day) => begins(day) + DAY + 12 * HOUR;
+  const takesPosts = (day) => boardNow() >= begins(day) - 14 * HOUR && boardNow() < closes(day);
   const utc = (seconds) => new Date(seconds * 1000).toISOString().slice(0, 16).replace('T', ' ') + ' UTC';
   const boardName = location.host;
 
@@ -41,13 +42,14 @@ var kelvanoBoard = (function () {
   // A recording of this board's own: a path on the page's own origin, never another site's.
   const ownPath = (path) => path !== null && path.startsWith('/') && !path.startsWith('//') &&
     new URL(path, location.href).origin === location.origin;
+  const fetchRecording = (path) => fetch(path, { credentials: 'omit', redirect: 'error' }).then((r) => {
+    if (!r.ok) throw new Error('the board has no such recording');
+    return r.text();
+  });
   const watched = served ? query.get('watch') : null;
   let watching = null;  // whose race the watch is, once its recording plays
   if (ownPath(watched)) {
-    Promise.all([fetch(watched, { credentials: 'omit', redirect: 'error' }).then((r) => {
-      if (!r.ok) throw new Error('the board has no such recording');
-      return r.text();
-    }), ready]).then(([text]) => setTimeout(() => {
+    Promise.all([fetchRecording(watched), ready]).then(([text]) => setTimeout(() => {
       watching = { by: query.get('by'), rank: query.get('rank') };
       kelvanoPage.openRecording(text, true);
     }, 0), (e) => kelvanoPage.status('cannot watch: ' + e.message));
@@ -59,10 +61,7 @@ var kelvanoBoard = (function () {
   const raced = { text: null, fault: null };
   const ghostFetched = ghostAddress === null ? Promise.resolve()
     : !ownPath(ghostAddress) ? Promise.resolve().then(() => { raced.fault = 'no ghost: its address is not one of this board\u2019s own'; })
-    : fetch(ghostAddress, { credentials: 'omit', redirect: 'error' }).then((r) => {
-      if (!r.ok) throw new Error('the board has no such recording');
-      return r.text();
-    }).then((text) => { raced.text = text; }, (e) => { raced.fault = 'no ghost: ' + e.message; });
+    : fetchRecording(ghostAddress).then((text) => { raced.text = text; }, (e) => { raced.fault = 'no ghost: ' + e.message; });
 
   const element = (tag, properties) => Object.assign(document.createElement(tag), properties);
   const line = document.getElementById('board');
@@ -99,11 +98,11 @@ var kelvanoBoard = (function () {
       watching = null;
     } else if (ghost) {
       say('Day ' + day + ' against a ghost, the magenta diamond on the chart: the race it sailed, at the same race time' +
-        (takesPosts(day) ? '; the board at ' + boardName + ' takes posts until ' + utc(begins(day) + DAY + 12 * HOUR) : '') +
+        (takesPosts(day) ? '; the board at ' + boardName + ' takes posts until ' + utc(closes(day)) : '') +
         '.', dayBoard(day));
     } else if (takesPosts(day)) {
       say('Day ' + day + ', for the board at ' + boardName + ': it takes posts until ' +
-        utc(begins(day) + DAY + 12 * HOUR) + '.', dayBoard(day));
+        utc(closes(day)) + '.', dayBoard(day));
     } else {
       say('Day ' + day + '\u2019s board is closed: this race is for practice.', todaysRace());
     }
@@ -206,5 +205,5 @@ var kelvanoBoard = (function () {
     };
   }
 
-  return { ready: () => markReady(), address, playing, offer, served, ghostFetched: () => ghostFetched, ghost: () => raced };
+  return { ready: () => markReady(), address, playing, offer, ghostFetched: () => ghostFetched, ghost: () => raced };
 })();

@@ -73,6 +73,15 @@ inline int shellStatus(const std::string& command) {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 }
 
+// The program, with the PNG writer's module it loads from beside it, in the
+// folder as ./kelvano, where any user may run it.
+inline void programForAnyone(const Folder& f) {
+    for (const char* file : {"kelvano", "kelvano-png.so"}) {
+        fs::copy_file(fs::path(KELVANO_BINARY).parent_path() / file, f.path() / file);
+        fs::permissions(f.path() / file, fs::perms(0755));
+    }
+}
+
 // Every line whole and JSON.
 inline bool wholeJsonLines(const std::string& text) {
     if (text.empty() || text.back() != '\n') return false;

@@ -16,11 +16,13 @@
 #include "pc/printable.h"
 #include "support/json.h"
 #include "support/run.h"
+#include "support/set_up.h"
 
 namespace {
 
 using files::Folder;
 using files::program;
+using files::programForAnyone;
 using files::shellStatus;
 using files::snapshot;
 using files::wholeJsonLines;
@@ -38,7 +40,7 @@ void oldFiles(const Folder& f) {
     f.write("chart.png", "an old race chart");
     f.write("debrief.txt", "an old debrief\n");
     fs::create_symlink("good.jsonl", f.path() / "link.jsonl");
-    f.write("ghost7.txt", "format 2\nseed 7\n" + wholeRace().substr(7));
+    f.write("ghost7.txt", "format 2\nseed 7\n" + setUpScript());
     f.write("later.txt", "format 9\nseed 3\nline 5\n");
 }
 
@@ -253,11 +255,7 @@ TEST(Files, AClosedStandardStreamIsNeverTakenByAFile) {
 TEST(Files, WhatTheUserCouldNotWriteIsRefusedAndALinkIsWrittenThrough) {
     if (geteuid() != 0) GTEST_SKIP() << "runs the program as nobody, which needs root";
     Folder f;
-    // The program, with the PNG writer's module it loads from beside it, where any user may run it.
-    for (const char* file : {"kelvano", "kelvano-png.so"}) {
-        fs::copy_file(fs::path(KELVANO_BINARY).parent_path() / file, f.path() / file);
-        fs::permissions(f.path() / file, fs::perms(0755));
-    }
+    programForAnyone(f);
     f.write("race.txt", wholeRace());
     ASSERT_EQ(shellStatus("chown nobody " + quoted(f.path())), 0);
     const struct {

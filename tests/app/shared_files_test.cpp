@@ -24,6 +24,7 @@ namespace {
 
 using files::Folder;
 using files::program;
+using files::programForAnyone;
 using files::shellStatus;
 using files::snapshot;
 using files::wholeJsonLines;
@@ -124,8 +125,7 @@ TEST(SharedFiles, ARunKilledLeavesNoLockAndItsOwnTemporaryFile) {
             EXPECT_TRUE(fs::exists(f / own)) << "the killed run's trace is not " << own;
         } else {
             EXPECT_FALSE(fs::exists(f / own)) << "SIGTERM finishes the trace";
-            // A run stopped before its first flush has written no line yet:
-            // its trace is in place, and empty.
+            // SIGTERM finishes the trace: in place, its lines whole.
             ASSERT_TRUE(fs::exists(f / "t.jsonl"));
             const std::string trace = slurp(f / "t.jsonl");
             EXPECT_TRUE(trace.empty() || wholeJsonLines(trace)) << trace;
@@ -139,7 +139,7 @@ TEST(SharedFiles, ARunKilledLeavesNoLockAndItsOwnTemporaryFile) {
         // What the killed run wrote is its own, and stays.
         EXPECT_EQ(slurp(f / own), left);
         std::vector<std::string> beside = namesLike(f.path(), "t.jsonl", "");
-        if (signal == SIGKILL) EXPECT_EQ(beside, std::vector<std::string>{"t.jsonl." + std::to_string(held.pid()) + ".partial"});
+        if (signal == SIGKILL) EXPECT_EQ(beside, std::vector<std::string>{own});
         else EXPECT_EQ(beside, std::vector<std::string>{});
     }
 }
@@ -200,10 +200,7 @@ TEST(SharedFiles, ANameTooLongForItsTemporaryFileIsRefusedAtTheStart) {
 TEST(SharedFiles, AnothersFileInAStickyFolderIsWrittenInPlace) {
     if (geteuid() != 0) GTEST_SKIP() << "runs the program as nobody, which needs root";
     Folder f;
-    for (const char* file : {"kelvano", "kelvano-png.so"}) {
-        fs::copy_file(fs::path(KELVANO_BINARY).parent_path() / file, f.path() / file);
-        fs::permissions(f.path() / file, fs::perms(0755));
-    }
+    programForAnyone(f);
     f.write("race.txt", wholeRace());
     // As /tmp: anyone makes files in it, and only a file's owner renames over it.
     fs::create_directories(f.path() / "sticky");

@@ -57,3 +57,8 @@ struct TestFolder {
 std::string recordingOf(const std::string& script, uint32_t seed);
 // The set-up answers, difficulty `difficulty`, then the race sails itself.
 std::string setUpScript(int difficulty, int sailPower = 1);
+
+// A connection to the board from one of the loopback's addresses (all of
+// 127.0.0.0/8 reaches it), so that a test has clients of two addresses,
+// or -1 if it cannot connect.
+int connectFrom(const char* local, int port);

@@ -2,10 +2,8 @@
 // of every framing past the limit, connections that trickle, requests
 // shaped to be read two ways, and bytes that are no HTTP at all. Each gets
 // its answer at once, and everyone else goes on being served.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -39,28 +37,6 @@ struct Board {
     }
     int port() const { return process->port(); }
 };
-
-// A connection to the board from one of the loopback's addresses (all of
-// 127.0.0.0/8 reaches it), so that a test has clients of two addresses.
-int connectFrom(const char* local, int port) {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    inet_pton(AF_INET, local, &from.sin_addr);
-    if (bind(s, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
-        close(s);
-        return -1;
-    }
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        close(s);
-        return -1;
-    }
-    return s;
-}
 
 bool sendAll(int s, std::string_view bytes) {
     while (!bytes.empty()) {

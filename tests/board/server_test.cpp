@@ -1,12 +1,9 @@
 // The board program over real sockets, with a real SQLite file: what a
 // post stores is what the native program's replay of it gives, every
 // refusal stores nothing, and the entries outlive a restart.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -470,15 +467,8 @@ TEST(BoardServer, TheTestClockPutsADaysWindowAtItsEdges) {
 
 // Bytes sent on a connection of its own, and all that comes back until the board closes it.
 std::string exchange(int port, const std::string& bytes) {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        close(s);
-        return "no connection";
-    }
+    const int s = connectFrom("127.0.0.1", port);
+    if (s < 0) return "no connection";
     if (write(s, bytes.data(), bytes.size()) < 0) return "cannot write";
     std::string answer;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -525,12 +515,8 @@ TEST(BoardServer, MalformedHttpGetsA400AndTheBoardServesOn) {
 }
 
 int connectTo(int port) {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const int s = connectFrom("127.0.0.1", port);
+    EXPECT_GE(s, 0);
     return s;
 }
 

@@ -209,6 +209,11 @@ std::string plainRanks(const TestDatabase& db, uint32_t day) {
                   " AND e.hidden = 0 ORDER BY e.score DESC, e.race_minutes, e.posted_at, e.id");
 }
 
+// The entry stands at the rank a plain count gives it.
+bool rankedAsCounted(const TestDatabase& db, uint32_t day, const Entry& e) {
+    return plainRanks(db, day).find(std::to_string(e.id) + "|" + std::to_string(e.rank) + "\n") != std::string::npos;
+}
+
 // The day's board read page by page from every offset, as id|rank lines.
 std::string pagedRanks(Store& store, uint32_t day, int64_t limit) {
     std::string lines;
@@ -249,6 +254,14 @@ const Case CASES[] = {
     {50, 299.0, 13},   {60, 302.0, 2},    {50, 300.0, 10},   {50, 301.999, 3},  {40, 0.5, 7},    {60, 301.0, 12},
 };
 
+// A row of an older version's entries table, written straight into the file.
+std::string oldEntryRow(int id, int day, const Case& c, int difficulty, const std::string& version, bool hidden) {
+    return "INSERT INTO entries VALUES (" + std::to_string(id) + ", " + std::to_string(day) + ", 'h" +
+           std::to_string(id) + "', 'n', 'seed', " + std::to_string(difficulty) + ", 2, " + std::to_string(c.score) +
+           ", " + std::to_string(c.minutes) + ", 'd', 2, '" + version + "', 0, '" + version + "', " +
+           std::to_string(c.postedAt) + ", " + (hidden ? "1" : "0") + ");\n";
+}
+
 TEST(BoardSqlite, RanksFromTheBucketsAreThePlainCountsAndSoAreTheirPages) {
     TestFolder folder;
     const TestDatabase db(folder.path, StoreKind::sqlite);
@@ -261,9 +274,7 @@ TEST(BoardSqlite, RanksFromTheBucketsAreThePlainCountsAndSoAreTheirPages) {
             const Posted posted = std::get<Posted>(store.insertOrFind(e));
             ids.push_back(posted.entry.id);
             // Its rank as it is posted, against the count at that moment.
-            const std::string plain = plainRanks(db, 9855);
-            const std::string line = std::to_string(posted.entry.id) + "|" + std::to_string(posted.entry.rank) + "\n";
-            EXPECT_NE(plain.find(line), std::string::npos) << "entry " << n << " ranked " << posted.entry.rank;
+            EXPECT_TRUE(rankedAsCounted(db, 9855, posted.entry)) << "entry " << n << " ranked " << posted.entry.rank;
         }
         // Another day's entries are no part of this one's.
         NewEntry other = entry("other" + std::to_string(round), 55, 300.5, 10);
@@ -279,8 +290,7 @@ TEST(BoardSqlite, RanksFromTheBucketsAreThePlainCountsAndSoAreTheirPages) {
     EXPECT_TRUE(std::holds_alternative<HiddenDuplicate>(store.insertOrFind(entry("r1", 0, 0, 99))));
     const Posted again = std::get<Posted>(store.insertOrFind(entry("r3", 0, 0, 99)));
     EXPECT_FALSE(again.created);
-    EXPECT_NE(plainRanks(db, 9855).find(std::to_string(again.entry.id) + "|" + std::to_string(again.entry.rank) + "\n"),
-              std::string::npos);
+    EXPECT_TRUE(rankedAsCounted(db, 9855, again.entry));
     EXPECT_EQ(store.day({9855, std::nullopt, 1000, 100}).entries.size(), 0u);
 }
 
@@ -294,10 +304,7 @@ TEST(BoardSqlite, AnUpgradedFileCountsItsEntriesIntoBuckets) {
     for (const Case& c : CASES)
         for (const int day : {9855, 9856}) {
             ++id;
-            rows += "INSERT INTO entries VALUES (" + std::to_string(id) + ", " + std::to_string(day) + ", 'h" +
-                    std::to_string(id) + "', 'n', 'seed', 5, 2, " + std::to_string(c.score) + ", " +
-                    std::to_string(c.minutes) + ", 'd', 2, '0.1.0', 0, '0.1.0', " + std::to_string(c.postedAt) + ", " +
-                    (id % 4 == 0 ? "1" : "0") + ");\n";
+            rows += oldEntryRow(id, day, c, 5, "0.1.0", id % 4 == 0);
         }
     db.sql(FIRST_VERSION_TABLES + rows);
     SqliteStore store(db.argument, 2);
@@ -306,8 +313,7 @@ TEST(BoardSqlite, AnUpgradedFileCountsItsEntriesIntoBuckets) {
     for (const uint32_t day : {9855u, 9856u}) EXPECT_EQ(pagedRanks(store, day, 4), plainRanks(db, day)) << day;
     // And keeps them as it takes posts.
     const Posted posted = std::get<Posted>(store.insertOrFind(entry("new", 50, 300.5, 10)));
-    EXPECT_NE(plainRanks(db, 9855).find(std::to_string(posted.entry.id) + "|" + std::to_string(posted.entry.rank) + "\n"),
-              std::string::npos);
+    EXPECT_TRUE(rankedAsCounted(db, 9855, posted.entry));
     EXPECT_EQ(bucketsKept(db), bucketsCounted(db));
 }
 
@@ -327,10 +333,7 @@ TEST(BoardSqlite, AFileOfTheThirdVersionIsCountedAgainInOneRowABucketAndOneAScor
     for (const Case& c : CASES)
         for (const int day : {9855, 9856}) {
             ++id;
-            rows += "INSERT INTO entries VALUES (" + std::to_string(id) + ", " + std::to_string(day) + ", 'h" +
-                    std::to_string(id) + "', 'n', 'seed', " + std::to_string(1 + id % 3) + ", 2, " +
-                    std::to_string(c.score) + ", " + std::to_string(c.minutes) + ", 'd', 2, '0.2.0', 0, '0.2.0', " +
-                    std::to_string(c.postedAt) + ", 0);\n";
+            rows += oldEntryRow(id, day, c, 1 + id % 3, "0.2.0", false);
         }
     db.sql(rows + "UPDATE entries SET hidden = 1 WHERE id % 5 = 0;");
     ASSERT_EQ(db.sql("SELECT count(*) > count(DISTINCT score || ' ' || minute) FROM rank_buckets"), "1\n");
@@ -341,8 +344,7 @@ TEST(BoardSqlite, AFileOfTheThirdVersionIsCountedAgainInOneRowABucketAndOneAScor
     EXPECT_EQ(scoresKept(db), scoresCounted(db));
     for (const uint32_t day : {9855u, 9856u}) EXPECT_EQ(pagedRanks(store, day, 3), plainRanks(db, day)) << day;
     const Posted posted = std::get<Posted>(store.insertOrFind(entry("new", 50, 300.5, 10)));
-    EXPECT_NE(plainRanks(db, 9855).find(std::to_string(posted.entry.id) + "|" + std::to_string(posted.entry.rank) + "\n"),
-              std::string::npos);
+    EXPECT_TRUE(rankedAsCounted(db, 9855, posted.entry));
     EXPECT_TRUE(store.hide(3));
     EXPECT_EQ(bucketsKept(db), bucketsCounted(db));
     EXPECT_EQ(scoresKept(db), scoresCounted(db));

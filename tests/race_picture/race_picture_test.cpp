@@ -348,11 +348,10 @@ TEST(RacePicture, TheProgramWritesItAtTheEndOfTheRace) {
 namespace {
 
 // Beside a ghost the picture draws its course, dashed in its own colour,
-// under the fleet's tracks; without one it is the picture as it was.
+// under the fleet's tracks; without one that colour is nowhere.
 TEST(RacePicture, AGhostsCourseIsDashedInItsOwnColourInTheChartAlone) {
     const Race r = sail();
     const RacePicture alone = drawRacePicture(*r.game, r.tracks, r.debrief);
-    EXPECT_EQ(alone.pixels, drawRacePicture(*r.game, r.tracks, r.debrief, {}).pixels);
     // The ghost: the player's own course, moved across the chart.
     std::vector<TrackPoint> ghost;
     for (const TrackPoint& p : r.tracks[0]) ghost.push_back({p.x + 40, p.y});

@@ -144,7 +144,7 @@ TEST(GameHints, TheRaceSaysHowToTakeTheHelmAndTheDialogWhatItChanges) {
     EXPECT_LT(firstTaking, taken);
     for (size_t k = 0; k < firstTaking; ++k) EXPECT_NE(seen[k].line, "any key: take the helm");
     // The key opens a dialog at the player's next turn, whose question tells the value it changes.
-    ASSERT_LT(taken + 1, seen.size());
+    ASSERT_LT(taken + 2, seen.size());
     const Watcher::Seen& asked = seen[taken + 1];
     EXPECT_EQ(asked.wait, Wait::line);
     EXPECT_TRUE(std::regex_match(asked.line, std::regex("now .+ \xC2\xB7 takes .+ \xC2\xB7 type your answer, then Enter")))

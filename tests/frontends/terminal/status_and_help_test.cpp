@@ -11,6 +11,7 @@
 #include "tmux_pane.h"
 #include "support/json.h"
 #include "support/run.h"
+#include "support/set_up.h"
 
 namespace terminal {
 
@@ -96,17 +97,13 @@ TEST(TerminalStatusLine, SaysWhatTheGameWaitsFor) {
     EXPECT_TRUE(waitForStatusAround(pane, "now ", std::string(" \u00b7 takes Y or N \u00b7 ") + ANSWER)) << describe(pane);
 }
 
-// Below 26 rows the status line takes the last row where the picture leaves
-// a row blank: on the text screens, and on the chart, drawn a braille row
-// shorter in its own proportions where it would fill every row (80 x 24 and 80 x 23).
 // Beside a ghost: its cell of eight dots on the chart, and from the first
 // mark on the status line's minutes behind or ahead of it, as the debrief's
 // splits give them, before the replay's own words.
 TEST(TerminalStatusLine, GivesTheGhostFromTheFirstMarkOn) {
     ScratchFolder folder;
-    const std::string setUp = "key Enter\nkey Enter\nkey Enter\nkey Enter\n";
-    std::ofstream(folder / "ghost.txt") << "format 2\nseed 9852\nline 5\n" << setUp << "line B\nline 45\nline 1\n";
-    std::ofstream(folder / "race.txt") << "format 2\nseed 9852\nline 10\n" << setUp << "line C\nline 40\nline 4\n";
+    std::ofstream(folder / "ghost.txt") << "format 2\nseed 9852\n" << setUpScript();
+    std::ofstream(folder / "race.txt") << "format 2\nseed 9852\n" << setUpScript(10, "C", 40, 4);
     const ProgramRun splits = runProgram({"--headless", "--play", folder / "race.txt", "--ghost",
                                           folder / "ghost.txt", "--debrief", "d.json"});
     ASSERT_EQ(splits.status, 0) << splits.errors;
@@ -119,6 +116,9 @@ TEST(TerminalStatusLine, GivesTheGhostFromTheFirstMarkOn) {
     EXPECT_TRUE(waitForStatus(pane, words + " \xC2\xB7 replay of day 9852", 180)) << describe(pane);
 }
 
+// Below 26 rows the status line takes the last row where the picture leaves
+// a row blank: on the text screens, and on the chart, drawn a braille row
+// shorter in its own proportions where it would fill every row (80 x 24 and 80 x 23).
 TEST(TerminalStatusLine, TakesTheLastRowWhereTheRowsCanGiveWayToIt) {
     struct Case {
         int columns, rows;

@@ -159,7 +159,6 @@ TEST(LiveWindow, TheHelpOpenedTwiceLeavesTheGameAsTheSameKeysWithoutIt) {
     const std::string recording = (folder / "recording.txt").string(), live = (folder / "live.jsonl").string();
     LiveWindow w({"--seed", "7", "--speed", "50", "--record", recording, "--trace", live});
     sailDaySevenWithTheHelpTwice(w);
-    // A day named by an option ends with its results.
     // A day named by an option ends with its results: the place and the race's time.
     ASSERT_TRUE(w.awaitTitle("Escape or Q: close")) << w.title();
     EXPECT_TRUE(std::regex_match(

@@ -95,6 +95,37 @@ protected:
         return canvas.pixels();
     }
 
+    // The window captured beside the picture alone, and the status line's
+    // band: how many of its pixels differ from the picture, and how many
+    // are the line's grey.
+    struct BandShot {
+        Shot shot;
+        std::vector<uint32_t> alone;
+        Rect band;
+        int differ = 0, grey = 0;
+    };
+    // The band lies below the game's screen, and above it every pixel is
+    // the game's picture: nothing covers the screen.
+    void checkBand(BandShot& b) {
+        b.shot = capture();
+        b.alone = screenAlone(b.shot.width, b.shot.height);
+        ASSERT_EQ(b.shot.pixels.size(), b.alone.size());
+        const Scaling s = fitPicture(b.shot.width, b.shot.height, false, false);
+        b.band = StatusOverlay::band(s.shown, b.shot.width, b.shot.height);
+        const int screenBottom = s.shown.y + s.shown.h * (Picture::FRAME_Y + Picture::SCREEN_HEIGHT) / Picture::HEIGHT;
+        EXPECT_GE(b.band.y, screenBottom);
+        for (int y = 0; y < b.shot.height; ++y)
+            for (int x = 0; x < b.shot.width; ++x) {
+                const size_t k = static_cast<size_t>(y * b.shot.width + x);
+                if (y < b.band.y) {
+                    ASSERT_EQ(b.shot.pixels[k], b.alone[k]) << x << "," << y;
+                } else {
+                    b.differ += b.shot.pixels[k] != b.alone[k];
+                    b.grey += b.shot.pixels[k] == STATUS_GREY;
+                }
+            }
+    }
+
     std::unique_ptr<Game> game_;
     std::unique_ptr<WindowFrontend> window_;
 };
@@ -120,26 +151,11 @@ TEST_F(WindowStatus, InAWindowTheStatusLineShowsBelowTheScreenThenFades) {
     WindowFrontend& w = *window_;
     ASSERT_FALSE(w.fullscreen());
     EXPECT_EQ(w.lineBelowThePicture(), "day 5 - any key goes on");
-    const Shot shot = capture();
-    const std::vector<uint32_t> alone = screenAlone(shot.width, shot.height);
-    ASSERT_EQ(shot.pixels.size(), alone.size());
-    const Scaling s = fitPicture(shot.width, shot.height, false, false);
-    const Rect band = StatusOverlay::band(s.shown, shot.width, shot.height);
-    const int screenBottom = s.shown.y + s.shown.h * (Picture::FRAME_Y + Picture::SCREEN_HEIGHT) / Picture::HEIGHT;
-    EXPECT_GE(band.y, screenBottom);
-    int grey = 0;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x) {
-            const size_t k = static_cast<size_t>(y * shot.width + x);
-            if (y < band.y) {
-                ASSERT_EQ(shot.pixels[k], alone[k]) << x << "," << y;
-            } else {
-                grey += shot.pixels[k] == STATUS_GREY;
-            }
-        }
+    BandShot b;
+    ASSERT_NO_FATAL_FAILURE(checkBand(b));
     // The words in light grey, in the monitor's font at the window's size.
-    EXPECT_GT(grey, 200);
-    ASSERT_TRUE(passUntil([&] { return capture().pixels == alone; }));
+    EXPECT_GT(b.grey, 200);
+    ASSERT_TRUE(passUntil([&] { return capture().pixels == b.alone; }));
 }
 
 TEST_F(WindowStatus, InFullscreenTheStatusLineShowsBelowTheScreenThenFades) {
@@ -152,26 +168,10 @@ TEST_F(WindowStatus, InFullscreenTheStatusLineShowsBelowTheScreenThenFades) {
     press(SDLK_F11);
     ASSERT_TRUE(w.fullscreen());
     EXPECT_EQ(w.lineBelowThePicture(), "day 5 - any key goes on");
-    const Shot shot = capture();
-    const std::vector<uint32_t> alone = screenAlone(shot.width, shot.height);
-    ASSERT_EQ(shot.pixels.size(), alone.size());
-    // Above the band every pixel is the game's picture: nothing covers the screen.
-    const Scaling s = fitPicture(shot.width, shot.height, false, false);
-    const Rect band = StatusOverlay::band(s.shown, shot.width, shot.height);
-    const int screenBottom = s.shown.y + s.shown.h * (Picture::FRAME_Y + Picture::SCREEN_HEIGHT) / Picture::HEIGHT;
-    EXPECT_GE(band.y, screenBottom);
+    BandShot b;
+    ASSERT_NO_FATAL_FAILURE(checkBand(b));
+    const auto& [shot, alone, band, differ, grey] = b;
     EXPECT_GT(band.h, 0);
-    int differ = 0, grey = 0;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x) {
-            const size_t k = static_cast<size_t>(y * shot.width + x);
-            if (y < band.y) {
-                ASSERT_EQ(shot.pixels[k], alone[k]) << x << "," << y;
-            } else {
-                differ += shot.pixels[k] != alone[k];
-                grey += shot.pixels[k] == STATUS_GREY;
-            }
-        }
     // The words in light grey on a dark strip over the magenta border.
     EXPECT_GT(grey, 500);
     EXPECT_GT(differ, grey);

@@ -269,17 +269,22 @@ struct ResultsEnd {
     bool anotherDay;
 };
 
+// A key pressed, with the text Q types beside it.
+void pushKey(SDL_Keycode key) {
+    SDL_Event e = keyEvent(key);
+    SDL_PushEvent(&e);
+    if (key == SDLK_q) {
+        SDL_Event t = textEvent("q");
+        SDL_PushEvent(&t);
+    }
+}
+
 ResultsEnd endTheResults(WindowFrontend& w, Machine& pc, SDL_Keycode key) {
     std::string title;
     std::thread typist([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         title = SDL_GetWindowTitle(SDL_GetWindowFromID(1));
-        SDL_Event e = keyEvent(key);
-        SDL_PushEvent(&e);
-        if (key == SDLK_q) {
-            SDL_Event t = textEvent("q");
-            SDL_PushEvent(&t);
-        }
+        pushKey(key);
     });
     w.show(pc, Wait::end);
     typist.join();
@@ -316,12 +321,7 @@ TEST_F(Window, OnTheResultsOnlyEscapeOrQCloses) {
                 for (SDL_Event& e : events) SDL_PushEvent(&e);
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
                 stayed = shown;
-                SDL_Event e = keyEvent(closing);
-                SDL_PushEvent(&e);
-                if (closing == SDLK_q) {
-                    SDL_Event t = textEvent("q");
-                    SDL_PushEvent(&t);
-                }
+                pushKey(closing);
             });
             w.show(pc, Wait::end);
             shown = false;

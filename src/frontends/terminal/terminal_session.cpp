@@ -42,7 +42,7 @@ struct Saved {
     // Messages to stderr while the game runs would land in the picture: when
     // stderr is a terminal they are held in a file and written out after.
     int heldErrors = -1, errorsTerminal = -1;
-    char farewell[256] = {};
+    char farewell[4096] = {};
     size_t farewellSize = 0;
 };
 Saved saved;
@@ -206,9 +206,18 @@ TerminalSession::~TerminalSession() {
 
 void TerminalSession::restore() { leaveScreen(); }
 
+std::string_view farewellWithin(std::string_view text, size_t room) {
+    if (text.size() <= room) return text;
+    const size_t cut = text.size() - room;
+    if (text[cut - 1] == '\n') return text.substr(cut);
+    const size_t next = text.find('\n', cut);
+    return next == std::string_view::npos || next + 1 == text.size() ? text.substr(cut) : text.substr(next + 1);
+}
+
 void TerminalSession::setFarewell(std::string_view line) {
-    saved.farewellSize = std::min(line.size(), sizeof saved.farewell);
-    std::copy_n(line.data(), saved.farewellSize, saved.farewell);
+    const std::string_view kept = farewellWithin(line, sizeof saved.farewell);
+    saved.farewellSize = kept.size();
+    std::copy_n(kept.data(), kept.size(), saved.farewell);
 }
 
 void TerminalSession::write(std::string_view bytes) const { status::writeAll(saved.output, bytes); }

@@ -6,6 +6,11 @@
 
 namespace terminal {
 
+// What of a farewell `text` a buffer of `room` bytes keeps: all of it, else
+// its last whole lines that fit, for the line naming the day being sailed
+// comes last.
+std::string_view farewellWithin(std::string_view text, size_t room);
+
 // How a terminal draws pictures in pixels, if it does.
 enum class ImageProtocol { none, sixels, kitty };
 

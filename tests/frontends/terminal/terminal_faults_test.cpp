@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "frontends/terminal/terminal_session.h"
 #include "pc/printable.h"
 #include "tmux_pane.h"
 #include "support/run.h"
@@ -102,6 +103,24 @@ TEST(TerminalFaults, ARecordingCutByAFullDiskReplaysToWhereItWasCut) {
                                " 2>" + quoted(folder / "replay-errors");
     EXPECT_EQ(WEXITSTATUS(std::system(replay.c_str())), 3) << slurp(folder / "replay-errors");
     EXPECT_NE(slurp(folder / "replay-errors").find(" is cut after line "), std::string::npos);
+}
+
+// Ctrl+C after many days says what it has room for from the end: the line
+// naming the day being sailed whole, and the earlier days' lines before it
+// that fit whole.
+TEST(TerminalFaults, AFarewellTooLongKeepsItsLastWholeLines) {
+    const std::string days = "day 1 result\nday 2 result\nthat was day 3\n";
+    const struct {
+        size_t room;
+        std::string kept;
+    } cases[] = {
+        {days.size(), days},
+        {days.size() - 1, "day 2 result\nthat was day 3\n"},
+        {std::string("day 2 result\nthat was day 3\n").size(), "day 2 result\nthat was day 3\n"},
+        {20, "that was day 3\n"},
+        {6, "day 3\n"},  // a last line longer than the room: its end
+    };
+    for (const auto& c : cases) EXPECT_EQ(farewellWithin(days, c.room), c.kept) << c.room;
 }
 
 TEST(TerminalOnTheControllingTerminal, StandardOutputRedirectedHoldsOnlyTheLinesAfterTheGame) {

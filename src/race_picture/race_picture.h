@@ -48,7 +48,7 @@ constexpr int LEGEND_CHAR_SIZE = 16;
 std::vector<LegendLine> legendLines(const Debrief& d);
 
 // With a ghost's track, the ghost's course too, dashed in a colour of its
-// own and named in the legend.
+// own and named on a plate beside where it ended.
 RacePicture drawRacePicture(const Game& g, const Tracks& tracks, const Debrief& d,
                             const std::vector<TrackPoint>& ghost = {});
 

@@ -1,9 +1,10 @@
 #include "frontends/status/game_hints.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
-#include <vector>
 
+#include "frontends/status/ghost_hint.h"
 #include "frontends/status/wait_hint.h"
 #include "pc/machine.h"
 #include "state/game.h"
@@ -11,16 +12,6 @@
 namespace status {
 
 namespace {
-
-std::string joined(const std::vector<std::string>& parts) {
-    std::string s;
-    for (const std::string& p : parts) {
-        if (p.empty()) continue;
-        if (!s.empty()) s += StatusLine::SEPARATOR;
-        s += p;
-    }
-    return s;
-}
 
 // Degrees as the player typed them: whole where they are, else to a tenth.
 std::string degrees(float radians) {
@@ -123,8 +114,8 @@ std::string dialogHelp(const Game& g, std::string_view prompt, std::string_view 
     for (const Question& q : QUESTIONS) {
         if (q.prompt != prompt || !(q.question.empty() || q.question == question)) continue;
         const std::string now = q.now(g.yacht(1));
-        if (refused) return joined({"not taken: it takes " + std::string(q.wanted), now});
-        return joined({now, "takes " + std::string(q.takes)});
+        if (refused) return joinedParts(std::array{"not taken: it takes " + std::string(q.wanted), now});
+        return joinedParts(std::array{now, "takes " + std::string(q.takes)});
     }
     return {};
 }
@@ -133,8 +124,8 @@ std::string resultsWords(const Game& g) {
     // A competitor level with the player counts as beaten, as the results say.
     const int place = YACHTS - g.outcome.boatsBeaten;
     const long minutes = std::lround((static_cast<double>(g.clock.clockHours) - g.clock.startHour) * 60.0);
-    return joined({ordinal(place) + " of " + std::to_string(YACHTS),
-                   "race " + std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min"});
+    return joinedParts(std::array{ordinal(place) + " of " + std::to_string(YACHTS),
+                              "race " + std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min"});
 }
 
 void GameHints::watch(const Game* g) {
@@ -164,15 +155,17 @@ void GameHints::begin(const Machine& pc, Wait wait) {
 
 void GameHints::note(StatusLine& line, const Machine& pc, HintKeys keys) const {
     line.setHint(StatusLine::Part::game, said_);
+    // A replay's keys come by themselves: the plain hint names the day it replays.
+    const bool live = !pc.keyboard.locked();
     std::string words;
     if (wait_ == Wait::end) words = keys.atTheEnd;
-    else if (pc.keyboard.locked()) words = replayLine(pc.daySeed);
-    else if (wait_ == Wait::pause && game_ && raceRuns(*game_) && !keyWaitsForTheHelm(pc))
+    else if (live && wait_ == Wait::pause && game_ && raceRuns(*game_) && !keyWaitsForTheHelm(pc))
         words = keys.tapped ? "tap: take the helm" : "any key: take the helm";
-    else if (keys.tapped && wait_ == Wait::key) words = "tap go on";
-    else if (keys.tapped && wait_ == Wait::line) words = "tap your answer, then Enter";
-    else words = waitHint(wait_, keyWaitsForTheHelm(pc));
+    else if (live && keys.tapped && wait_ == Wait::key) words = "tap go on";
+    else if (live && keys.tapped && wait_ == Wait::line) words = "tap your answer, then Enter";
+    else words = waitHint(pc, wait_);
     line.setHint(StatusLine::Part::keys, std::move(words));
+    noteGhost(line, pc);
 }
 
 }  // namespace status

@@ -8,13 +8,7 @@ namespace status {
 
 void StatusLine::setHint(Part part, std::string text) {
     parts_[static_cast<size_t>(part)] = std::move(text);
-    std::string& hint = texts_[index(Level::Hint)];
-    hint.clear();
-    for (const std::string& p : parts_) {
-        if (p.empty()) continue;
-        if (!hint.empty()) hint += SEPARATOR;
-        hint += p;
-    }
+    texts_[index(Level::Hint)] = joinedParts(parts_);
 }
 
 void StatusLine::notify(std::string text, double nowMs) {
@@ -55,20 +49,25 @@ std::string cut(std::string text, size_t columns) {
 std::string StatusLine::shownWithin(size_t columns) const {
     const std::string& line = shown();
     if (characters(line) <= columns || &line != &texts_[index(Level::Hint)]) return cut(line, columns);
-    std::vector<std::string_view> parts;
+    std::vector<std::string> parts;
     for (const std::string& p : parts_)
         if (!p.empty()) parts.push_back(p);
-    std::string fitted;
-    for (;;) {
-        fitted.clear();
-        for (const std::string_view p : parts) {
-            if (!fitted.empty()) fitted += SEPARATOR;
-            fitted += p;
-        }
-        if (parts.size() <= 1 || characters(fitted) <= columns) break;
+    std::string fitted = joinedParts(parts);
+    while (parts.size() > 1 && characters(fitted) > columns) {
         parts.pop_back();
+        fitted = joinedParts(parts);
     }
     return cut(fitted, columns);
+}
+
+std::string joinedParts(std::span<const std::string> parts) {
+    std::string joined;
+    for (const std::string& p : parts) {
+        if (p.empty()) continue;
+        if (!joined.empty()) joined += StatusLine::SEPARATOR;
+        joined += p;
+    }
+    return joined;
 }
 
 const std::string& StatusLine::shown() const {

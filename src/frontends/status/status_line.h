@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -54,5 +55,8 @@ private:
     std::array<std::string, 3> parts_;
     double noticeEnds_ = 0;
 };
+
+// The parts that are not empty, in their order, joined by StatusLine::SEPARATOR.
+std::string joinedParts(std::span<const std::string> parts);
 
 }  // namespace status

@@ -33,6 +33,8 @@ std::string_view resultsHint(bool anotherDay) {
     return anotherDay ? "Enter: another day \xC2\xB7 Escape or Q: close" : "Escape or Q: close";
 }
 
+bool closesTheResults(KeyCode k) { return k == keys::Escape || k == 'q' || k == 'Q'; }
+
 std::string_view soundNotice(bool muted) { return muted ? "sound off" : "sound on"; }
 
 }  // namespace status

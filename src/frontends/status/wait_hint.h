@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "pc/frontend.h"
+#include "pc/keyboard.h"
 
 class Machine;
 
@@ -32,6 +33,8 @@ std::string dayTitle(uint32_t daySeed, bool replay);
 
 // On the results, which stay until a key: whether Enter sails another day.
 std::string_view resultsHint(bool anotherDay);
+// There, whether the key closes them: Escape or Q.
+bool closesTheResults(KeyCode k);
 
 // The notice when the sound was turned off or on.
 std::string_view soundNotice(bool muted);

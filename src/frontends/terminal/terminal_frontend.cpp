@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "frontends/audio/tone_output.h"
-#include "frontends/status/ghost_hint.h"
 #include "frontends/status/help_page.h"
 #include "frontends/status/wait_hint.h"
 #include "pc/machine.h"
@@ -55,12 +54,11 @@ void TerminalFrontend::awaitTheEnd(Machine& pc) {
     atTheEnd_ = true;
     anotherDayAsked_ = false;
     for (;;) {
-        const auto events = session_.wait(waking(escapeWaitMs()));
-        if (overChartShown_ && untilStatusGoesMs() <= 1) present(pc);
+        const auto events = waitForEvents(pc, escapeWaitMs());
         receive(pc, events, pc.clock.now());
         for (const KeyCode k : endKeys_) {
             anotherDayAsked_ = anotherDay_ && k == keys::Enter;
-            if (k == keys::Escape || k == 'q' || k == 'Q' || anotherDayAsked_) {
+            if (status::closesTheResults(k) || anotherDayAsked_) {
                 pc.keyboard.press(k, pc.clock.now());  // the recording ends with it, as the window's does
                 atTheEnd_ = false;
                 endKeys_.clear();
@@ -89,8 +87,7 @@ void TerminalFrontend::present(Machine& pc) {
     tooSmallShown_ = false;
     const auto colours = pc.graphics.shownColours();
     const bool chart = pc.graphicsShown() && !helpShown_;
-    hints_.note(status_, pc, {.tapped = false, .atTheEnd = holdsResults_ ? status::resultsHint(anotherDay_) : ""});
-    status::noteGhost(status_, pc);
+    noteHints(pc);
     if (helpShown_)
         status_.set(status::StatusLine::Level::Help, std::string(status::HELP_SHOWN));
     shownStatus_ = status_.shownWithin(static_cast<size_t>(size_.columns));
@@ -245,6 +242,16 @@ int TerminalFrontend::waking(int timeoutMs) const {
     return until < 0 ? timeoutMs : timeoutMs < 0 ? until : std::min(timeoutMs, until);
 }
 
+TerminalSession::Events TerminalFrontend::waitForEvents(Machine& pc, int timeoutMs) {
+    const auto events = session_.wait(waking(timeoutMs));
+    if (overChartShown_ && untilStatusGoesMs() <= 1) present(pc);
+    return events;
+}
+
+void TerminalFrontend::noteHints(const Machine& pc) {
+    hints_.note(status_, pc, {.tapped = false, .atTheEnd = holdsResults_ ? status::resultsHint(anotherDay_) : ""});
+}
+
 Micros TerminalFrontend::virtualSince(RealClock::time_point start) const {
     const double real = std::chrono::duration<double, std::micro>(RealClock::now() - start).count();
     return static_cast<Micros>(real / stretch_);
@@ -293,8 +300,7 @@ void TerminalFrontend::receive(Machine& pc, const TerminalSession::Events& event
         present(pc);
     } else {
         // A key in the race: the hint says that it was taken.
-        hints_.note(status_, pc, {.tapped = false, .atTheEnd = holdsResults_ ? status::resultsHint(anotherDay_) : ""});
-        status::noteGhost(status_, pc);
+        noteHints(pc);
         if (status_.shownWithin(static_cast<size_t>(size_.columns)) != shownStatus_) present(pc);
     }
 }
@@ -325,8 +331,7 @@ void TerminalFrontend::pass(Machine& pc, Micros until) {
         const double realLeftMs = static_cast<double>(length - done) * stretch_ / 1000.0;
         int timeout = static_cast<int>(std::ceil(realLeftMs));
         if (decoder_.pending()) timeout = std::min(timeout, ESCAPE_WAIT_MS);
-        const auto events = session_.wait(waking(timeout));
-        if (overChartShown_ && untilStatusGoesMs() <= 1) present(pc);
+        const auto events = waitForEvents(pc, timeout);
         // After the pause's first microsecond, which a read before the pause may share.
         receive(pc, events, start + std::clamp<Micros>(virtualSince(realStart), 1, std::max<Micros>(1, length - 1)));
         if (held()) {
@@ -350,8 +355,7 @@ void TerminalFrontend::awaitKey(Machine& pc) {
             realStart = RealClock::now() - realFor(stood);
         }
         // The stamp is taken once the wait is over: when the key came.
-        const auto events = session_.wait(waking(escapeWaitMs()));
-        if (overChartShown_ && untilStatusGoesMs() <= 1) present(pc);
+        const auto events = waitForEvents(pc, escapeWaitMs());
         receive(pc, events, start + virtualSince(realStart));
     }
 }

@@ -96,6 +96,11 @@ private:
     int untilStatusGoesMs() const;
     // A wait's timeout, shortened to wake when the status line over the chart goes.
     int waking(int timeoutMs) const;
+    // What comes in within `timeoutMs` (-1: until something does); the status
+    // line over the chart goes once its time is up.
+    TerminalSession::Events waitForEvents(Machine& pc, int timeoutMs);
+    // The status line's hint for the wait and the keyboard as they stand.
+    void noteHints(const Machine& pc);
     // The results held until Escape, Q or, where another day may be sailed, Enter.
     void awaitTheEnd(Machine& pc);
     Micros virtualSince(RealClock::time_point start) const;

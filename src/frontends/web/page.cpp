@@ -11,6 +11,7 @@
 #include <string_view>
 #include <variant>
 
+#include "app/options.h"
 #include "debrief/debrief.h"
 #include "flow/race.h"
 #include "flow/trace.h"
@@ -81,8 +82,6 @@ private:
 };
 
 constexpr int TRACE = 0, TRANSCRIPT = 1;
-// The page's cap on a ghost's race steps, as the program's headless one.
-constexpr int32_t MAX_GHOST_STEPS = 20000;
 
 struct Kept {
     PageLines trace{TRACE}, transcriptLines{TRANSCRIPT};
@@ -188,7 +187,7 @@ std::optional<Ghost> pageGhost(const PageOptions& o, WebFrontend& page) {
         refusal = origin.note;
     } else if (refusal = ghostRefusal(std::get<Script>(parsed)); refusal.empty()) {
         const uint32_t day = *std::get<Script>(parsed).seed;
-        if (!o.day || *o.day == day) return sailGhost(std::get<Script>(parsed), MAX_GHOST_STEPS);
+        if (!o.day || *o.day == day) return sailGhost(std::get<Script>(parsed), DEFAULT_MAX_STEPS);
         refusal = "it sailed day " + std::to_string(day) + ", not the address's day " + std::to_string(*o.day);
     }
     page.fault("no ghost: " + refusal);

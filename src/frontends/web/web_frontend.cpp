@@ -8,7 +8,6 @@
 #include <string>
 #include <utility>
 
-#include "frontends/status/ghost_hint.h"
 #include "frontends/status/help_page.h"
 #include "frontends/status/wait_hint.h"
 #include "frontends/web/key_row.h"
@@ -130,7 +129,6 @@ void WebFrontend::showStatus() {
 void WebFrontend::hint(const Machine& pc) {
     noticeTouch();
     hints_.note(status_, pc, {.tapped = touch_, .atTheEnd = touch_ ? RESULTS_HINT_TAPPED : RESULTS_HINT});
-    status::noteGhost(status_, pc);
     showStatus();
     showKeyRow(pc);
 }

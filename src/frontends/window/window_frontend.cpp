@@ -6,7 +6,6 @@
 #include <cstring>
 #include <functional>
 
-#include "frontends/status/ghost_hint.h"
 #include "frontends/status/help_page.h"
 #include "frontends/status/wait_hint.h"
 #include "frontends/window/display_lost.h"
@@ -337,7 +336,6 @@ void WindowFrontend::showStatus() {
 void WindowFrontend::noteWait(const Machine& pc, Wait wait) {
     wait_ = wait;
     hints_.note(status_, pc, {.tapped = false, .atTheEnd = status::resultsHint(settings_.anotherDay)});
-    status::noteGhost(status_, pc);
     showStatus();
 }
 
@@ -411,8 +409,7 @@ void WindowFrontend::show(Machine& pc, Wait wait) {
                 return false;
             }
             if (h.what != Happening::key) return true;
-            const bool closes = std::any_of(h.keys.begin(), h.keys.end(),
-                                            [](KeyCode k) { return k == keys::Escape || k == 'q' || k == 'Q'; });
+            const bool closes = std::any_of(h.keys.begin(), h.keys.end(), status::closesTheResults);
             anotherDayAsked_ = settings_.anotherDay && h.enter;
             ended = closes || anotherDayAsked_;
             if (ended) {

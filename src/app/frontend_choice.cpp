@@ -26,8 +26,7 @@ int runHeadless(const Options& o) {
     auto game = std::make_unique<Game>();
     Game& g = *game;
     g.pc.stepLimit = o.maxSteps;
-    pressScript(script, g.pc.keyboard);
-    g.pc.keysCut = script.cutAfterLine.has_value();
+    pressSource(source, g);
     // Nothing looks at its screens unless a transcript or race chart does,
     // and the machine sees to those itself.
     headless::HeadlessFrontend headless(headless::Sight::unseen, source.ranOut());
@@ -60,11 +59,17 @@ LiveStart liveStart(const Options& o) {
     return s;
 }
 
+// After a day sailed, a new one: a fresh game on a new seed, into fresh outputs.
+void nextDay(LiveStart& s, const Options& o) {
+    s.game = std::make_unique<Game>();
+    s.seed = daySeed(o, std::nullopt);
+    s.outputs = std::make_unique<Outputs>(o);
+}
+
 int runInTerminal(const Options& o) {
     const terminal::TerminalModule& terminal = terminalModule();
     if (!terminal.available()) throw Fault{"--terminal needs a terminal: standard input and output are none, and there is no controlling terminal"};
     LiveStart start = liveStart(o);
-    uint32_t seed = start.seed;
     int status = 0;
     // The lines of the days sailed before the last, said once the terminal is back.
     std::string earlierDays;
@@ -72,21 +77,20 @@ int runInTerminal(const Options& o) {
         // Unless the options hold one game, Enter on the results sails another day.
         const std::unique_ptr<terminal::TerminalGame> session = terminal.play(o.mute, 1.0 / o.speed, !holdsOneGame(o));
         for (;;) {
-            terminal.setFarewell(wrappedFor(STDOUT_FILENO, earlierDays + dayLine(seed)));
+            terminal.setFarewell(wrappedFor(STDOUT_FILENO, earlierDays + dayLine(start.seed)));
             {
                 const FaultsShown shown(*start.outputs, [&session](const std::string& fault) { session->tellFault(fault); });
                 session->watch(start.game.get());
-                status = playLive(start.replayed, *start.game, session->frontend(), seed, *start.outputs, start.ghost);
+                status =
+                    playLive(start.replayed, *start.game, session->frontend(), start.seed, *start.outputs, start.ghost);
             }
             if (status != 0 || !session->anotherDayAsked()) break;
-            earlierDays += dayLine(seed) + resultLines(*start.outputs);
-            start.game = std::make_unique<Game>();
-            seed = daySeed(o, std::nullopt);
-            start.outputs = std::make_unique<Outputs>(o);
+            earlierDays += dayLine(start.seed) + resultLines(*start.outputs);
+            nextDay(start, o);
         }
     }
     start.outputs->printEndLines(earlierDays);
-    return reportLiveEnd(*start.game, status, seed, *start.outputs, start.replayed);
+    return reportLiveEnd(*start.game, status, start.seed, *start.outputs, start.replayed);
 }
 
 // The game in a window; nothing when no window can be opened, the reason in
@@ -96,29 +100,26 @@ std::optional<int> runInWindow(const Options& o, std::string& why) {
     // A replay's status line names the day it replays.
     const auto title = [&o](uint32_t seed) { return status::dayTitle(seed, !o.play.empty()); };
     LiveStart start = liveStart(o);
-    uint32_t seed = start.seed;
     const window::WindowSettings settings{.mute = o.mute,
                                           .squarePixels = o.squarePixels,
                                           .integerScale = o.integerScale,
                                           .realSecondsPerVirtualSecond = 1.0 / o.speed,
-                                          .title = title(seed),
+                                          .title = title(start.seed),
                                           .anotherDay = !holdsOneGame(o)};
     WindowInUse shown(windowModule(), settings, why);
     if (!shown.open()) return std::nullopt;
     for (;;) {
         shown.window().watch(start.game.get());
         const int status = shown.play(*start.outputs, [&](Frontend& frontend) {
-            return playLive(start.replayed, *start.game, frontend, seed, *start.outputs, start.ghost);
+            return playLive(start.replayed, *start.game, frontend, start.seed, *start.outputs, start.ghost);
         });
         if (status != 0 || !shown.window().anotherDayAsked()) {
             shown.close();
-            return reportLiveEnd(*start.game, status, seed, *start.outputs, start.replayed);
+            return reportLiveEnd(*start.game, status, start.seed, *start.outputs, start.replayed);
         }
-        start.outputs->printEndLines(dayLine(seed) + resultLines(*start.outputs));
-        start.game = std::make_unique<Game>();
-        seed = daySeed(o, std::nullopt);
-        shown.window().setTitle(title(seed));
-        start.outputs = std::make_unique<Outputs>(o);
+        start.outputs->printEndLines(dayLine(start.seed) + resultLines(*start.outputs));
+        nextDay(start, o);
+        shown.window().setTitle(title(start.seed));
     }
 }
 

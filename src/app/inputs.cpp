@@ -43,10 +43,14 @@ std::optional<Source> loadReplay(const Options& o) {
     return loadScript(o.play, "the recording");
 }
 
+void pressSource(const Source& source, Game& g) {
+    pressScript(source.script, g.pc.keyboard);
+    g.pc.keysCut = source.script.cutAfterLine.has_value();
+}
+
 std::optional<uint32_t> pressReplay(const std::optional<Source>& replayed, Game& g) {
     if (!replayed) return std::nullopt;
-    pressScript(replayed->script, g.pc.keyboard);
-    g.pc.keysCut = replayed->script.cutAfterLine.has_value();
+    pressSource(*replayed, g);
     g.pc.keyboard.lock();
     return replayed->script.seed;
 }

@@ -29,6 +29,9 @@ struct Source {
 // when it cannot be read, a Mistake when it is wrong.
 Source loadScript(const std::string& path, const char* what);
 
+// The source's keys in the buffer, and whether they end cut short.
+void pressSource(const Source& source, Game& g);
+
 // The recording to replay, when there is one.
 std::optional<Source> loadReplay(const Options& o);
 

@@ -147,10 +147,6 @@ int makePartial(const std::string& partial, unsigned mode) {
     return fd;
 }
 
-// The lock on a file written beside its place: a file of its own beside it,
-// NAME.lock, which no rename of NAME drops. It is made if need be, locked,
-// and checked to be the one its name still leads to, since a run that ends
-// removes it. The descriptor, or -1 and errno (EWOULDBLOCK: another holds it).
 // The descriptor locked, or closed and -1 with errno (EWOULDBLOCK: another holds the lock).
 int locked(int fd) {
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
@@ -160,6 +156,10 @@ int locked(int fd) {
     return -1;
 }
 
+// The lock on a file written beside its place: a file of its own beside it,
+// NAME.lock, which no rename of NAME drops. It is made if need be, locked,
+// and checked to be the one its name still leads to, since a run that ends
+// removes it. The descriptor, or -1 and errno (EWOULDBLOCK: another holds it).
 int lockBeside(const std::string& lock) {
     for (int tries = 0; tries < 100; ++tries) {
         const int fd = locked(::open(lock.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));

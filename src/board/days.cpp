@@ -48,7 +48,7 @@ Clock clockOf(int64_t when) {
 
 // YYYY-MM-DD
 std::string dateText(const Civil& c) {
-    char text[32];
+    char text[64];  // room for any three numbers, as the compiler counts them
     std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(c.year),
                   static_cast<long long>(c.month), static_cast<long long>(c.day));
     return text;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "flow/title.h"
 #include "frontends/picture/canvas.h"
@@ -74,6 +75,12 @@ protected:
         unsetenv("SDL_VIDEODRIVER");
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         game_ = std::make_unique<Game>();
+        // A window shown while the manager is still starting may never be
+        // mapped, and SDL waits for that without end.
+        const auto giveUp = Clock::now() + std::chrono::seconds(60);
+        while (!x_.managed(std::string(GetParam()) == "openbox") && Clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(x_.managed(std::string(GetParam()) == "openbox")) << GetParam() << " never started";
         std::string why;
         window_ = WindowFrontend::open({.realSecondsPerVirtualSecond = 0.001, .title = "KELVANO - day 5"}, why);
         ASSERT_TRUE(window_) << why;

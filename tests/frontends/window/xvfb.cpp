@@ -82,6 +82,23 @@ bool Xvfb::framed(SDL_Window* window) const {
     return parent != root;
 }
 
+bool Xvfb::managed(bool namesItself) const {
+    Display* d = server(display_);
+    XWindowAttributes root{};
+    if (!XGetWindowAttributes(d, DefaultRootWindow(d), &root) || !(root.all_event_masks & SubstructureRedirectMask))
+        return false;
+    if (!namesItself) return true;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* value = nullptr;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool named = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type, &format,
+                                          &count, &left, &value) == Success && count == 1;
+    if (value) XFree(value);
+    return named;
+}
+
 std::vector<uint32_t> Xvfb::screen() const {
     Display* d = server(display_);
     XSync(d, False);

@@ -33,6 +33,9 @@ public:
     Geometry geometry(SDL_Window* window) const;
     // A window manager has put SDL's window in a frame of its own: its parent is not the root.
     bool framed(SDL_Window* window) const;
+    // A window manager has taken the root's windows to manage, and, when it
+    // is one that names itself there, has named itself: it is past its start.
+    bool managed(bool namesItself) const;
 
     // What the screen shows, 0xRRGGBB row by row.
     std::vector<uint32_t> screen() const;
